@@ -1,0 +1,142 @@
+// Per-thread message queues and the window registry of the POSIX stand-in.
+#include "platform/posix/message_queue.h"
+
+#include <map>
+
+#include "platform/posix/stand_in_window.h"
+
+namespace ttx::platform::posix {
+namespace {
+
+struct WindowEntry {
+    std::shared_ptr<MessageQueue> owner;
+    std::shared_ptr<WindowHandler> handler;
+};
+
+std::mutex registryMutex;
+std::map<WindowHandle, WindowEntry> windows;
+WindowHandle nextWindow = 0x00010000;
+
+// The sent message that this thread is handling, and whether it was replied.
+struct CurrentSent {
+    SentMessage* message = nullptr;
+    bool replied = false;
+};
+thread_local CurrentSent currentSent;
+
+thread_local std::shared_ptr<MessageQueue> threadQueue;
+
+}  // namespace
+
+std::shared_ptr<MessageQueue> MessageQueue::OfThisThread() {
+    if (!threadQueue) threadQueue = std::make_shared<MessageQueue>();
+    return threadQueue;
+}
+
+void MessageQueue::Deliver(SentMessage& message) {
+    std::lock_guard lock(mutex);
+    sent.push_back(&message);
+    signal.notify_all();
+}
+
+void MessageQueue::Deliver(const PostedMessage& message) {
+    std::lock_guard lock(mutex);
+    posted.push_back(message);
+    signal.notify_all();
+}
+
+void MessageQueue::ServeSentUntil(const std::function<bool()>& done) {
+    std::unique_lock lock(mutex);
+    while (!done()) {
+        if (sent.empty()) {
+            signal.wait(lock);
+            continue;
+        }
+        SentMessage* message = sent.front();
+        sent.pop_front();
+        lock.unlock();
+        Dispatch(*message);
+        lock.lock();
+    }
+}
+
+void MessageQueue::ServePending() {
+    ServeSentUntil([this] { return sent.empty(); });
+}
+
+PostedMessage MessageQueue::TakePosted() {
+    ServeSentUntil([this] { return !posted.empty(); });
+    std::lock_guard lock(mutex);
+    PostedMessage message = posted.front();
+    posted.pop_front();
+    return message;
+}
+
+void MessageQueue::Wake() {
+    std::lock_guard lock(mutex);
+    signal.notify_all();
+}
+
+void Dispatch(SentMessage& message) {
+    const CurrentSent outer = currentSent;
+    currentSent = CurrentSent{&message, false};
+    const MessageResult result =
+        CallWindowHandler(message.window, message.message, message.wParam, message.lParam);
+    if (!currentSent.replied) ReplyTo(message, result);
+    currentSent = outer;
+}
+
+void ReplyTo(SentMessage& message, MessageResult result) {
+    MessageQueue& sender = *message.sender;
+    std::lock_guard lock(sender.mutex);
+    message.result = result;
+    message.replied = true;
+    sender.signal.notify_all();
+}
+
+MessageResult CallWindowHandler(WindowHandle window, std::uint32_t message, MessageParam wParam,
+                                MessageParam lParam) {
+    std::shared_ptr<WindowHandler> handler;
+    {
+        std::lock_guard lock(registryMutex);
+        const auto entry = windows.find(window);
+        if (entry == windows.end()) return 0;
+        handler = entry->second.handler;
+    }
+    return (*handler)(message, wParam, lParam);
+}
+
+std::shared_ptr<MessageQueue> OwnerOf(WindowHandle window) {
+    std::lock_guard lock(registryMutex);
+    const auto entry = windows.find(window);
+    return entry == windows.end() ? nullptr : entry->second.owner;
+}
+
+}  // namespace ttx::platform::posix
+
+namespace ttx::platform {
+
+using posix::currentSent;
+
+bool InSentMessage() { return currentSent.message != nullptr; }
+
+void ReplyToSentMessage(MessageResult result) {
+    if (currentSent.message == nullptr || currentSent.replied) return;
+    currentSent.replied = true;
+    posix::ReplyTo(*currentSent.message, result);
+}
+
+WindowHandle CreateStandInWindow(WindowHandler handler) {
+    std::lock_guard lock(posix::registryMutex);
+    const WindowHandle window = posix::nextWindow++;
+    posix::windows[window] = posix::WindowEntry{
+        posix::MessageQueue::OfThisThread(), std::make_shared<WindowHandler>(std::move(handler))};
+    return window;
+}
+
+void DestroyStandInWindow(WindowHandle window) {
+    std::lock_guard lock(posix::registryMutex);
+    posix::windows.erase(window);
+}
+
+}  // namespace ttx::platform

@@ -1,0 +1,35 @@
+// Threads as the worker needs them: created with a Windows priority, waited
+// for, and on Win32 holding a reference to the module while they run, so that
+// FreeLibrary never unmaps code that a thread still executes.
+#pragma once
+
+#include <cstdint>
+
+namespace ttx::platform {
+
+using ThreadRoutine = std::uint32_t (*)(void* argument);
+
+struct ThreadHandle {
+    void* native = nullptr;
+    explicit operator bool() const { return native != nullptr; }
+};
+
+// Starts routine(argument) on a new thread at the given Windows thread
+// priority. Returns a null handle when the thread cannot be created.
+ThreadHandle StartThread(ThreadRoutine routine, void* argument, std::int32_t priority,
+                         std::uint32_t& threadId);
+
+// Waits without time limit for the thread to end. Messages that other threads
+// send to the calling thread's windows are served meanwhile, so a sender that
+// waits for this thread cannot deadlock with it. False when the wait fails.
+bool WaitForThreadEnd(ThreadHandle thread);
+
+// Ends a thread by force, for when waiting for it failed.
+void TerminateThreadByForce(ThreadHandle thread, std::uint32_t exitCode);
+
+// Releases the handle of a thread that has ended.
+void CloseThread(ThreadHandle thread);
+
+void SleepMilliseconds(std::uint32_t milliseconds);
+
+}  // namespace ttx::platform

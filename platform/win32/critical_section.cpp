@@ -1,0 +1,22 @@
+// Win32 side of the lock: a CRITICAL_SECTION.
+#include "platform/critical_section.h"
+
+#include <windows.h>
+
+namespace ttx::platform {
+
+struct CriticalSection::State {
+    CRITICAL_SECTION section;
+};
+
+CriticalSection::CriticalSection() : state(std::make_unique<State>()) {
+    InitializeCriticalSection(&state->section);
+}
+
+CriticalSection::~CriticalSection() { DeleteCriticalSection(&state->section); }
+
+void CriticalSection::Enter() { EnterCriticalSection(&state->section); }
+
+void CriticalSection::Leave() { LeaveCriticalSection(&state->section); }
+
+}  // namespace ttx::platform

@@ -1,0 +1,17 @@
+// The cell values of a rendered page: 30 rows of 40 UTF-16 cells in which
+// colour changes, other spacing attributes and mosaics are marked for the
+// host, which draws the page itself.
+#pragma once
+
+#include <cstdint>
+
+namespace ttx {
+
+inline constexpr int renderedCells = 30 * 40;
+
+// Colour change to colour n (0 black to 7 white): markerColour + n.
+inline constexpr std::uint16_t markerColour = 0x0010;
+// A mosaic cell: markerMosaic + the teletext byte (0x20 to 0x7F).
+inline constexpr std::uint16_t markerMosaic = 0xFE00;
+
+}  // namespace ttx
