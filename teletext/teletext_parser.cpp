@@ -52,12 +52,13 @@ void TeletextParser::ClearChannel() {
 }
 
 bool TeletextParser::CloseFilter() {
+    // The worker ends first: left running until the filter is closed, it
+    // would store pages again into the store just released.
+    StopWorker();
     {
         LockGuard guard(pageLock);
         ReleaseStore();
     }
-    // pageLock is released before the worker is stopped: the two locks are
-    // never held together.
     StreamFilterClient::CloseFilter();
     return true;
 }

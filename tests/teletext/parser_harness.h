@@ -1,0 +1,78 @@
+// A TeletextParser wired to a host window, for tests that feed it broadcast
+// packets made by the project's encoder and look at what comes out: the
+// page-arrival notifications, the subtitle texts and the rendered pages.
+#pragma once
+
+#include <array>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "teletext/subtitle_text.h"
+#include "teletext/teletext_parser.h"
+#include "tests/support/host_window_thread.h"
+#include "tools/encoder/data_unit.h"
+#include "tools/encoder/page_builder.h"
+#include "tools/encoder/pes_packet.h"
+#include "tools/encoder/teletext_packet.h"
+
+namespace ttx::test {
+
+inline constexpr std::uint32_t notifyCode = 0x8001;
+
+struct Notification {
+    std::uint32_t code;  // page × 100 + subpage
+    std::int32_t count;  // pages in the store
+};
+
+using Cells = std::array<std::uint16_t, 1200>;
+
+class ParserHarness {
+  public:
+    // notify: whether a notification window is set, so that pages are stored.
+    explicit ParserHarness(bool notify = true);
+    ~ParserHarness();
+
+    // Sets the parser up for a channel, as Module_SetChannel does.
+    void SetChannel(std::int32_t subtitlePage, const char* language = "eng");
+
+    // Hands one record to the decoder, as the worker does.
+    void Feed(const std::vector<std::uint8_t>& record);
+    // One PES packet that carries the packets as data units.
+    void FeedPackets(const std::vector<encoder::TeletextPacket>& packets,
+                     std::optional<std::uint64_t> pts = std::nullopt,
+                     std::uint8_t dataUnitId = encoder::kNonSubtitleData);
+    // Completes the page open in a magazine with a header of the hex page FF,
+    // which opens no page of its own.
+    void Complete(int magazine, std::optional<std::uint64_t> pts = std::nullopt);
+
+    // Every notification posted so far, in order.
+    std::vector<Notification> Notifications();
+    // Every subtitle record the host received, in order.
+    std::vector<SubtitleText> Subtitles();
+    std::optional<Cells> Render(std::int32_t page, std::int32_t subpage);
+
+    TeletextParser parser;
+
+  private:
+    platform::MessageResult Handle(std::uint32_t message, platform::MessageParam wParam,
+                                   platform::MessageParam lParam);
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<Notification> notifications;
+    std::vector<SubtitleText> subtitles;
+    std::uint32_t syncsSeen = 0;
+    std::uint32_t syncsPosted = 0;
+    HostWindowThread host;
+};
+
+// The byte that a row stores for a character sent with odd parity.
+inline std::uint8_t Stored(std::uint8_t character) { return character & 0x7F; }
+
+// A header packet of `page` (hex form, 0x100 for page 100) with a subcode.
+encoder::TeletextPacket Header(std::uint16_t page, std::uint16_t subcode = 0);
+
+}  // namespace ttx::test
