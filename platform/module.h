@@ -20,6 +20,11 @@ void DebugOutput(const char* text);
 void* HeapAllocate(std::size_t bytes);
 void HeapRelease(void* block);
 
+// A seam for tests: while a hook is set, HeapAllocate asks it first and
+// fails when it answers true. Null removes the hook.
+using AllocationFailureHook = bool (*)(std::size_t bytes);
+void SetAllocationFailureHook(AllocationFailureHook hook);
+
 // Memory that stays valid until the process ends, even after the module has
 // been unloaded: for data whose address the host may keep.
 void* ProcessLifetimeAllocate(std::size_t bytes);

@@ -16,37 +16,41 @@ constexpr std::uint16_t blank = 0x20;
 // Row 0, columns 0 to 7: the page header's address and control bytes.
 constexpr int headerControlColumns = 8;
 
-void RenderRow(const std::uint8_t* bytes, bool headerRow, const CharTable& table,
+// The cell of a spacing attribute (a byte below 0x20), and its effect on
+// the row's modes.
+std::uint16_t AttributeCell(std::uint8_t b, bool& mosaicMode, bool& concealMode) {
+    if (b <= 0x07) {  // alphanumeric colour
+        mosaicMode = false;
+        concealMode = false;
+        return static_cast<std::uint16_t>(markerColour + b);
+    }
+    if (b >= 0x10 && b <= 0x17) {  // mosaic colour
+        mosaicMode = true;
+        concealMode = false;
+        return b;
+    }
+    if (b == concealDisplay) {
+        concealMode = true;
+        return blank;
+    }
+    if (b == contiguousMosaic || b == separatedMosaic) mosaicMode = true;
+    return concealMode ? blank : b;
+}
+
+// Renders columns firstColumn to 39 of a row; both modes start off.
+void RenderRow(const std::uint8_t* bytes, int firstColumn, const CharTable& table,
                std::uint16_t* cells) {
     bool mosaicMode = false;
     bool concealMode = false;
-    for (int column = 0; column < rowColumns; ++column) {
+    for (int column = firstColumn; column < rowColumns; ++column) {
         const std::uint8_t b = bytes[column];
-        std::uint16_t cell;
-        if (headerRow && column < headerControlColumns) {
-            cell = b;
-        } else if (b <= 0x07) {
-            mosaicMode = false;
-            concealMode = false;
-            cell = static_cast<std::uint16_t>(markerColour + b);
-        } else if (b >= 0x10 && b <= 0x17) {
-            mosaicMode = true;
-            concealMode = false;
-            cell = b;
-        } else if (b == concealDisplay) {
-            concealMode = true;
-            cell = blank;
-        } else if (b == contiguousMosaic || b == separatedMosaic) {
-            mosaicMode = true;
-            cell = concealMode ? blank : b;
-        } else if (b < 0x20) {
-            cell = concealMode ? blank : b;
+        if (b < 0x20) {
+            cells[column] = AttributeCell(b, mosaicMode, concealMode);
         } else if (concealMode) {
-            cell = blank;
+            cells[column] = blank;
         } else {
-            cell = mosaicMode ? static_cast<std::uint16_t>(markerMosaic + b) : table[b];
+            cells[column] = mosaicMode ? static_cast<std::uint16_t>(markerMosaic + b) : table[b];
         }
-        cells[column] = cell;
     }
 }
 
@@ -59,8 +63,13 @@ bool TeletextParser::RenderPage(std::int32_t page, std::int32_t subpage, std::ui
     if (index == -1) return false;
     const PageRecord& record = pages[index];
     const CharTable& table = *pageCharset.load();
-    for (int row = 0; row < pageRows; ++row) {
-        RenderRow(record.rows[row], row == 0, table, cells + row * rowColumns);
+    // The header's address and control bytes pass as they are stored and
+    // leave the modes alone: the header row is rendered from column 8.
+    for (int column = 0; column < headerControlColumns; ++column)
+        cells[column] = record.rows[0][column];
+    RenderRow(record.rows[0], headerControlColumns, table, cells);
+    for (int row = 1; row < pageRows; ++row) {
+        RenderRow(record.rows[row], 0, table, cells + row * rowColumns);
     }
     return true;
 }

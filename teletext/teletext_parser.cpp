@@ -78,7 +78,9 @@ std::int32_t TeletextParser::PageCapacity() {
 void TeletextParser::ReleaseStore() {
     pageCount = 0;
     platform::HeapRelease(pages);
+    platform::HeapRelease(pageKeys);
     pages = nullptr;
+    pageKeys = nullptr;
     pageCapacity = 0;
 }
 

@@ -78,7 +78,10 @@ class TeletextParser : public StreamFilterClient {
     void ReleaseStore();
 
     SyncLock pageLock;
-    PageRecord* pages = nullptr;             // guarded by pageLock
+    PageRecord* pages = nullptr;  // guarded by pageLock
+    // Guarded by pageLock: pageNumber << 16 | subpageNumber of each entry of
+    // pages, side by side, so that a lookup scans 4 bytes an entry.
+    std::uint32_t* pageKeys = nullptr;
     std::atomic<std::int32_t> pageCount{0};  // written under pageLock, read whole outside it
     std::int32_t pageCapacity = 0;           // guarded by pageLock
     std::atomic<bool> resetting{true};

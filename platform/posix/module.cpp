@@ -2,7 +2,6 @@
 #include "platform/module.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,7 +16,6 @@ namespace {
 std::mutex nameMutex;
 // A Windows path, as the module sees on the real host.
 std::string moduleFileName = "C:\\Host\\Modules\\TeletextParser.module";
-std::atomic<bool> processExiting{false};
 
 }  // namespace
 
@@ -37,14 +35,6 @@ std::size_t ModuleFileName(ModuleHandle, char* buffer, std::size_t size) {
 
 void DebugOutput(const char* text) { std::fputs(text, stderr); }
 
-void* HeapAllocate(std::size_t bytes) { return std::malloc(bytes); }
-
-void HeapRelease(void* block) { std::free(block); }
-
 void* ProcessLifetimeAllocate(std::size_t bytes) { return std::malloc(bytes); }
-
-bool ProcessIsExiting() { return processExiting.load(); }
-
-void MarkProcessExiting() { processExiting.store(true); }
 
 }  // namespace ttx::platform

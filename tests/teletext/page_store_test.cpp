@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/module.h"
 #include "tests/teletext/parser_harness.h"
 
 namespace ttx {
@@ -93,6 +94,27 @@ TEST_F(PageStoreTest, GrowsByThreeHundredAndKeepsEveryEntry) {
     const auto notifications = harness.Notifications();
     ASSERT_EQ(notifications.size(), 301u);
     EXPECT_EQ(notifications.back().count, 301);
+}
+
+TEST_F(PageStoreTest, AGrowthWithoutMemoryDropsThePageAndKeepsTheStore) {
+    for (int n = 0; n < 300; ++n) {
+        Send(static_cast<std::uint16_t>((1 + n % 8) << 8 | (n / 8 % 10) << 4 | n / 80), 0,
+             {{1, "K"}});
+    }
+    // Only the growth to 600 entries is refused.
+    platform::SetAllocationFailureHook(
+        [](std::size_t bytes) { return bytes > 300 * sizeof(PageRecord); });
+    Send(0x899, 0, {{1, "DROPPED"}});
+    platform::SetAllocationFailureHook(nullptr);
+
+    EXPECT_EQ(harness.parser.PageCapacity(), 300);
+    EXPECT_EQ(harness.parser.PageCount(), 300);
+    EXPECT_FALSE(harness.Render(899, 0));
+    EXPECT_EQ(FirstCell(100, 0, 1), 'K');
+    const auto notifications = harness.Notifications();
+    ASSERT_EQ(notifications.size(), 301u);
+    EXPECT_EQ(notifications.back().code, 89900u);  // notified all the same
+    EXPECT_EQ(notifications.back().count, 300);
 }
 
 TEST_F(PageStoreTest, WithoutANotificationWindowNothingIsStored) {

@@ -1,0 +1,201 @@
+// The decoder's inner paths on one core: DecodePacket over a realistic stream
+// (eight magazines, headers, rows 1 to 25, extension rows, stuffing), the
+// page store with 2000 pages, rendering, and subtitle extraction of an
+// unchanged page. Heap allocations per record are counted.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "charsets/char_table.h"
+#include "intake/host_interface.h"
+#include "platform/module.h"
+#include "platform/posix/stand_in_window.h"
+#include "teletext/teletext_parser.h"
+#include "tools/encoder/data_unit.h"
+#include "tools/encoder/pes_packet.h"
+#include "tools/encoder/teletext_packet.h"
+
+namespace {
+
+std::atomic<std::int64_t> allocations{0};
+
+}  // namespace
+
+// Every C++ allocation of the process is counted too. GCC takes the free()
+// of a replaced operator delete for a mismatch; here it is the pair's own.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void* operator new(std::size_t bytes) {
+    ++allocations;
+    if (void* block = std::malloc(bytes)) return block;
+    throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+
+namespace {
+
+using namespace ttx;
+
+bool CountAllocation(std::size_t) {
+    ++allocations;
+    return false;
+}
+
+// A parser that lets the benchmarks reach its worker-side operations.
+class BenchParser : public TeletextParser {
+  public:
+    using TeletextParser::EmitSubtitle;
+    using TeletextParser::StorePage;
+};
+
+struct Stream {
+    std::vector<std::vector<std::uint8_t>> records;
+    std::int64_t units = 0;
+    std::int64_t bytes = 0;
+};
+
+// Pages of all eight magazines interleaved, as a multiplexed service sends
+// them: each page a header, rows 1 to 23, an X/26 row and stuffing.
+Stream MakeStream() {
+    std::vector<encoder::DataUnit> units;
+    for (int page = 0; page < 100; ++page) {
+        for (int magazine = 1; magazine <= 8; ++magazine) {
+            encoder::PageHeader header{.magazine = magazine,
+                                       .pageTens = static_cast<std::uint8_t>(page / 10),
+                                       .pageUnits = static_cast<std::uint8_t>(page % 10),
+                                       .subcode = static_cast<std::uint16_t>(page % 4)};
+            header.display = "TELETEXT 100 Tue 22 Dec 18:00:00";
+            units.push_back(encoder::EncodeDataUnit(encoder::HeaderPacket(header)));
+            for (int row = 1; row <= 23; ++row) {
+                units.push_back(encoder::EncodeDataUnit(encoder::DisplayRowPacket(
+                    magazine, row, "\x03Row " + std::to_string(row) + " of a text page\x12\x7F")));
+            }
+            const std::uint8_t nibbles[40] = {1, 2, 3, 4, 5};
+            units.push_back(encoder::EncodeDataUnit(encoder::CodedPacket(magazine, 26, nibbles)));
+            units.push_back(encoder::StuffingUnit());
+        }
+    }
+    Stream stream;
+    for (std::size_t first = 0; first < units.size(); first += 31) {
+        const std::size_t count = std::min<std::size_t>(31, units.size() - first);
+        stream.records.push_back(
+            encoder::EncodePes({.pts = 90000 + first}, std::span(units).subspan(first, count)));
+        stream.units += static_cast<std::int64_t>(count);
+        stream.bytes += static_cast<std::int64_t>(stream.records.back().size());
+    }
+    return stream;
+}
+
+const Stream& TheStream() {
+    static const Stream stream = MakeStream();
+    return stream;
+}
+
+enum class Notify { window, nowhere, off };
+
+void Decode(benchmark::State& state, Notify notify) {
+    const Stream& stream = TheStream();
+    platform::StandInWindowThread window(
+        [](std::uint32_t, platform::MessageParam, platform::MessageParam) { return 0; });
+    BenchParser parser;
+    parser.SetPageCharset(CharTableFor(5));
+    // A handle that names no window: pages are stored, the post fails at once.
+    constexpr platform::WindowHandle nowhere = 0xFFFF;
+    if (notify != Notify::off) {
+        parser.SetNotification(notify == Notify::window ? window.Handle() : nowhere, 0x8001);
+    }
+    parser.SetChannel(0x100, 888, "ger");
+    for (const auto& record : stream.records) {
+        parser.DecodePacket(record.data(), static_cast<std::int32_t>(record.size()), 0);
+    }
+
+    const std::int64_t before = allocations.load();
+    platform::SetAllocationFailureHook(&CountAllocation);
+    for (auto _ : state) {
+        for (const auto& record : stream.records) {
+            parser.DecodePacket(record.data(), static_cast<std::int32_t>(record.size()), 0);
+        }
+    }
+    platform::SetAllocationFailureHook(nullptr);
+    const auto records = static_cast<double>(state.iterations() * stream.records.size());
+    state.counters["allocsPerRecord"] = static_cast<double>(allocations.load() - before) / records;
+    state.counters["units/s"] = benchmark::Counter(
+        static_cast<double>(state.iterations() * stream.units), benchmark::Counter::kIsRate);
+    state.SetBytesProcessed(state.iterations() * stream.bytes);
+    parser.CloseFilter();
+}
+
+// Pages stored, and each notification posted to a window thread that wakes.
+void BM_DecodePacket(benchmark::State& state) { Decode(state, Notify::window); }
+BENCHMARK(BM_DecodePacket);
+
+// Pages stored, notifications posted to no window: the decoder and the store.
+void BM_DecodePacketStoreOnly(benchmark::State& state) { Decode(state, Notify::nowhere); }
+BENCHMARK(BM_DecodePacketStoreOnly);
+
+// No notification window: nothing stored, the decoder alone.
+void BM_DecodePacketNoStore(benchmark::State& state) { Decode(state, Notify::off); }
+BENCHMARK(BM_DecodePacketNoStore);
+
+// A parser holding 2000 pages, page 100 subpage 0 first and 499 subpage 2 last.
+class StoreFixture : public benchmark::Fixture {
+  public:
+    void SetUp(benchmark::State&) override {
+        parser.SetPageCharset(CharTableFor(5));
+        parser.SetChannel(0x100, 0, "ger");
+        buffer = {};
+        std::memset(buffer.rowPresent, 1, sizeof buffer.rowPresent);
+        std::memset(buffer.record.rows, 'A', sizeof buffer.record.rows);
+        for (int n = 0; n < 2000; ++n) {
+            buffer.record.pageNumber = static_cast<std::uint16_t>(100 + n % 800);
+            buffer.record.subpageNumber = static_cast<std::uint16_t>(n / 800);
+            parser.StorePage(buffer);
+        }
+    }
+    void TearDown(benchmark::State&) override { parser.CloseFilter(); }
+
+    BenchParser parser;
+    MagazineBuffer buffer;
+};
+
+BENCHMARK_F(StoreFixture, StorePageReplacingTheLast)(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(parser.StorePage(buffer));
+}
+
+BENCHMARK_F(StoreFixture, RenderPageFirst)(benchmark::State& state) {
+    std::uint16_t cells[1200];
+    for (auto _ : state) benchmark::DoNotOptimize(parser.RenderPage(100, 0, cells));
+}
+
+BENCHMARK_F(StoreFixture, RenderPageLast)(benchmark::State& state) {
+    std::uint16_t cells[1200];
+    for (auto _ : state) benchmark::DoNotOptimize(parser.RenderPage(499, 2, cells));
+}
+
+BENCHMARK_F(StoreFixture, RenderPageMissing)(benchmark::State& state) {
+    std::uint16_t cells[1200];
+    for (auto _ : state) benchmark::DoNotOptimize(parser.RenderPage(555, 9, cells));
+}
+
+void BM_EmitSubtitleUnchanged(benchmark::State& state) {
+    BenchParser parser;
+    parser.SetChannel(0x100, 888, "ger");
+    MagazineBuffer page{};
+    page.record.pageNumber = 888;
+    std::memcpy(page.record.rows[22], "\x0D\x0B\x0BSubtitle text on row 22     \x0A\x0A", 34);
+    parser.EmitSubtitle(page);
+    for (auto _ : state) parser.EmitSubtitle(page);
+    parser.CloseFilter();
+}
+BENCHMARK(BM_EmitSubtitleUnchanged);
+
+}  // namespace
+
+BENCHMARK_MAIN();

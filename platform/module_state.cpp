@@ -1,0 +1,30 @@
+// The parts of the module services that need nothing of the operating
+// system: the general heap with its test seam, and the exit flag.
+#include <atomic>
+#include <cstdlib>
+
+#include "platform/module.h"
+
+namespace ttx::platform {
+namespace {
+
+std::atomic<AllocationFailureHook> allocationFailureHook{nullptr};
+std::atomic<bool> processExiting{false};
+
+}  // namespace
+
+void* HeapAllocate(std::size_t bytes) {
+    const AllocationFailureHook hook = allocationFailureHook.load();
+    if (hook != nullptr && hook(bytes)) return nullptr;
+    return std::malloc(bytes);
+}
+
+void HeapRelease(void* block) { std::free(block); }
+
+void SetAllocationFailureHook(AllocationFailureHook hook) { allocationFailureHook.store(hook); }
+
+bool ProcessIsExiting() { return processExiting.load(); }
+
+void MarkProcessExiting() { processExiting.store(true); }
+
+}  // namespace ttx::platform
