@@ -124,7 +124,8 @@ void Decode(benchmark::State& state, Notify notify) {
         }
     }
     platform::SetAllocationFailureHook(nullptr);
-    const auto records = static_cast<double>(state.iterations() * stream.records.size());
+    const auto records =
+        static_cast<double>(state.iterations()) * static_cast<double>(stream.records.size());
     state.counters["allocsPerRecord"] = static_cast<double>(allocations.load() - before) / records;
     state.counters["units/s"] = benchmark::Counter(
         static_cast<double>(state.iterations() * stream.units), benchmark::Counter::kIsRate);
