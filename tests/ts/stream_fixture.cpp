@@ -1,0 +1,43 @@
+// Test helpers for the transport-stream reader.
+#include "tests/ts/stream_fixture.h"
+
+#include <string>
+
+#include "tools/encoder/page_builder.h"
+
+namespace ttx::ts {
+
+std::vector<uint8_t> TeletextPes(uint16_t page, int rows, uint64_t pts) {
+    encoder::PageBuilder builder(page);
+    for (int row = 1; row <= rows; ++row) {
+        builder.Row(row, "ROW " + std::to_string(row));
+    }
+    return builder.Pes(pts).front();
+}
+
+ReadResult Read(std::span<const uint8_t> ts, std::span<const size_t> cuts) {
+    ReadResult result;
+    TsReader reader([&](uint16_t pid, std::span<const uint8_t> pes) {
+        result.pes.push_back({pid, {pes.begin(), pes.end()}});
+    });
+    size_t from = 0;
+    for (const size_t cut : cuts) {
+        reader.Feed(ts.subspan(from, cut - from));
+        from = cut;
+    }
+    reader.Feed(ts.subspan(from));
+    reader.Finish();
+    result.stats = reader.Stats();
+    result.teletext = reader.TeletextStreams();
+    return result;
+}
+
+ReadResult ReadInPieces(std::span<const uint8_t> ts, size_t pieceSize) {
+    std::vector<size_t> cuts;
+    for (size_t at = pieceSize; at < ts.size(); at += pieceSize) {
+        cuts.push_back(at);
+    }
+    return Read(ts, cuts);
+}
+
+}  // namespace ttx::ts

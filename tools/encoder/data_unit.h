@@ -1,0 +1,33 @@
+// The 46-byte data unit of EN 300 472 clause 4.3 that carries one teletext
+// packet in a PES packet, and the stuffing unit that fills one.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "tools/encoder/teletext_packet.h"
+
+namespace ttx::encoder {
+
+using DataUnit = std::array<uint8_t, 46>;
+
+inline constexpr uint8_t kNonSubtitleData = 0x02;  // EBU teletext non-subtitle data
+inline constexpr uint8_t kSubtitleData = 0x03;     // EBU teletext subtitle data
+inline constexpr uint8_t kStuffingData = 0xFF;     // data_unit_id of a stuffing unit
+inline constexpr uint8_t kDataUnitLength = 0x2C;   // 44 bytes after the length byte
+
+struct DataUnitFields {
+    uint8_t dataUnitId = kNonSubtitleData;
+    uint8_t dataUnitLength = kDataUnitLength;
+    bool fieldParity = true;  // true: first field
+    uint8_t lineOffset = 0;   // 0 (undefined) or 7 to 22; five bits are sent
+    uint8_t framingCode = 0xE4;
+};
+
+// A data unit carrying `packet`, whose 42 bytes are sent bit-reversed.
+DataUnit EncodeDataUnit(const TeletextPacket& packet, const DataUnitFields& fields = {});
+
+// A stuffing unit: data_unit_id 0xFF, length 0x2C, then 0xFF bytes.
+DataUnit StuffingUnit();
+
+}  // namespace ttx::encoder

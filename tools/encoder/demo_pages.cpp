@@ -1,0 +1,229 @@
+// Content of the demo service. Rows are written as teletext bytes: spacing
+// attributes by name, national characters as the G0 positions that carry
+// them in the page's national option (ETS 300 706 table 36), with the
+// intended reading beside each such row.
+#include "tools/encoder/demo_pages.h"
+
+#include <algorithm>
+#include <array>
+#include <initializer_list>
+#include <string>
+
+namespace ttx::encoder {
+
+namespace {
+
+using namespace std::string_view_literals;
+
+// Spacing attributes, ETS 300 706 clause 12.2.
+constexpr std::string_view kAlphaBlack = "\x00"sv;  // level 2.5
+constexpr std::string_view kRed = "\x01"sv;
+constexpr std::string_view kGreen = "\x02"sv;
+constexpr std::string_view kYellow = "\x03"sv;
+constexpr std::string_view kBlue = "\x04"sv;
+constexpr std::string_view kMagenta = "\x05"sv;
+constexpr std::string_view kCyan = "\x06"sv;
+constexpr std::string_view kWhite = "\x07"sv;
+constexpr std::string_view kFlash = "\x08"sv;
+constexpr std::string_view kSteady = "\x09"sv;
+constexpr std::string_view kEndBox = "\x0A"sv;
+constexpr std::string_view kStartBox = "\x0B"sv;
+constexpr std::string_view kDoubleHeight = "\x0D"sv;
+constexpr std::string_view kMosaicBlack = "\x10"sv;  // level 2.5
+constexpr std::string_view kMosaicRed = "\x11"sv;
+constexpr std::string_view kMosaicGreen = "\x12"sv;
+constexpr std::string_view kMosaicYellow = "\x13"sv;
+constexpr std::string_view kMosaicBlue = "\x14"sv;
+constexpr std::string_view kMosaicMagenta = "\x15"sv;
+constexpr std::string_view kMosaicCyan = "\x16"sv;
+constexpr std::string_view kMosaicWhite = "\x17"sv;
+constexpr std::string_view kConceal = "\x18"sv;
+constexpr std::string_view kSeparated = "\x1A"sv;
+constexpr std::string_view kBlackBackground = "\x1C"sv;
+constexpr std::string_view kNewBackground = "\x1D"sv;
+
+// Four full sixel blocks.
+constexpr std::string_view kBlocks = "\x7F\x7F\x7F\x7F"sv;
+
+std::string Line(std::initializer_list<std::string_view> pieces) {
+    std::string line;
+    for (const std::string_view piece : pieces) {
+        line += piece;
+    }
+    return line;
+}
+
+std::string HeaderText(uint16_t page, std::string_view clock) {
+    constexpr std::string_view kDigits = "0123456789ABCDEF"sv;
+    const std::string number = {kDigits[page >> 8 & 0x0F], kDigits[page >> 4 & 0x0F],
+                                kDigits[page & 0x0F]};
+    return Line({" DEMO ", number, "  Thu 01 Jan  ", clock});
+}
+
+PageBuilder TitlePage(std::string_view clock) {
+    PageBuilder page(0x100);
+    page.Header(HeaderText(0x100, clock))
+        .Control({.erasePage = true})
+        .Row(1, Line({kBlue, kNewBackground, kYellow, kDoubleHeight, "   DEMO TELETEXT SERVICE"}))
+        .Row(3, Line({kWhite, "Colours:"}))
+        .Row(4, Line({kRed, "RED", kGreen, "GREEN", kYellow, "YELLOW", kBlue, "BLUE"}))
+        .Row(5, Line({kMagenta, "MAGENTA", kCyan, "CYAN", kWhite, "WHITE"}))
+        .Row(6, Line({kWhite, kNewBackground, kAlphaBlack, "BLACK ON WHITE ", kBlackBackground}))
+        .Row(7, Line({kWhite, "Mosaics, contiguous and separated:"}))
+        .Row(8,
+             Line({kMosaicRed, kBlocks, kMosaicGreen, kBlocks, kMosaicYellow, kBlocks, kMosaicBlue,
+                   kBlocks, kMosaicMagenta, kBlocks, kMosaicCyan, kBlocks, kMosaicWhite, kBlocks}))
+        .Row(9, Line({kSeparated, kMosaicRed, kBlocks, kMosaicGreen, kBlocks, kMosaicYellow,
+                      kBlocks, kMosaicBlue, kBlocks, kMosaicMagenta, kBlocks, kMosaicCyan, kBlocks,
+                      kMosaicWhite, kBlocks}))
+        .Row(10, Line({kMosaicWhite, kNewBackground, kMosaicBlack, kBlocks, " \x23\x2C\x70 ",
+                       kBlackBackground}))
+        // A staircase of sixels: each character lights a different set.
+        .Row(11, Line({kMosaicCyan, "\x21\x23\x27\x2F\x3F\x7F\x7F\x7F\x3F\x2F\x27\x23\x21"}))
+        .Row(12, Line({kMosaicGreen, "\x70\x7C\x7E\x7F\x7F\x7F\x7F\x7F\x7E\x7C\x70"}))
+        .Row(14, Line({kWhite, "Concealed answer:", kConceal, "FORTY-TWO"}))
+        .Row(15, Line({kRed, kNewBackground, kWhite, "Red background", kBlackBackground,
+                       " black again"}))
+        .Row(16, Line({kFlash, "Flashing", kSteady, " steady"}))
+        .Row(18, Line({kCyan, "101", kWhite, "News"}))
+        .Row(19, Line({kCyan, "102", kWhite, "Weather, three subpages"}))
+        .Row(20, Line({kCyan, "103", kWhite, "National characters 103-107"}))
+        .Row(21, Line({kCyan, "888", kWhite, "Subtitles"}))
+        .Row(24, Line({kRed, "News", kGreen, "Weather", kYellow, "Languages", kCyan, "Subtitles"}));
+    return page;
+}
+
+PageBuilder NewsPage(std::string_view clock) {
+    PageBuilder page(0x101);
+    page.Header(HeaderText(0x101, clock))
+        .Control({.erasePage = true})
+        .Row(1, Line({kBlue, kNewBackground, kWhite, kDoubleHeight, "NEWS"}))
+        .Row(4, Line({kYellow, "Demo service on the air"}))
+        .Row(6, Line({kWhite, "Every page of this service is made"}))
+        .Row(7, Line({kWhite, "by the project's own encoder, the"}))
+        .Row(8, Line({kWhite, "same bytes on every run."}))
+        .Row(10, Line({kYellow, "Subtitles on page 888"}))
+        .Row(12, Line({kWhite, "A new line every two seconds, in a"}))
+        .Row(13, Line({kWhite, "box, near the bottom of the screen."}))
+        .Row(24, Line({kRed, "Index 100", kGreen, "Weather 102"}));
+    return page;
+}
+
+PageBuilder WeatherPage(unsigned subpage, std::string_view clock) {
+    static constexpr std::array<std::string_view, 3> kForecasts = {
+        "North: cloudy, 12 C", "South: sunny, 21 C", "Coast: windy, 15 C"};
+    const std::string count = {static_cast<char>('0' + subpage), '/', '3'};
+    PageBuilder page(0x102, static_cast<uint16_t>(subpage));
+    page.Header(HeaderText(0x102, clock))
+        .Control({.erasePage = true})
+        .Row(1, Line({kCyan, kNewBackground, kBlue, kDoubleHeight, "WEATHER  ", count}))
+        .Row(4, Line({kWhite, kForecasts[subpage - 1]}))
+        .Row(24, Line({kRed, "Index 100", kGreen, "Next subpage follows"}));
+    return page;
+}
+
+struct LanguagePageText {
+    uint16_t page;
+    uint8_t nationalOption;
+    std::string_view title;
+    std::array<std::string_view, 3> rows;
+};
+
+// National positions as octal escapes, which end after three digits where a
+// hex escape would run on into the next letter.
+constexpr std::array<LanguagePageText, 5> kLanguagePages = {{
+    {0x103,
+     1,
+     "Deutsch",
+     {"Gr\175\176e aus M\175nchen!",  // Grüße aus München!
+      "\133rger, \134l, \135bel",     // Ärger, Öl, Übel
+      "Stra\176e \100 3, 25\140C"}},  // Straße § 3, 25°C
+    {0x104,
+     4,
+     "Fran\176ais",
+     {"O\135 est la cr\140me br\175l\043e ?",  // Où est la crème brûlée ?
+      "Le gar\176on na\044f \100 No\133l",     // Le garçon naïf à Noël
+      "F\134te, \136le, h\174tel, \173ge"}},   // Fête, île, hôtel, âge
+    {0x105,
+     2,
+     "Svenska",
+     {"H\173lsningar fr\175n \135re",   // Hälsningar från Åre
+      "\134l i \133lvsj\174",           // Öl i Älvsjö
+      "Caf\140 med m\176sli, \100n"}},  // Café med müsli, Én
+    {0x106,
+     5,
+     "Espa\174ol",
+     {"\140D\136nde est\133 el ni\174o?",  // ¿Dónde está el niño?
+      "\100S\135, ping\173ino!",           // ¡Sí, pingüino!
+      "Caf\134 y m\137sica, \043a"}},      // Café y música, ça
+    {0x107,
+     0,
+     "English",
+     {"Tea \0431\134, cake \0432\173",   // Tea £1½, cake £2¼
+      "10 \176 4 = 2\134 \135 see 101",  // 10 ÷ 4 = 2½ → see 101
+      "mail\100example  \136 top"}},     // mail@example  ↑ top
+}};
+
+// One page of text in one national option, C12-C14 set to match.
+PageBuilder LanguagePage(const LanguagePageText& text, std::string_view clock) {
+    PageBuilder page(text.page);
+    page.Header(HeaderText(text.page, clock))
+        .Control({.erasePage = true, .nationalOption = text.nationalOption})
+        .Row(1, Line({kYellow, kDoubleHeight, text.title}));
+    int row = 4;
+    for (const std::string_view line : text.rows) {
+        page.Row(row, Line({kWhite, line}));
+        row += 2;
+    }
+    return page;
+}
+
+}  // namespace
+
+PageBuilder DemoCarouselPage(unsigned slot, std::string_view clock) {
+    constexpr unsigned kPages = 8;  // 100, 101, 102 and the five language pages
+    const unsigned pass = slot / kPages;
+    switch (slot % kPages) {
+        case 0:
+            return TitlePage(clock);
+        case 1:
+            return NewsPage(clock);
+        case 2:
+            return WeatherPage(pass % 3 + 1, clock);
+        default:
+            return LanguagePage(kLanguagePages[slot % kPages - 3], clock);
+    }
+}
+
+PageBuilder DemoSubtitlePage(unsigned index) {
+    // Empty entries clear the screen: the header alone, with C4 set.
+    static constexpr std::array<std::array<std::string_view, 2>, 8> kLines = {{
+        {"Good evening, and welcome", "to the demonstration service."},
+        {"Subtitles are sent on", "page 888 of magazine 8."},
+        {"", ""},
+        {"A time-filling header", "closes each of these pages."},
+        {"One line only, this time.", ""},
+        {"\003A second speaker, in yellow.", ""},
+        {"", ""},
+        {"That is all for now.", "Thank you for watching."},
+    }};
+    const std::array<std::string_view, 2>& lines = kLines[index % kLines.size()];
+    PageBuilder page(0x888);
+    page.Control({.erasePage = true, .subtitle = true, .suppressHeader = true});
+    const bool twoLines = !lines[1].empty();
+    for (size_t i = 0; i < lines.size() && !lines[i].empty(); ++i) {
+        const std::string boxed =
+            Line({kDoubleHeight, kStartBox, kStartBox, lines[i], kEndBox, kEndBox});
+        const std::string indent((40 - std::min<size_t>(boxed.size(), 40)) / 2, ' ');
+        page.Row(twoLines && i == 0 ? 20 : 22, indent + boxed);
+    }
+    return page;
+}
+
+PageBuilder DemoClosingHeader(uint16_t page) {
+    PageBuilder header(page);
+    header.Control({.suppressHeader = true});
+    return header;
+}
+
+}  // namespace ttx::encoder

@@ -1,0 +1,121 @@
+// The demo service's schedule: one teletext PES per 25 Hz frame with PCR and
+// PTS, PSI every fifth frame, a subtitle page every two seconds sent ahead of
+// the carousel packets of that frame, and a time-filling header at the end
+// that completes the last carousel page.
+#include "tools/encoder/demo_recording.h"
+
+#include <algorithm>
+#include <array>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "tools/encoder/demo_pages.h"
+#include "tools/encoder/descriptors.h"
+#include "tools/encoder/pes_packet.h"
+#include "tools/encoder/psi_sections.h"
+#include "tools/encoder/ts_muxer.h"
+
+namespace ttx::encoder {
+
+namespace {
+
+constexpr unsigned kFramesPerSecond = 25;
+constexpr uint64_t kFrameTicks = 90000 / kFramesPerSecond;
+constexpr uint64_t kPtsDelay = 9000;          // PTS 100 ms after the PCR
+constexpr unsigned kPsiInterval = 5;          // frames
+constexpr unsigned kSubtitleFirstFrame = 25;  // one second in
+constexpr unsigned kSubtitleInterval = 50;    // two seconds
+constexpr size_t kCarouselUnitsPerFrame = 7;
+
+void WritePsi(TsMuxer& mux) {
+    const std::array<PatProgram, 1> programs = {{{kDemoProgramNumber, kDemoPmtPid}}};
+    mux.WriteSection(0x0000, PatSection(kDemoTransportStreamId, programs));
+    const std::array<TeletextEntry, 2> entries = {{
+        {.language = "eng", .teletextType = 1, .magazine = 1, .pageBcd = 0x00},
+        {.language = "eng", .teletextType = 2, .magazine = 8, .pageBcd = 0x88},
+    }};
+    PmtFields pmt;
+    pmt.programNumber = kDemoProgramNumber;
+    pmt.pcrPid = kDemoTeletextPid;
+    pmt.streams.push_back({0x06, kDemoTeletextPid, TeletextDescriptor(entries)});
+    mux.WriteSection(kDemoPmtPid, PmtSection(pmt));
+}
+
+// "hh:mm:ss" of a clock that starts at noon.
+std::string Clock(unsigned frame) {
+    const unsigned seconds = 12 * 3600 + frame / kFramesPerSecond;
+    const std::array<unsigned, 3> parts = {seconds / 3600 % 24, seconds / 60 % 60, seconds % 60};
+    std::string text;
+    for (const unsigned part : parts) {
+        if (!text.empty()) {
+            text += ':';
+        }
+        text += static_cast<char>('0' + part / 10);
+        text += static_cast<char>('0' + part % 10);
+    }
+    return text;
+}
+
+void AddUnits(std::vector<DataUnit>& units, const PageBuilder& page, uint8_t dataUnitId) {
+    for (const TeletextPacket& packet : page.Packets()) {
+        units.push_back(EncodeDataUnit(packet, {.dataUnitId = dataUnitId}));
+    }
+}
+
+// Hands out magazine 1 packets page after page, in carousel order.
+class Carousel {
+  public:
+    TeletextPacket Next(unsigned frame) {
+        if (queue.empty()) {
+            const std::vector<TeletextPacket> packets =
+                DemoCarouselPage(slot++, Clock(frame)).Packets();
+            queue.assign(packets.begin(), packets.end());
+        }
+        const TeletextPacket packet = queue.front();
+        queue.pop_front();
+        return packet;
+    }
+
+  private:
+    unsigned slot = 0;
+    std::deque<TeletextPacket> queue;
+};
+
+}  // namespace
+
+void WriteDemoRecording(std::ostream& out, const DemoOptions& options) {
+    const unsigned frames = std::clamp(options.seconds, 1U, 60U) * kFramesPerSecond;
+    TsMuxer mux;
+    Carousel carousel;
+    unsigned subtitle = 0;
+    for (unsigned frame = 0; frame < frames; ++frame) {
+        if (frame % kPsiInterval == 0) {
+            WritePsi(mux);
+        }
+        std::vector<DataUnit> units;
+        if (frame >= kSubtitleFirstFrame &&
+            (frame - kSubtitleFirstFrame) % kSubtitleInterval == 0) {
+            // ETS 300 706 ends a page at the next header of its magazine with
+            // another page number: a time-filling header completes each
+            // subtitle in the frame that brings it.
+            AddUnits(units, DemoSubtitlePage(subtitle++), kSubtitleData);
+            AddUnits(units, DemoClosingHeader(0x8FF), kSubtitleData);
+        }
+        for (size_t i = 0; i < kCarouselUnitsPerFrame; ++i) {
+            units.push_back(EncodeDataUnit(carousel.Next(frame)));
+        }
+        if (frame + 1 == frames) {
+            AddUnits(units, DemoClosingHeader(0x1FF), kNonSubtitleData);
+        }
+        const uint64_t pcrBase = kDemoFirstPcrBase + frame * kFrameTicks;
+        PesFields fields;
+        fields.pts = pcrBase + kPtsDelay;
+        mux.WritePes(kDemoTeletextPid, EncodePes(fields, PadToTsPackets(units)), pcrBase * 300);
+        const std::vector<uint8_t> bytes = mux.TakeBytes();
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+    }
+}
+
+}  // namespace ttx::encoder

@@ -1,0 +1,37 @@
+// PES packets (ISO/IEC 13818-1 2.4.3.6) as EN 300 472 uses them for teletext:
+// private_stream_1, a PTS, a header padded to 36 bytes, the data_identifier
+// and data units. Every field can be set to odd values for damaged cases.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "tools/encoder/data_unit.h"
+
+namespace ttx::encoder {
+
+inline constexpr uint8_t kPrivateStream1 = 0xBD;
+inline constexpr uint8_t kTeletextHeaderLength = 36;  // EN 300 472 4.2: 0x24
+inline constexpr uint8_t kEbuDataIdentifier = 0x10;
+
+struct PesFields {
+    uint8_t streamId = kPrivateStream1;
+    std::optional<uint64_t> pts = {};  // 90 kHz; the low 33 bits are sent
+    // Sent as given; the PTS is written even when it does not fit, and 0xFF
+    // stuffing fills the rest of a longer header.
+    uint8_t headerDataLength = kTeletextHeaderLength;
+    uint8_t dataIdentifier = kEbuDataIdentifier;
+    // PES_packet_length as sent; by default the packet's size less 6.
+    std::optional<uint16_t> packetLength = {};
+};
+
+// A PES packet carrying `units` after the data_identifier.
+std::vector<uint8_t> EncodePes(const PesFields& fields, std::span<const DataUnit> units);
+
+// `units` followed by enough stuffing units that a PES packet with the
+// 36-byte header of EN 300 472 fills whole 184-byte TS payloads.
+std::vector<DataUnit> PadToTsPackets(std::span<const DataUnit> units);
+
+}  // namespace ttx::encoder

@@ -1,0 +1,54 @@
+// Finds 188-byte transport packets (ISO/IEC 13818-1 2.4.3) in a byte stream
+// fed in pieces of any size: locks on when sync bytes repeat 188 bytes apart,
+// loses lock at a packet that does not start with 0x47 and searches again.
+// The packets found depend only on the bytes, not on how they were split.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "tools/ts/ts_packet.h"
+
+namespace ttx::ts {
+
+class PacketSync {
+  public:
+    using PacketHandler = std::function<void(std::span<const uint8_t, kPacketSize>)>;
+
+    // Sync bytes 188 apart needed before locking; fewer do at the end of
+    // the input when all that remain agree.
+    static constexpr size_t kLockCount = 3;
+
+    explicit PacketSync(PacketHandler onPacket);
+
+    void Feed(std::span<const uint8_t> data);
+
+    // End of input: delivers the packets still held back, drops a final
+    // packet that was cut short.
+    void Finish();
+
+    uint64_t SyncLosses() const { return syncLosses; }
+    uint64_t SkippedBytes() const { return skippedBytes; }
+
+  private:
+    void Scan(bool atEnd);
+    // Each step consumes bytes from `at` or returns false to wait for more.
+    bool StepLocked(size_t& at, bool atEnd);
+    bool StepSearching(size_t& at, bool atEnd);
+    // Whether sync bytes follow `at` every 188 bytes, kLockCount in all;
+    // `lenient`: those past the end of the bytes held count as agreeing.
+    bool SyncsAgree(size_t at, bool lenient) const;
+    // Whether a run of syncs to lock on starts inside the packet at `at`.
+    bool LockInside(size_t at) const;
+
+    PacketHandler onPacket;
+    std::vector<uint8_t> pending;
+    bool locked = false;
+    uint64_t syncLosses = 0;
+    uint64_t skippedBytes = 0;
+};
+
+}  // namespace ttx::ts

@@ -1,0 +1,49 @@
+// Reassembles the PES packets of one PID from transport packet payloads
+// (ISO/IEC 13818-1 2.4.3.6 and 2.4.3.2): a PES starts in a packet with
+// payload_unit_start set and is delivered whole, once, or not at all.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+namespace ttx::ts {
+
+class PesAssembler {
+  public:
+    // Receives one complete PES, from 00 00 01 to its last byte.
+    using PesHandler = std::function<void(std::span<const uint8_t>)>;
+
+    // Larger PES packets are dropped rather than held: teletext PES are a few
+    // kilobytes, and an unbounded one must not take all memory.
+    static constexpr size_t kMaxPesSize = 1 << 20;
+
+    explicit PesAssembler(PesHandler onPes);
+
+    // The payload of the PID's next packet. A PES ends when PES_packet_length
+    // is reached or, when that is 0, at the next payload_unit_start; one that
+    // falls short of a nonzero length there is dropped.
+    void Add(bool unitStart, std::span<const uint8_t> payload);
+
+    // Packets were lost: the PES in progress is dropped, not delivered half.
+    void Lose();
+
+    // End of the input: a PES in progress is delivered when its
+    // PES_packet_length is 0, dropped otherwise.
+    void Finish();
+
+    uint64_t Dropped() const { return dropped; }
+
+  private:
+    void CompleteIfLong();
+    void Drop();
+
+    PesHandler onPes;
+    std::vector<uint8_t> buffer;
+    bool active = false;
+    uint64_t dropped = 0;
+};
+
+}  // namespace ttx::ts

@@ -1,0 +1,88 @@
+// PSI section reassembly, ISO/IEC 13818-1 2.4.4.1 (pointer_field) and
+// 2.4.4.2 (stuffing after the last section of a packet).
+#include "tools/ts/section_assembler.h"
+
+#include <cstddef>
+#include <utility>
+
+#include "tools/ts/crc32.h"
+
+namespace ttx::ts {
+
+namespace {
+
+constexpr size_t kSectionHeader = 3;        // table_id and section_length
+constexpr size_t kMaxSectionLength = 4093;  // private sections; PSI tables stop at 1021
+constexpr uint8_t kStuffing = 0xFF;
+
+}  // namespace
+
+SectionAssembler::SectionAssembler(SectionHandler handler) : onSection(std::move(handler)) {}
+
+void SectionAssembler::Add(bool unitStart, std::span<const uint8_t> payload) {
+    if (!unitStart) {
+        if (active) {
+            buffer.insert(buffer.end(), payload.begin(), payload.end());
+            Extract();
+        }
+        return;
+    }
+    if (payload.empty() || payload[0] >= payload.size()) {
+        Lose();  // the pointer_field points past the packet
+        return;
+    }
+    const size_t pointer = payload[0];
+    const std::span<const uint8_t> rest = payload.subspan(1);
+    // The bytes before the pointer end the section begun in earlier packets.
+    if (active) {
+        buffer.insert(buffer.end(), rest.begin(),
+                      rest.begin() + static_cast<std::ptrdiff_t>(pointer));
+        Extract();
+    }
+    buffer.assign(rest.begin() + static_cast<std::ptrdiff_t>(pointer), rest.end());
+    active = true;
+    Extract();
+}
+
+void SectionAssembler::Lose() {
+    active = false;
+    buffer.clear();
+}
+
+void SectionAssembler::Extract() {
+    size_t at = 0;
+    while (active) {
+        const std::span<const uint8_t> rest = std::span<const uint8_t>(buffer).subspan(at);
+        if (!rest.empty() && rest[0] == kStuffing) {
+            Lose();  // the rest of the packet is stuffing
+            return;
+        }
+        if (rest.size() < kSectionHeader) {
+            break;
+        }
+        const size_t length = static_cast<size_t>(rest[1] & 0x0F) << 8 | rest[2];
+        if (length > kMaxSectionLength) {
+            Lose();
+            return;
+        }
+        if (rest.size() < kSectionHeader + length) {
+            break;
+        }
+        Deliver(rest.first(kSectionHeader + length));
+        at += kSectionHeader + length;
+    }
+    if (active) {
+        buffer.erase(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(at));
+    }
+}
+
+void SectionAssembler::Deliver(std::span<const uint8_t> section) {
+    const bool longForm = (section[1] & 0x80) != 0;
+    if (longForm && (section.size() < kSectionHeader + 4 || Crc32Mpeg2(section) != 0)) {
+        ++crcErrors;
+        return;
+    }
+    onSection(section);
+}
+
+}  // namespace ttx::ts

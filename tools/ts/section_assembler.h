@@ -1,0 +1,38 @@
+// Reassembles the PSI sections of one PID (ISO/IEC 13818-1 2.4.4.1-2):
+// pointer_field, sections spanning packets, several sections in a packet and
+// 0xFF stuffing; long-form sections must pass their CRC-32.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+namespace ttx::ts {
+
+class SectionAssembler {
+  public:
+    // Receives one complete section that passed its CRC, CRC included.
+    using SectionHandler = std::function<void(std::span<const uint8_t>)>;
+
+    explicit SectionAssembler(SectionHandler onSection);
+
+    // The payload of the PID's next packet.
+    void Add(bool unitStart, std::span<const uint8_t> payload);
+
+    // Packets were lost: the section in progress is dropped.
+    void Lose();
+
+    uint64_t CrcErrors() const { return crcErrors; }
+
+  private:
+    void Extract();
+    void Deliver(std::span<const uint8_t> section);
+
+    SectionHandler onSection;
+    std::vector<uint8_t> buffer;
+    bool active = false;
+    uint64_t crcErrors = 0;
+};
+
+}  // namespace ttx::ts

@@ -1,0 +1,33 @@
+// One 188-byte transport packet (ISO/IEC 13818-1 2.4.3.2) split into its
+// header fields, adaptation field (2.4.3.4) and payload, every length checked.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace ttx::ts {
+
+inline constexpr size_t kPacketSize = 188;
+inline constexpr uint8_t kSyncByte = 0x47;
+inline constexpr uint16_t kNullPid = 0x1FFF;
+
+struct TsPacket {
+    bool transportError = false;
+    bool unitStart = false;  // payload_unit_start_indicator
+    uint16_t pid = 0;
+    uint8_t scrambling = 0;   // transport_scrambling_control; 0: clear
+    bool hasPayload = false;  // adaptation_field_control 01 or 11
+    uint8_t continuity = 0;
+    bool discontinuity = false;             // discontinuity_indicator of the adaptation field
+    std::optional<uint64_t> pcr = {};       // 27 MHz: base × 300 + extension
+    std::span<const uint8_t> payload = {};  // points into the bytes given to ParseTsPacket
+};
+
+// Reads one packet whose first byte is the sync byte. Returns nothing when
+// adaptation_field_control is the reserved 00 or the adaptation field does
+// not fit in the packet.
+std::optional<TsPacket> ParseTsPacket(std::span<const uint8_t, kPacketSize> bytes);
+
+}  // namespace ttx::ts

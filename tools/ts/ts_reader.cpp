@@ -1,0 +1,248 @@
+// Transport-stream demultiplexing for teletext: packet checks (ISO/IEC
+// 13818-1 2.4.3), PSI (2.4.4), teletext descriptors (EN 300 468) and PES
+// reassembly for EN 300 472 teletext.
+#include "tools/ts/ts_reader.h"
+
+#include <algorithm>
+#include <fstream>
+#include <utility>
+
+#include "tools/ts/pes_header.h"
+
+namespace ttx::ts {
+
+namespace {
+
+constexpr uint16_t kPatPid = 0x0000;
+
+void AddOnce(std::vector<uint16_t>& values, uint16_t value) {
+    if (std::find(values.begin(), values.end(), value) == values.end()) {
+        values.push_back(value);
+    }
+}
+
+}  // namespace
+
+TsReader::TsReader(PesHandler handler)
+    : onPes(std::move(handler)),
+      sync([this](std::span<const uint8_t, kPacketSize> bytes) { HandlePacket(bytes); }),
+      patSections([this](std::span<const uint8_t> section) { HandlePat(section); }) {}
+
+void TsReader::SelectPid(uint16_t pid) { StartPes(static_cast<uint16_t>(pid & kNullPid)); }
+
+void TsReader::Feed(std::span<const uint8_t> data) { sync.Feed(data); }
+
+void TsReader::Finish() {
+    sync.Finish();
+    for (auto& [pid, assembler] : pesAssemblers) {
+        assembler.Finish();
+    }
+}
+
+TsStats TsReader::Stats() const {
+    TsStats result = stats;
+    result.syncLosses = sync.SyncLosses();
+    result.skippedBytes = sync.SkippedBytes();
+    result.crcErrors = patSections.CrcErrors();
+    for (const auto& [pid, assembler] : pmtSections) {
+        result.crcErrors += assembler.CrcErrors();
+    }
+    for (const auto& [pid, assembler] : pesAssemblers) {
+        result.pids[pid].pesDropped = assembler.Dropped();
+    }
+    return result;
+}
+
+std::vector<TeletextStream> TsReader::TeletextStreams() const {
+    std::map<uint16_t, TeletextStream> found;
+    for (const auto& [number, program] : programs) {
+        if (!program.map) {
+            continue;
+        }
+        for (const ElementaryStream& es : program.map->streams) {
+            if (!es.teletextDescriptor) {
+                continue;
+            }
+            TeletextStream& stream = found[es.pid];
+            stream.pid = es.pid;
+            stream.fromPsi = true;
+            AddOnce(stream.programs, number);
+            for (const TeletextPage& page : es.teletextPages) {
+                if (std::find(stream.pages.begin(), stream.pages.end(), page) ==
+                    stream.pages.end()) {
+                    stream.pages.push_back(page);
+                }
+            }
+        }
+    }
+    for (const uint16_t pid : discovered) {
+        found[pid].pid = pid;
+        found[pid].fromPes = true;
+    }
+    std::vector<TeletextStream> streams;
+    for (auto& [pid, stream] : found) {
+        streams.push_back(std::move(stream));
+    }
+    return streams;
+}
+
+void TsReader::HandlePacket(std::span<const uint8_t, kPacketSize> bytes) {
+    ++stats.packets;
+    const uint16_t pid = static_cast<uint16_t>((bytes[1] & 0x1F) << 8 | bytes[2]);
+    ++stats.pids[pid].packets;
+    const std::optional<TsPacket> packet = ParseTsPacket(bytes);
+    if (!packet) {
+        ++stats.invalidPackets;
+        return;
+    }
+    if (packet->transportError) {
+        // Its header may be as damaged as the rest: the counter check of the
+        // next packet on the PID finds what was lost.
+        ++stats.transportErrors;
+        return;
+    }
+    TrackPcr(*packet);
+    switch (continuity.Check(*packet)) {
+        case Continuity::kDuplicate:
+            return;
+        case Continuity::kLoss:
+            ++stats.continuityErrors;
+            LoseOn(pid);
+            break;
+        case Continuity::kInOrder:
+            break;
+    }
+    if (packet->scrambling != 0) {
+        LoseOn(pid);  // an unreadable payload
+        return;
+    }
+    if (packet->hasPayload) {
+        HandlePayload(*packet);
+    }
+}
+
+void TsReader::HandlePayload(const TsPacket& packet) {
+    const uint16_t pid = packet.pid;
+    if (pid == kPatPid) {
+        patSections.Add(packet.unitStart, packet.payload);
+        return;
+    }
+    if (const auto pmt = pmtSections.find(pid); pmt != pmtSections.end()) {
+        pmt->second.Add(packet.unitStart, packet.payload);
+        return;
+    }
+    if (const auto pes = pesAssemblers.find(pid); pes != pesAssemblers.end()) {
+        pes->second.Add(packet.unitStart, packet.payload);
+        return;
+    }
+    // Recordings without PSI: the first bytes of a PES tell teletext apart
+    // from the other private streams (AC-3, DVB subtitles).
+    if (autoTeletext && packet.unitStart && pid != kNullPid && LooksLikeTeletext(packet.payload)) {
+        discovered.insert(pid);
+        StartPes(pid).Add(packet.unitStart, packet.payload);
+    }
+}
+
+void TsReader::HandlePat(std::span<const uint8_t> section) {
+    const std::optional<std::vector<PatEntry>> entries = ParsePat(section);
+    if (!entries) {
+        return;
+    }
+    for (const PatEntry& entry : *entries) {
+        if (entry.programNumber == 0 || entry.pid == kPatPid || entry.pid == kNullPid) {
+            continue;
+        }
+        Program& program = programs[entry.programNumber];
+        program.programNumber = entry.programNumber;
+        program.pmtPid = entry.pid;
+        const uint16_t pmtPid = entry.pid;
+        pmtSections.try_emplace(
+            pmtPid, [this, pmtPid](std::span<const uint8_t> pmt) { HandlePmt(pmtPid, pmt); });
+    }
+}
+
+void TsReader::HandlePmt(uint16_t pid, std::span<const uint8_t> section) {
+    std::optional<ProgramMap> map = ParsePmt(section);
+    if (!map) {
+        return;
+    }
+    const auto program = programs.find(map->programNumber);
+    if (program == programs.end() || program->second.pmtPid != pid) {
+        return;  // not the PMT that the PAT names for this program
+    }
+    if (autoTeletext) {
+        for (const ElementaryStream& es : map->streams) {
+            if (es.teletextDescriptor && es.pid != kPatPid && es.pid != kNullPid &&
+                !pmtSections.contains(es.pid)) {
+                StartPes(es.pid);
+            }
+        }
+    }
+    program->second.map = std::move(map);
+}
+
+void TsReader::TrackPcr(const TsPacket& packet) {
+    if (!packet.pcr) {
+        return;
+    }
+    if (!stats.pcrPid) {
+        stats.pcrPid = packet.pid;
+    }
+    if (packet.pid == *stats.pcrPid) {
+        if (!stats.firstPcr) {
+            stats.firstPcr = packet.pcr;
+        }
+        stats.lastPcr = packet.pcr;
+    }
+}
+
+void TsReader::LoseOn(uint16_t pid) {
+    if (pid == kPatPid) {
+        patSections.Lose();
+    } else if (const auto pmt = pmtSections.find(pid); pmt != pmtSections.end()) {
+        pmt->second.Lose();
+    } else if (const auto pes = pesAssemblers.find(pid); pes != pesAssemblers.end()) {
+        pes->second.Lose();
+    }
+}
+
+PesAssembler& TsReader::StartPes(uint16_t pid) {
+    return pesAssemblers
+        .try_emplace(pid, [this, pid](std::span<const uint8_t> pes) { DeliverPes(pid, pes); })
+        .first->second;
+}
+
+void TsReader::DeliverPes(uint16_t pid, std::span<const uint8_t> pes) {
+    ++stats.pids[pid].pesCount;
+    if (const std::optional<PesHeader> header = ParsePesHeader(pes); header && header->pts) {
+        if (!stats.firstPts) {
+            stats.firstPts = header->pts;
+        }
+        stats.lastPts = header->pts;
+    }
+    if (onPes) {
+        onPes(pid, pes);
+    }
+}
+
+bool ReadTsFile(const std::string& path, TsReader& reader) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return false;
+    }
+    std::vector<char> chunk(1 << 16);
+    while (in) {
+        in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        const std::streamsize got = in.gcount();
+        if (got > 0) {
+            reader.Feed(reinterpret_cast<const uint8_t*>(chunk.data()), static_cast<size_t>(got));
+        }
+    }
+    if (in.bad()) {
+        return false;
+    }
+    reader.Finish();
+    return true;
+}
+
+}  // namespace ttx::ts
