@@ -1,0 +1,65 @@
+// What the module tells the tool while it plays a recording: the filter it
+// registered, the page-arrival notifications and the subtitle texts. The
+// tool's host window hands every message it gets to HostEvents::Handle.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "intake/filter_request.h"
+#include "intake/host_interface.h"
+#include "platform/window_message.h"
+#include "teletext/subtitle_text.h"
+
+namespace ttx::tool {
+
+// The message number the tool gives the module for page-arrival notifications.
+inline constexpr std::uint32_t notificationMessage = 0x8000 + 0x0101;
+
+// The filter handle the tool's demultiplexer stores in an accepted request.
+inline constexpr std::uint32_t toolFilterHandle = 0x7E1E7E47;
+
+struct PageArrivals {
+    std::uint32_t count = 0;         // notifications for this page and subpage
+    std::uint32_t firstArrival = 0;  // position among all notifications, from 0
+};
+
+class HostEvents {
+  public:
+    // The host window's thread: takes one message; the result goes back to
+    // the module for a sent request.
+    platform::MessageResult Handle(std::uint32_t message, platform::MessageParam wParam,
+                                   platform::MessageParam lParam);
+
+    // Waits until count notifications have arrived, or until milliseconds
+    // have passed without a new one. True when they all arrived.
+    bool WaitForNotifications(std::uint64_t count, std::uint32_t milliseconds);
+
+    // The data callback of the last accepted filter request, or null while
+    // no filter is registered.
+    StreamDataCallback Callback();
+
+    std::uint64_t NotificationCount();
+    // By page × 100 + subpage.
+    std::map<std::uint32_t, PageArrivals> Arrivals();
+    // The subpage that arrived last for a page, or -1 when none did.
+    std::int32_t LastSubpage(std::int32_t page);
+    std::vector<SubtitleText> Subtitles();
+    std::vector<std::uint32_t> RequestCodes();
+
+  private:
+    std::mutex mutex;
+    std::condition_variable arrived;
+    FilterRequest request{};
+    bool filterOpen = false;
+    std::uint64_t notifications = 0;
+    std::map<std::uint32_t, PageArrivals> arrivals;
+    std::map<std::int32_t, std::int32_t> lastSubpage;
+    std::vector<SubtitleText> subtitles;
+    std::vector<std::uint32_t> requestCodes;
+};
+
+}  // namespace ttx::tool

@@ -1,0 +1,49 @@
+// teletext pages: the inventory of pages and subpages the module received.
+#include <cstdio>
+#include <iostream>
+
+#include "tools/teletext/commands.h"
+#include "tools/teletext/session.h"
+
+namespace ttx::tool {
+namespace {
+
+constexpr char usage[] =
+    "usage: teletext pages REC.ts [--pid N]\n"
+    "Plays the recording's teletext stream through the module and lists every page\n"
+    "and subpage it received (its page-arrival notifications), with how often each\n"
+    "came. --pid picks the teletext PID (default: the first one found).\n";
+
+}  // namespace
+
+int PagesCommand(const Words& words) {
+    Arguments arguments;
+    std::string error;
+    if (!ParseArguments(words, PlayingOptions(), arguments, error)) return Fail(exitUsage, error);
+    if (arguments.Flag("--help")) {
+        std::cout << usage;
+        return exitSuccess;
+    }
+    Session session;
+    if (const int code = PlaySession(arguments, false, session); code != exitSuccess) return code;
+
+    const auto arrivals = session.host->Events().Arrivals();
+    std::cout << "page  subpage  received\n";
+    std::set<std::uint32_t> pages;
+    for (const auto& [code, arrival] : arrivals) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%4u  %7u  %8u\n", code / 100, code % 100, arrival.count);
+        std::cout << line;
+        pages.insert(code / 100);
+    }
+    std::cout << pages.size() << " pages, " << arrivals.size() << " subpages, "
+              << session.report.notifications << " arrivals from " << session.report.pesDelivered
+              << " PES on PID " << session.channel.pid << '\n';
+    // What the module's ring shows differs between the builds: it goes apart.
+    std::cerr << "teletext: " << DropReport(session.report) << '\n';
+    session.host->Stop();
+    if (arrivals.empty()) return Fail(exitBadInput, "no page was received");
+    return exitSuccess;
+}
+
+}  // namespace ttx::tool

@@ -1,0 +1,123 @@
+// The tool's demultiplexer and its pacing. The module's ring holds 100000
+// bytes and refuses records above 97 percent, and the module reports no
+// progress but its page-arrival notifications; so the data thread lets at
+// most a budget of bytes be in flight, and counts a record as taken once the
+// notifications that it and the records before it cause have all arrived.
+#include "tools/teletext/playback.h"
+
+#include <deque>
+#include <thread>
+
+#include "platform/thread.h"
+#include "tools/teletext/completion_model.h"
+#include "tools/ts/pes_header.h"
+
+namespace ttx::tool {
+namespace {
+
+// Well below the ring's 97 percent, with room for the largest record.
+constexpr std::uint64_t bytesInFlightBudget = 60000;
+// How long the module may go without a notification it owes.
+constexpr std::uint32_t catchUpTimeoutMs = 5000;
+
+class Pacer {
+  public:
+    explicit Pacer(HostEvents& hostEvents) : events(hostEvents) {}
+
+    // Before a record of `bytes` goes out: waits until it fits the budget.
+    void MakeRoom(std::uint64_t bytes) {
+        while (!inFlight.empty() && inFlightBytes + bytes > bytesInFlightBudget) {
+            // The newest record that a notification will acknowledge.
+            auto acknowledged = inFlight.end();
+            for (auto it = inFlight.begin(); it != inFlight.end(); ++it) {
+                if (it->completes) acknowledged = it;
+            }
+            if (acknowledged == inFlight.end()) {
+                // Nothing in flight will ever be acknowledged: the module
+                // decodes far faster than this wait.
+                platform::SleepMilliseconds(1);
+                Forget(inFlight.end());
+                continue;
+            }
+            if (!events.WaitForNotifications(acknowledged->notificationsAfter, catchUpTimeoutMs)) {
+                caughtUp = false;
+            }
+            Forget(acknowledged + 1);
+        }
+    }
+
+    // After a record went out: it completes `pages` pages.
+    void Sent(std::uint64_t bytes, std::uint32_t pages) {
+        expected += pages;
+        inFlight.push_back({bytes, expected, pages > 0});
+        inFlightBytes += bytes;
+    }
+
+    // At the end: waits for every notification the stream owes.
+    void CatchUp() {
+        if (!events.WaitForNotifications(expected, catchUpTimeoutMs)) caughtUp = false;
+        Forget(inFlight.end());
+    }
+
+    std::uint64_t expected = 0;
+    bool caughtUp = true;
+
+  private:
+    struct Record {
+        std::uint64_t bytes;
+        std::uint64_t notificationsAfter;
+        bool completes;
+    };
+
+    void Forget(std::deque<Record>::iterator end) {
+        for (auto it = inFlight.begin(); it != end; ++it) inFlightBytes -= it->bytes;
+        inFlight.erase(inFlight.begin(), end);
+    }
+
+    HostEvents& events;
+    std::deque<Record> inFlight;
+    std::uint64_t inFlightBytes = 0;
+};
+
+}  // namespace
+
+bool PlayRecording(const std::string& path, const Channel& channel, ModuleHost& host,
+                   const std::function<void(std::uint64_t)>& progress, PlaybackReport& report,
+                   std::string& error) {
+    host.SetChannel(channel.record);
+    if (host.Events().Callback() == nullptr) {
+        error = "the teletext module registered no stream filter";
+        return false;
+    }
+    Pacer pacer(host.Events());
+    CompletionModel model(channel.subtitlePage > 0);
+    ts::TsReader reader([&](std::uint16_t pid, std::span<const std::uint8_t> pes) {
+        if (pid != channel.pid) return;
+        if (!report.firstPts) {
+            if (const auto header = ts::ParsePesHeader(pes); header && header->pts) {
+                report.firstPts = header->pts;
+            }
+        }
+        pacer.MakeRoom(pes.size());
+        host.Deliver(pes);
+        pacer.Sent(pes.size(), model.Feed(pes));
+        ++report.pesDelivered;
+        report.bytesDelivered += pes.size();
+    });
+    reader.SetAutoTeletext(false);
+    reader.SelectPid(channel.pid);
+    const auto onBlock = [&](std::uint64_t bytes) {
+        if (progress) progress(bytes);
+        return true;
+    };
+    if (!ReadRecording(path, reader, onBlock, error)) return false;
+    pacer.CatchUp();
+
+    report.expectedNotifications = pacer.expected;
+    report.notifications = host.Events().NotificationCount();
+    report.caughtUp = pacer.caughtUp;
+    report.dropped = host.Dropped();
+    return true;
+}
+
+}  // namespace ttx::tool

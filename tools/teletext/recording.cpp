@@ -1,0 +1,142 @@
+// Surveying a recording and choosing its teletext channel.
+#include "tools/teletext/recording.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "host/module_records.h"
+
+namespace ttx::tool {
+namespace {
+
+constexpr std::size_t blockSize = 1 << 20;
+// Without PSI, teletext PIDs show in their PES; this much is enough to find them.
+constexpr std::uint64_t surveyLimit = 16u << 20;
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+bool IsSubtitleType(std::uint8_t type) { return type == 2 || type == 5; }
+
+std::uint8_t ToBcd(std::int32_t number) {
+    return static_cast<std::uint8_t>((number / 10 % 10) << 4 | number % 10);
+}
+
+}  // namespace
+
+bool ReadRecording(const std::string& path, ts::TsReader& reader,
+                   const std::function<bool(std::uint64_t)>& progress, std::string& error) {
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        error = "cannot open " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::vector<std::uint8_t> block(blockSize);
+    std::uint64_t total = 0;
+    for (;;) {
+        const std::size_t got = std::fread(block.data(), 1, block.size(), file.get());
+        if (got > 0) reader.Feed(block.data(), got);
+        total += got;
+        if (progress && !progress(total)) break;
+        if (got < block.size()) break;
+    }
+    if (std::ferror(file.get())) {
+        error = "cannot read " + path;
+        return false;
+    }
+    reader.Finish();
+    return true;
+}
+
+bool SurveyRecording(const std::string& path, bool whole, Survey& survey, std::string& error) {
+    ts::TsReader reader;
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        error = "cannot open " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::fseek(file.get(), 0, SEEK_END);
+    survey.fileBytes = static_cast<std::uint64_t>(std::max(0L, std::ftell(file.get())));
+    file.reset();
+
+    const auto enough = [&](std::uint64_t bytes) {
+        survey.bytes = bytes;
+        if (whole) return true;
+        const auto streams = reader.TeletextStreams();
+        const bool announced =
+            std::any_of(streams.begin(), streams.end(), [](const auto& s) { return s.fromPsi; });
+        return !announced && bytes < surveyLimit;
+    };
+    if (!ReadRecording(path, reader, enough, error)) return false;
+    survey.stats = reader.Stats();
+    survey.programs = reader.Programs();
+    survey.streams = reader.TeletextStreams();
+    if (survey.stats.packets == 0) {
+        error = path + " is not an MPEG transport stream";
+        return false;
+    }
+    return true;
+}
+
+bool ChooseChannel(const Survey& survey, const ChannelOptions& options, Channel& channel,
+                   std::string& error) {
+    const ts::TeletextStream* stream = nullptr;
+    for (const auto& candidate : survey.streams) {
+        if (!options.pid || candidate.pid == *options.pid) {
+            stream = &candidate;
+            break;
+        }
+    }
+    if (stream == nullptr && !options.pid) {
+        error = "no teletext stream found in the recording";
+        return false;
+    }
+    channel.pid = options.pid ? *options.pid : stream->pid;
+
+    // The descriptor entry: the subtitle page asked for, else the first
+    // subtitle entry when subtitles are wanted, else the first entry.
+    const ts::TeletextPage* entry = nullptr;
+    if (stream != nullptr) {
+        for (const auto& page : stream->pages) {
+            const bool match = options.subtitlePage
+                                   ? page.PageNumber() == *options.subtitlePage
+                                   : !options.wantSubtitles || IsSubtitleType(page.teletextType);
+            if (match) {
+                entry = &page;
+                break;
+            }
+        }
+        if (entry == nullptr && !stream->pages.empty() && !options.wantSubtitles) {
+            entry = &stream->pages.front();
+        }
+    }
+    channel.language = options.language ? *options.language : entry ? entry->language : "";
+    if (options.subtitlePage) {
+        channel.subtitlePage = *options.subtitlePage;
+    } else if (entry != nullptr && IsSubtitleType(entry->teletextType)) {
+        channel.subtitlePage = entry->PageNumber();
+    }
+    if (options.wantSubtitles && channel.subtitlePage <= 0) {
+        error = "the teletext stream announces no subtitle page: name one with --page";
+        return false;
+    }
+
+    ChannelRecord& record = channel.record;
+    record.fill(0);
+    const std::uint32_t pid = channel.pid;
+    std::memcpy(record.data() + channel_info::teletextPid, &pid, sizeof pid);
+    std::memcpy(record.data() + channel_info::language, channel.language.data(),
+                std::min<std::size_t>(channel.language.size(), 3));
+    if (channel.subtitlePage > 0) {
+        record[channel_info::subtitlePageBcd] = ToBcd(channel.subtitlePage);
+        record[channel_info::subtitleMagazine] =
+            static_cast<std::uint8_t>(channel.subtitlePage / 100 % 8);
+        record[channel_info::teletextType] = 2;
+    }
+    return true;
+}
+
+}  // namespace ttx::tool

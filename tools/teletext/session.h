@@ -1,0 +1,40 @@
+// What the commands that play a recording share: the options that pick the
+// channel, and a session that surveys the recording, loads the module,
+// enables it and plays the stream through it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "tools/teletext/command_line.h"
+#include "tools/teletext/module_host.h"
+#include "tools/teletext/playback.h"
+#include "tools/teletext/recording.h"
+
+namespace ttx::tool {
+
+inline constexpr int exitSuccess = 0;
+inline constexpr int exitBadInput = 1;
+inline constexpr int exitUsage = 2;
+
+// Prints "teletext: message" on stderr and gives the exit code.
+int Fail(int code, const std::string& message);
+
+// --pid, --page, --language and --option, for the playing commands.
+OptionSpec PlayingOptions();
+
+struct Session {
+    std::unique_ptr<ModuleHost> host;
+    Channel channel;
+    PlaybackReport report;
+    const CharTable* pageTable = nullptr;
+};
+
+// Plays the recording named by the first positional argument. Gives
+// exitSuccess, or the exit code after it printed why not.
+int PlaySession(const Arguments& arguments, bool wantSubtitles, Session& session);
+
+// "records dropped: N" as far as the module's ring can be seen.
+std::string DropReport(const PlaybackReport& report);
+
+}  // namespace ttx::tool

@@ -1,0 +1,27 @@
+// The console on Windows: UTF-8 output and virtual-terminal escape codes.
+#include "tools/teletext/console.h"
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cstdio>
+
+namespace ttx::tool {
+
+bool StdoutIsTerminal() { return _isatty(_fileno(stdout)) != 0; }
+
+bool StderrIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
+
+void PrepareConsole() {
+    // The same bytes as on other systems: no CR before each LF.
+    _setmode(_fileno(stdout), _O_BINARY);
+    SetConsoleOutputCP(CP_UTF8);
+    HANDLE output = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    if (GetConsoleMode(output, &mode)) {
+        SetConsoleMode(output, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+    }
+}
+
+}  // namespace ttx::tool
