@@ -96,20 +96,26 @@ bool ChooseChannel(const Survey& survey, const ChannelOptions& options, Channel&
     }
     channel.pid = options.pid ? *options.pid : stream->pid;
 
-    // The descriptor entry: the subtitle page asked for, else the first
-    // subtitle entry when subtitles are wanted, else the first entry.
+    // The descriptor entry: the subtitle page asked for; else, when
+    // subtitles are wanted, the first subtitle entry, subtitles proper (type
+    // 2) before those for the hard of hearing; else the first entry.
     const ts::TeletextPage* entry = nullptr;
     if (stream != nullptr) {
-        for (const auto& page : stream->pages) {
-            const bool match = options.subtitlePage
-                                   ? page.PageNumber() == *options.subtitlePage
-                                   : !options.wantSubtitles || IsSubtitleType(page.teletextType);
-            if (match) {
-                entry = &page;
-                break;
+        const auto find = [&](auto&& match) -> const ts::TeletextPage* {
+            for (const auto& page : stream->pages) {
+                if (match(page)) return &page;
             }
-        }
-        if (entry == nullptr && !stream->pages.empty() && !options.wantSubtitles) {
+            return nullptr;
+        };
+        if (options.subtitlePage) {
+            entry =
+                find([&](const auto& page) { return page.PageNumber() == *options.subtitlePage; });
+        } else if (options.wantSubtitles) {
+            entry = find([](const auto& page) { return page.teletextType == 2; });
+            if (entry == nullptr) {
+                entry = find([](const auto& page) { return IsSubtitleType(page.teletextType); });
+            }
+        } else if (!stream->pages.empty()) {
             entry = &stream->pages.front();
         }
     }
