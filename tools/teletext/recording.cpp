@@ -119,7 +119,14 @@ bool ChooseChannel(const Survey& survey, const ChannelOptions& options, Channel&
             entry = &stream->pages.front();
         }
     }
-    channel.language = options.language ? *options.language : entry ? entry->language : "";
+    // A page that the descriptor does not list takes the stream's language.
+    const ts::TeletextPage* languageEntry = entry != nullptr ? entry
+                                            : stream != nullptr && !stream->pages.empty()
+                                                ? &stream->pages.front()
+                                                : nullptr;
+    channel.language = options.language ? *options.language
+                       : languageEntry  ? languageEntry->language
+                                        : "";
     if (options.subtitlePage) {
         channel.subtitlePage = *options.subtitlePage;
     } else if (entry != nullptr && IsSubtitleType(entry->teletextType)) {

@@ -31,9 +31,9 @@ bool ReadRecording(const std::string& path, ts::TsReader& reader,
                    const std::function<bool(std::uint64_t)>& progress, std::string& error);
 
 struct ChannelOptions {
-    std::optional<std::uint16_t> pid;
-    std::optional<std::int32_t> subtitlePage;  // 100 to 899
-    std::optional<std::string> language;
+    std::optional<std::uint16_t> pid = {};
+    std::optional<std::int32_t> subtitlePage = {};  // 100 to 899
+    std::optional<std::string> language = {};
     bool wantSubtitles = false;  // choose the stream's subtitle page when none is given
 };
 

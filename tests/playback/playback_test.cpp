@@ -1,0 +1,93 @@
+// The tool's playback against the linked module: the notifications it
+// foresees are the ones the module posts, nothing is dropped, and the
+// channel record says what the descriptor says.
+#include "tools/teletext/playback.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "host/module_records.h"
+#include "tools/encoder/demo_recording.h"
+
+namespace ttx::tool {
+namespace {
+
+std::string DemoRecording() {
+    const std::string path = testing::TempDir() + "/playback-demo.ts";
+    std::ofstream out(path, std::ios::binary);
+    encoder::WriteDemoRecording(out, {.seconds = 12});
+    return path;
+}
+
+TEST(PlaybackTest, ForeseesEveryNotificationAndDropsNothing) {
+    struct Case {
+        std::string path;
+        bool subtitles;
+    };
+    std::vector<Case> cases = {{DemoRecording(), true}, {DemoRecording(), false}};
+    for (const char* name : {"tsduck012-arte-fra.ts", "se-ard-deu-dan.ts", "cinegy-801-eng.ts",
+                             "tsduck108-rai-ita-4pid.ts", "tsduck143-corrupt-swe-nld.ts",
+                             "tsduck202-eng801-filler.ts"}) {
+        const std::string path = std::string(TELETEXT_SAMPLES_DIR) + "/" + name;
+        if (std::filesystem::exists(path)) cases.push_back({path, false});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string error;
+        Survey survey;
+        ASSERT_TRUE(SurveyRecording(c.path, false, survey, error)) << error;
+        Channel channel;
+        ChannelOptions options;
+        options.wantSubtitles = c.subtitles;
+        ASSERT_TRUE(ChooseChannel(survey, options, channel, error)) << error;
+        auto host = ModuleHost::Create(error);
+        ASSERT_TRUE(host) << error;
+        host->Enable(0);
+        PlaybackReport report;
+        ASSERT_TRUE(PlayRecording(c.path, channel, *host, {}, report, error)) << error;
+        EXPECT_GT(report.pesDelivered, 0u);
+        EXPECT_EQ(report.notifications, report.expectedNotifications);
+        EXPECT_TRUE(report.caughtUp);
+        EXPECT_EQ(report.dropped, 0);
+        host->Stop();
+    }
+}
+
+TEST(PlaybackTest, ChannelRecordCarriesTheDescriptorEntry) {
+    const std::string path = DemoRecording();
+    std::string error;
+    Survey survey;
+    ASSERT_TRUE(SurveyRecording(path, false, survey, error)) << error;
+    struct Case {
+        ChannelOptions options;
+        std::int32_t subtitlePage;
+        std::uint8_t bcd, magazine, type;
+    };
+    const Case cases[] = {
+        {{.wantSubtitles = true}, 888, 0x88, 0, 2},
+        {{}, 0, 0, 0, 0},  // the first entry is the initial page, type 1
+        {{.subtitlePage = 101}, 101, 0x01, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.subtitlePage);
+        Channel channel;
+        ASSERT_TRUE(ChooseChannel(survey, c.options, channel, error)) << error;
+        EXPECT_EQ(channel.pid, 0x200);
+        EXPECT_EQ(channel.subtitlePage, c.subtitlePage);
+        std::uint32_t pid = 0;
+        std::memcpy(&pid, channel.record.data() + channel_info::teletextPid, sizeof pid);
+        EXPECT_EQ(pid, 0x200u);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(channel.record.data() +
+                                                            channel_info::language)),
+                  "eng");
+        EXPECT_EQ(channel.record[channel_info::subtitlePageBcd], c.bcd);
+        EXPECT_EQ(channel.record[channel_info::subtitleMagazine], c.magazine);
+        EXPECT_EQ(channel.record[channel_info::teletextType], c.type);
+    }
+}
+
+}  // namespace
+}  // namespace ttx::tool
