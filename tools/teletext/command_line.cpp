@@ -12,7 +12,7 @@ std::optional<std::string> Arguments::Value(const std::string& name) const {
     return found->second;
 }
 
-bool ParseArguments(const std::vector<std::string>& words, const OptionSpec& spec,
+bool ParseArguments(const std::vector<std::string>& words, const OptionSpec& accepted,
                     Arguments& arguments, std::string& error) {
     for (std::size_t i = 0; i < words.size(); ++i) {
         const std::string& word = words[i];
@@ -22,9 +22,9 @@ bool ParseArguments(const std::vector<std::string>& words, const OptionSpec& spe
         }
         const auto equals = word.find('=');
         const std::string name = word.substr(0, equals);
-        if (spec.flags.count(name) != 0 && equals == std::string::npos) {
+        if (accepted.flags.count(name) != 0 && equals == std::string::npos) {
             arguments.flags.insert(name);
-        } else if (spec.withValue.count(name) != 0) {
+        } else if (accepted.withValue.count(name) != 0) {
             if (equals != std::string::npos) {
                 arguments.values[name] = word.substr(equals + 1);
             } else if (i + 1 < words.size()) {

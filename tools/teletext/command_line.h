@@ -26,7 +26,7 @@ struct OptionSpec {
 };
 
 // False with a message for an unknown option or a missing value.
-bool ParseArguments(const std::vector<std::string>& words, const OptionSpec& spec,
+bool ParseArguments(const std::vector<std::string>& words, const OptionSpec& accepted,
                     Arguments& arguments, std::string& error);
 
 // A whole number, decimal or 0x hexadecimal, within [low, high].

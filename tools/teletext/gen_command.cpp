@@ -21,14 +21,9 @@ constexpr char usage[] =
 
 int GenCommand(const Words& words) {
     Arguments arguments;
-    std::string error;
-    if (!ParseArguments(words, {{"-o", "--seconds"}, {"--help"}}, arguments, error)) {
-        return Fail(exitUsage, error);
-    }
-    if (arguments.Flag("--help")) {
-        std::cout << usage;
-        return exitSuccess;
-    }
+    if (const auto done =
+            ParseCommandLine(words, {{"-o", "--seconds"}, {"--help"}}, usage, arguments))
+        return *done;
     const auto path = arguments.Value("-o");
     if (!path || !arguments.positional.empty()) return Fail(exitUsage, "gen takes -o OUT.ts");
     encoder::DemoOptions options;

@@ -58,14 +58,10 @@ std::string Seconds(std::uint64_t ticks, std::uint64_t perSecond) {
 
 int InfoCommand(const Words& words) {
     Arguments arguments;
-    std::string error;
-    if (!ParseArguments(words, {{}, {"--help"}}, arguments, error)) return Fail(exitUsage, error);
-    if (arguments.Flag("--help")) {
-        std::cout << usage;
-        return exitSuccess;
-    }
+    if (const auto done = ParseCommandLine(words, {{}, {"--help"}}, usage, arguments)) return *done;
     if (arguments.positional.size() != 1) return Fail(exitUsage, "info takes one recording");
     Survey survey;
+    std::string error;
     if (!SurveyRecording(arguments.positional[0], true, survey, error))
         return Fail(exitBadInput, error);
     const ts::TsStats& stats = survey.stats;

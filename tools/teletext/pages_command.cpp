@@ -18,12 +18,7 @@ constexpr char usage[] =
 
 int PagesCommand(const Words& words) {
     Arguments arguments;
-    std::string error;
-    if (!ParseArguments(words, PlayingOptions(), arguments, error)) return Fail(exitUsage, error);
-    if (arguments.Flag("--help")) {
-        std::cout << usage;
-        return exitSuccess;
-    }
+    if (const auto done = ParseCommandLine(words, PlayingOptions(), usage, arguments)) return *done;
     Session session;
     if (const int code = PlaySession(arguments, false, session); code != exitSuccess) return code;
 

@@ -40,6 +40,18 @@ int Fail(int code, const std::string& message) {
     return code;
 }
 
+std::optional<int> ParseCommandLine(const std::vector<std::string>& words,
+                                    const OptionSpec& accepted, const char* usage,
+                                    Arguments& arguments) {
+    std::string error;
+    if (!ParseArguments(words, accepted, arguments, error)) return Fail(exitUsage, error);
+    if (arguments.Flag("--help")) {
+        std::cout << usage;
+        return exitSuccess;
+    }
+    return std::nullopt;
+}
+
 OptionSpec PlayingOptions() { return {{"--pid", "--page", "--language", "--option"}, {"--help"}}; }
 
 int PlaySession(const Arguments& arguments, bool wantSubtitles, Session& session) {

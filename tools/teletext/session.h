@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "tools/teletext/command_line.h"
@@ -19,6 +20,12 @@ inline constexpr int exitUsage = 2;
 
 // Prints "teletext: message" on stderr and gives the exit code.
 int Fail(int code, const std::string& message);
+
+// Parses a command's words. Gives the exit code when the command ends
+// here: after --help (the usage is printed) or on bad usage.
+std::optional<int> ParseCommandLine(const std::vector<std::string>& words,
+                                    const OptionSpec& accepted, const char* usage,
+                                    Arguments& arguments);
 
 // --pid, --page, --language and --option, for the playing commands.
 OptionSpec PlayingOptions();

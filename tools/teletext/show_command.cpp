@@ -33,15 +33,10 @@ bool ParsePage(const std::string& text, std::int32_t& page, std::optional<std::i
 }  // namespace
 
 int ShowCommand(const Words& words) {
-    OptionSpec spec = PlayingOptions();
-    spec.flags.insert("--plain");
+    OptionSpec accepted = PlayingOptions();
+    accepted.flags.insert("--plain");
     Arguments arguments;
-    std::string error;
-    if (!ParseArguments(words, spec, arguments, error)) return Fail(exitUsage, error);
-    if (arguments.Flag("--help")) {
-        std::cout << usage;
-        return exitSuccess;
-    }
+    if (const auto done = ParseCommandLine(words, accepted, usage, arguments)) return *done;
     std::int32_t page = 0;
     std::optional<std::int32_t> subpage;
     if (arguments.positional.size() != 2 || !ParsePage(arguments.positional[1], page, subpage)) {

@@ -22,15 +22,10 @@ constexpr char usage[] =
 }  // namespace
 
 int SubsCommand(const Words& words) {
-    OptionSpec spec = PlayingOptions();
-    spec.withValue.insert({"--format", "--max-duration"});
+    OptionSpec accepted = PlayingOptions();
+    accepted.withValue.insert({"--format", "--max-duration"});
     Arguments arguments;
-    std::string error;
-    if (!ParseArguments(words, spec, arguments, error)) return Fail(exitUsage, error);
-    if (arguments.Flag("--help")) {
-        std::cout << usage;
-        return exitSuccess;
-    }
+    if (const auto done = ParseCommandLine(words, accepted, usage, arguments)) return *done;
     CueFormat format = CueFormat::srt;
     if (const auto name = arguments.Value("--format")) {
         if (*name == "srt") {
