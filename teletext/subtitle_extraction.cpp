@@ -27,6 +27,10 @@ void TeletextParser::EmitSubtitle(const MagazineBuffer& buffer) {
     }
     if (lines == 0) return;
     if (std::memcmp(text, lastSubtitle, sizeof text) == 0) return;
+    // Once the worker is told to stop, a host that stopped the module from
+    // its handler of the last text has had its reply and may still be reading
+    // the record: the record is not written again, nor anything sent.
+    if (StopSignalled()) return;
     std::memcpy(lastSubtitle, text, sizeof text);
 
     subtitleRecord = SubtitleText{};
