@@ -14,12 +14,6 @@ constexpr char usage[] =
     "the language, type and page of every teletext descriptor entry, its duration,\n"
     "PES and packet counts and the errors found (CRC, continuity, transport).\n";
 
-std::string Hex(unsigned value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%04X", value);
-    return text;
-}
-
 const char* TypeName(std::uint8_t type) {
     switch (type) {
         case 1:
@@ -64,6 +58,8 @@ int InfoCommand(const Words& words) {
     std::string error;
     if (!SurveyRecording(arguments.positional[0], true, survey, error))
         return Fail(exitBadInput, error);
+    if (survey.streams.empty())
+        return Fail(exitBadInput, "no teletext stream found in the recording");
     const ts::TsStats& stats = survey.stats;
 
     std::cout << "recording: " << arguments.positional[0] << " (" << survey.fileBytes << " bytes, "
@@ -78,12 +74,12 @@ int InfoCommand(const Words& words) {
 
     std::cout << "programs: " << survey.programs.size() << '\n';
     for (const auto& [number, program] : survey.programs) {
-        std::cout << "  program " << number << "  PMT PID " << Hex(program.pmtPid)
+        std::cout << "  program " << number << "  PMT PID " << PidText(program.pmtPid)
                   << (program.map ? "" : "  (no valid PMT)") << '\n';
         if (!program.map) continue;
         for (const auto& stream : program.map->streams) {
             if (!stream.teletextDescriptor) continue;
-            std::cout << "    teletext PID " << Hex(stream.pid) << '\n';
+            std::cout << "    teletext PID " << PidText(stream.pid) << '\n';
         }
     }
 
@@ -91,7 +87,7 @@ int InfoCommand(const Words& words) {
     for (const auto& stream : survey.streams) {
         const auto pid = stats.pids.find(stream.pid);
         const ts::PidStats counts = pid == stats.pids.end() ? ts::PidStats{} : pid->second;
-        std::cout << "  PID " << Hex(stream.pid) << "  "
+        std::cout << "  PID " << PidText(stream.pid) << "  "
                   << (stream.fromPsi ? "announced in the PMT" : "found from its PES") << "  "
                   << counts.packets << " packets, " << counts.pesCount << " PES";
         if (counts.pesDropped > 0) std::cout << " (" << counts.pesDropped << " dropped)";

@@ -23,9 +23,13 @@ constexpr char usage[] =
 int main(int argc, char** argv) {
     using namespace ttx::tool;
     PrepareConsole();
-    if (argc < 2 || std::string(argv[1]) == "--help" || std::string(argv[1]) == "help") {
+    if (argc < 2) {
+        std::cerr << "teletext: no command named\n" << usage;
+        return exitUsage;
+    }
+    if (std::string(argv[1]) == "--help" || std::string(argv[1]) == "help") {
         std::cout << usage;
-        return argc < 2 ? exitUsage : exitSuccess;
+        return exitSuccess;
     }
     const std::string command = argv[1];
     const Words words(argv + 2, argv + argc);

@@ -23,6 +23,8 @@ int PagesCommand(const Words& words) {
     if (const int code = PlaySession(arguments, false, session); code != exitSuccess) return code;
 
     const auto arrivals = session.host->Events().Arrivals();
+    session.host->Stop();
+    if (arrivals.empty()) return Fail(exitBadInput, "no page was received");
     std::cout << "page  subpage  received\n";
     std::set<std::uint32_t> pages;
     for (const auto& [code, arrival] : arrivals) {
@@ -33,11 +35,9 @@ int PagesCommand(const Words& words) {
     }
     std::cout << pages.size() << " pages, " << arrivals.size() << " subpages, "
               << session.report.notifications << " arrivals from " << session.report.pesDelivered
-              << " PES on PID " << session.channel.pid << '\n';
+              << " PES on PID " << PidText(session.channel.pid) << '\n';
     // What the module's ring shows differs between the builds: it goes apart.
     std::cerr << "teletext: " << DropReport(session.report) << '\n';
-    session.host->Stop();
-    if (arrivals.empty()) return Fail(exitBadInput, "no page was received");
     return exitSuccess;
 }
 

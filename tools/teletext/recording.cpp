@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 
 #include "host/module_records.h"
@@ -29,6 +30,11 @@ std::uint8_t ToBcd(std::int32_t number) {
 
 bool ReadRecording(const std::string& path, ts::TsReader& reader,
                    const std::function<bool(std::uint64_t)>& progress, std::string& error) {
+    // Opening a folder succeeds on some systems and not on others.
+    if (std::filesystem::is_directory(path)) {
+        error = "cannot read " + path + ": it is a folder";
+        return false;
+    }
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file) {
         error = "cannot open " + path + ": " + std::strerror(errno);
@@ -53,14 +59,9 @@ bool ReadRecording(const std::string& path, ts::TsReader& reader,
 
 bool SurveyRecording(const std::string& path, bool whole, Survey& survey, std::string& error) {
     ts::TsReader reader;
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        error = "cannot open " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    std::fseek(file.get(), 0, SEEK_END);
-    survey.fileBytes = static_cast<std::uint64_t>(std::max(0L, std::ftell(file.get())));
-    file.reset();
+    std::error_code sizeUnknown;
+    survey.fileBytes = std::filesystem::file_size(path, sizeUnknown);
+    if (sizeUnknown) survey.fileBytes = 0;
 
     const auto enough = [&](std::uint64_t bytes) {
         survey.bytes = bytes;

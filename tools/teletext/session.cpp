@@ -1,6 +1,7 @@
 // Playing a recording for a command.
 #include "tools/teletext/session.h"
 
+#include <cstdio>
 #include <iostream>
 
 #include "charsets/language_selection.h"
@@ -91,12 +92,18 @@ int PlaySession(const Arguments& arguments, bool wantSubtitles, Session& session
     if (showProgress) std::cerr << '\r' << std::string(60, ' ') << '\r' << std::flush;
     if (!played) return Fail(exitBadInput, error);
     if (session.report.pesDelivered == 0) {
-        return Fail(exitBadInput, "no teletext PES on PID " + std::to_string(session.channel.pid));
+        return Fail(exitBadInput, "no teletext PES on PID " + PidText(session.channel.pid));
     }
     if (session.report.dropped > 0 || !session.report.caughtUp) {
         return Fail(exitBadInput, "the module lost data: " + DropReport(session.report));
     }
     return exitSuccess;
+}
+
+std::string PidText(std::uint16_t pid) {
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%04X", pid);
+    return text;
 }
 
 std::string DropReport(const PlaybackReport& report) {

@@ -41,6 +41,9 @@ struct Session {
 // exitSuccess, or the exit code after it printed why not.
 int PlaySession(const Arguments& arguments, bool wantSubtitles, Session& session);
 
+// A PID as the tool writes it, 0x0200.
+std::string PidText(std::uint16_t pid);
+
 // "records dropped: N" as far as the module's ring can be seen.
 std::string DropReport(const PlaybackReport& report);
 
