@@ -14,5 +14,6 @@ int PagesCommand(const Words& words);
 int ShowCommand(const Words& words);
 int SubsCommand(const Words& words);
 int GenCommand(const Words& words);
+int HtmlCommand(const Words& words);
 
 }  // namespace ttx::tool

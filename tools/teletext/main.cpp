@@ -15,6 +15,7 @@ constexpr char usage[] =
     "  pages REC.ts [--pid N]          the pages and subpages received\n"
     "  show REC.ts PAGE[.SUB]          draw one received page\n"
     "  subs REC.ts [--format srt|vtt|json]  the subtitle texts, timed\n"
+    "  html REC.ts -o DIR              every received page as an HTML file\n"
     "  gen -o OUT.ts                   write the synthetic demo recording\n"
     "teletext COMMAND --help tells more.\n";
 
@@ -38,6 +39,7 @@ int main(int argc, char** argv) {
     if (command == "show") return ShowCommand(words);
     if (command == "subs") return SubsCommand(words);
     if (command == "gen") return GenCommand(words);
+    if (command == "html") return HtmlCommand(words);
     std::cerr << "teletext: unknown command '" << command << "'\n" << usage;
     return exitUsage;
 }

@@ -1,5 +1,5 @@
 // Laying out a rendered page, row by row, with the set-at and set-after
-// rules of the Level 1 spacing attributes.
+// rules of the Level 1 spacing attributes (ETS 300 706, 12.2, table 26).
 #include "tools/teletext/page_layout.h"
 
 #include <cstdio>
@@ -10,28 +10,43 @@
 namespace ttx::tool {
 namespace {
 
-constexpr std::uint16_t colourMarkerFirst = markerColour;
-constexpr std::uint16_t colourMarkerLast = markerColour + 7;
 constexpr std::uint16_t flash = 0x08, steady = 0x09, normalSize = 0x0C, doubleHeightCode = 0x0D,
                         doubleSize = 0x0F, contiguous = 0x19, separated = 0x1A,
                         blackBackground = 0x1C, newBackground = 0x1D, holdMosaics = 0x1E,
                         releaseMosaics = 0x1F;
+// The G0 sets draw 0x7F as a block that fills the character cell.
+constexpr std::uint16_t solidBlock = 0x7F;
+constexpr std::uint8_t allSixths = 0x3F;
+// Double height acts on rows 1 to 22: the header and rows 23 and 24 keep
+// normal height.
+constexpr int lastDoubleHeightRow = 22;
 
+bool IsColourMarker(std::uint16_t cell) { return cell >= markerColour && cell <= markerColour + 7; }
 bool IsMosaicCell(std::uint16_t cell) {
     return cell >= markerMosaic + 0x20 && cell <= markerMosaic + 0x7F;
 }
+// Mosaic bytes 0x40 to 0x5F, the capital letters, show through as text.
+bool IsBlastThrough(std::uint16_t cell) {
+    return cell >= markerMosaic + 0x40 && cell <= markerMosaic + 0x5F;
+}
 bool IsAttributeCell(std::uint16_t cell) { return cell < 0x20; }
 
-// Whether the row is in mosaic mode after the colour marker at `column`:
-// the module marks alphanumeric and mosaic colour codes alike, and the cells
-// that follow tell which it was.
-bool MosaicAfterMarker(const std::uint16_t* row, int column) {
-    for (int next = column + 1; next < displayColumns; ++next) {
-        if (row[next] >= colourMarkerFirst && row[next] <= colourMarkerLast) return false;
+// The module gives alphanumeric and mosaic colour codes the same marker, so
+// the cells up to the next marker tell which it was: the first that is not
+// an attribute is a mosaic cell in mosaic mode and a character in text mode
+// (a space, too, is a mosaic cell in mosaic mode; a concealed cell is taken
+// for text). With none, as in a run of colour codes, the mode stays.
+bool MosaicAfterMarker(const std::uint16_t* row, int column, bool mosaicMode) {
+    for (int next = column + 1; next < displayColumns && !IsColourMarker(row[next]); ++next) {
         if (!IsAttributeCell(row[next])) return IsMosaicCell(row[next]);
     }
-    return false;
+    return mosaicMode;
 }
+
+struct HeldMosaic {
+    std::uint8_t sixths = 0;
+    bool separated = false;  // as it was when the mosaic came
+};
 
 struct RowState {
     Colour foreground = Colour::white;
@@ -41,26 +56,40 @@ struct RowState {
     bool hold = false;
     bool flash = false;
     bool doubleHeight = false;
-    DisplayCell held;  // the last mosaic, shown at attribute cells while held
+    // The last mosaic with bit 6 set, shown at attribute cells under hold.
+    // It is a space at the start of the row and again after a change of
+    // mode or of size, but not when the same mode or size is set again.
+    HeldMosaic held;
+
+    void SetMosaicMode(bool mosaic) {
+        if (mosaic != mosaicMode) held = {};
+        mosaicMode = mosaic;
+    }
+    void SetDoubleHeight(bool doubled) {
+        if (doubled != doubleHeight) held = {};
+        doubleHeight = doubled;
+    }
 };
 
-// Attributes that act from the next cell on.
+// The attributes that act from the next cell on.
 struct SetAfter {
     std::optional<Colour> foreground;
-    std::optional<bool> mosaicMode;
+    bool mosaicMode = false;  // with a colour
     bool flash = false;
     bool doubleHeight = false;
     bool release = false;
 };
 
-// Applies an attribute cell: the set-at part to state now, the set-after
-// part into `after`.
-void Attribute(std::uint16_t code, const std::uint16_t* row, int column, RowState& state,
-               SetAfter& after) {
-    if (code >= colourMarkerFirst && code <= colourMarkerLast) {
-        after.foreground = static_cast<Colour>(code - colourMarkerFirst);
-        after.mosaicMode = MosaicAfterMarker(row, column);
-        return;
+// Applies the set-at part of the attribute at `column` to state and gives
+// its set-after part.
+SetAfter Attribute(const std::uint16_t* row, int column, bool doubleHeightAllowed,
+                   RowState& state) {
+    const std::uint16_t code = row[column];
+    SetAfter after;
+    if (IsColourMarker(code)) {
+        after.foreground = static_cast<Colour>(code - markerColour);
+        after.mosaicMode = MosaicAfterMarker(row, column, state.mosaicMode);
+        return after;
     }
     switch (code) {
         case flash:
@@ -70,20 +99,17 @@ void Attribute(std::uint16_t code, const std::uint16_t* row, int column, RowStat
             state.flash = false;
             break;
         case normalSize:
-            state.doubleHeight = false;
-            state.held = {};
+            state.SetDoubleHeight(false);
             break;
         case doubleHeightCode:
-        case doubleSize:
-            after.doubleHeight = true;
+        case doubleSize:  // of double size, Level 1 shows the double height
+            after.doubleHeight = doubleHeightAllowed;
             break;
         case contiguous:
-            state.separatedMosaics = false;
-            state.mosaicMode = true;
-            break;
         case separated:
-            state.separatedMosaics = true;
-            state.mosaicMode = true;
+            // The module renders the bytes after either code as mosaics.
+            state.separatedMosaics = code == separated;
+            state.SetMosaicMode(true);
             break;
         case blackBackground:
             state.background = Colour::black;
@@ -100,53 +126,84 @@ void Attribute(std::uint16_t code, const std::uint16_t* row, int column, RowStat
         default:
             break;  // boxing, double width, escape: nothing to draw
     }
+    return after;
 }
 
 void ApplySetAfter(const SetAfter& after, RowState& state) {
-    if (after.foreground) state.foreground = *after.foreground;
-    if (after.mosaicMode && *after.mosaicMode != state.mosaicMode) {
-        state.mosaicMode = *after.mosaicMode;
-        state.held = {};  // a change of mode resets the held mosaic
+    if (after.foreground) {
+        state.foreground = *after.foreground;
+        state.SetMosaicMode(after.mosaicMode);
     }
     if (after.flash) state.flash = true;
-    if (after.doubleHeight) {
-        state.doubleHeight = true;
-        state.held = {};
-    }
+    if (after.doubleHeight) state.SetDoubleHeight(true);
     if (after.release) state.hold = false;
 }
 
-// Lays out columns from firstColumn on; returns whether double height was used.
-bool LayOutRow(const std::uint16_t* row, int firstColumn, const CharTable& table,
-               std::array<DisplayCell, displayColumns>& out) {
+// The glyph of a character or mosaic cell; a mosaic becomes the held one.
+DisplayCell Glyph(std::uint16_t cell, const CharTable& table, RowState& state) {
+    DisplayCell shown;
+    if (IsBlastThrough(cell)) {
+        shown.character = table[cell & 0xFF];
+    } else if (IsMosaicCell(cell)) {
+        shown.mosaic = true;
+        shown.sixths = MosaicSixths(static_cast<std::uint8_t>(cell & 0xFF));
+        shown.separated = state.separatedMosaics;
+        state.held = {shown.sixths, shown.separated};
+    } else if (cell == solidBlock) {
+        shown.mosaic = true;
+        shown.sixths = allSixths;
+    } else {
+        shown.character = cell;
+    }
+    return shown;
+}
+
+// Lays out the columns from firstColumn on; gives whether a cell came out
+// double height.
+bool LayOutRow(const std::uint16_t* row, int firstColumn, bool doubleHeightAllowed,
+               const CharTable& table, std::array<DisplayCell, displayColumns>& out) {
     RowState state;
-    bool usesDoubleHeight = false;
+    bool doubled = false;
     for (int column = firstColumn; column < displayColumns; ++column) {
         const std::uint16_t cell = row[column];
-        DisplayCell& shown = out[static_cast<std::size_t>(column)];
+        DisplayCell shown;
         SetAfter after;
         if (IsAttributeCell(cell)) {
-            Attribute(cell, row, column, state, after);
-            shown = state.hold && state.mosaicMode ? state.held : DisplayCell{};
-        } else if (IsMosaicCell(cell) &&
-                   !(cell >= markerMosaic + 0x40 && cell <= markerMosaic + 0x5F)) {
-            shown.mosaic = true;
-            shown.sixths = MosaicSixths(static_cast<std::uint8_t>(cell & 0xFF));
-            shown.separated = state.separatedMosaics;
-            state.held = shown;
-        } else if (IsMosaicCell(cell)) {
-            // Capital letters show through mosaic mode as text.
-            shown.character = table[cell & 0xFF];
+            after = Attribute(row, column, doubleHeightAllowed, state);
+            // An attribute cell is a space, or the held mosaic under hold.
+            if (state.hold && state.mosaicMode) {
+                shown.mosaic = true;
+                shown.sixths = state.held.sixths;
+                shown.separated = state.held.separated;
+            }
         } else {
-            shown.character = cell;
+            shown = Glyph(cell, table, state);
         }
         shown.foreground = state.foreground;
         shown.background = state.background;
         shown.flash = state.flash;
-        usesDoubleHeight |= state.doubleHeight;
+        shown.height = state.doubleHeight ? Height::upperHalf : Height::normal;
+        doubled |= state.doubleHeight;
+        out[static_cast<std::size_t>(column)] = shown;
         ApplySetAfter(after, state);
     }
-    return usesDoubleHeight;
+    return doubled;
+}
+
+// The row under a double-height row: the lower halves of its double-height
+// cells, and under its normal-height cells their background alone.
+std::array<DisplayCell, displayColumns> LowerHalves(
+    const std::array<DisplayCell, displayColumns>& upper) {
+    std::array<DisplayCell, displayColumns> lower{};
+    for (std::size_t column = 0; column < lower.size(); ++column) {
+        if (upper[column].height == Height::upperHalf) {
+            lower[column] = upper[column];
+            lower[column].height = Height::lowerHalf;
+        } else {
+            lower[column].background = upper[column].background;
+        }
+    }
+    return lower;
 }
 
 }  // namespace
@@ -166,16 +223,17 @@ PageLayout LayOutPage(std::span<const std::uint16_t, 1200> cells, const CharTabl
     for (std::size_t column = 0; label[column] != '\0'; ++column) {
         layout.rows[0][column].character = static_cast<char32_t>(label[column]);
     }
-    LayOutRow(cells.data(), 8, table, layout.rows[0]);
+    LayOutRow(cells.data(), 8, false, table, layout.rows[0]);
     for (int row = 1; row < displayRows; ++row) {
         const auto index = static_cast<std::size_t>(row);
-        const bool doubled =
-            LayOutRow(cells.data() + row * displayColumns, 0, table, layout.rows[index]);
-        // Double height acts on rows 1 to 22, and a covered row is not drawn.
-        if (doubled && !layout.covered[index] && row <= 22) {
-            layout.doubleHeight[index] = true;
-            layout.covered[index + 1] = true;
-        }
+        const bool doubled = LayOutRow(cells.data() + row * displayColumns, 0,
+                                       row <= lastDoubleHeightRow, table, layout.rows[index]);
+        if (!doubled) continue;
+        // The row below shows the lower halves instead of its own cells.
+        layout.doubleHeight[index] = true;
+        layout.covered[index + 1] = true;
+        layout.rows[index + 1] = LowerHalves(layout.rows[index]);
+        ++row;
     }
     return layout;
 }

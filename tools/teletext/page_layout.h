@@ -18,6 +18,10 @@ inline constexpr int displayColumns = 40;
 
 enum class Colour : std::uint8_t { black, red, green, yellow, blue, magenta, cyan, white };
 
+// Which part of its glyph a cell shows: a double-height cell stands in its
+// own row with its upper half and in the row below with its lower half.
+enum class Height : std::uint8_t { normal, upperHalf, lowerHalf };
+
 struct DisplayCell {
     char32_t character = U' ';  // shown unless the cell is a mosaic
     bool mosaic = false;
@@ -28,19 +32,23 @@ struct DisplayCell {
     Colour foreground = Colour::white;
     Colour background = Colour::black;
     bool flash = false;
+    Height height = Height::normal;
 };
 
 struct PageLayout {
+    // What each row shows. Below a double-height row it is the lower halves
+    // of that row's double-height cells, and blanks in the background colour
+    // of its normal-height ones; the row's own cells are not displayed.
     std::array<std::array<DisplayCell, displayColumns>, displayRows> rows{};
-    // The row is drawn double height, over itself and the next row.
+    // The row holds double-height cells, drawn over itself and the next row.
     std::array<bool, displayRows> doubleHeight{};
-    // The row lies under a double-height row above and is not drawn.
+    // The row lies under a double-height row and shows its lower halves.
     std::array<bool, displayRows> covered{};
 };
 
 // cells: the module's 1200 cells of the page; table: the page table the
 // module renders with, for the capital letters that mosaic mode shows as
-// text; the header row shows pageNumber in its first eight columns.
+// text; the header row shows "P" and pageNumber in its first eight columns.
 PageLayout LayOutPage(std::span<const std::uint16_t, 1200> cells, const CharTable& table,
                       int pageNumber);
 

@@ -15,8 +15,16 @@
 namespace ttx::tool {
 namespace {
 
-// Well below the ring's 97 percent, with room for the largest record.
-constexpr std::uint64_t bytesInFlightBudget = 60000;
+// What a record takes in the module's ring besides its bytes: a tag and a length.
+constexpr std::uint64_t ringRecordHeader = 5;
+// The ring counts as used, besides its records, the tail it skips before
+// wrapping: less than the largest record and its header, 10005 bytes. With
+// this budget the ring stays below its 97 percent (97999 bytes).
+constexpr std::uint64_t bytesInFlightBudget = 80000;
+// A data thread that must wait lets the module work down to this much, so
+// that the module has records to decode while the data thread wakes and
+// refills, and the two wait for each other only once in many records.
+constexpr std::uint64_t bytesInFlightAfterWait = bytesInFlightBudget / 2;
 // How long the module may go without a notification it owes.
 constexpr std::uint32_t catchUpTimeoutMs = 5000;
 
@@ -26,11 +34,18 @@ class Pacer {
 
     // Before a record of `bytes` goes out: waits until it fits the budget.
     void MakeRoom(std::uint64_t bytes) {
-        while (!inFlight.empty() && inFlightBytes + bytes > bytesInFlightBudget) {
-            // The newest record that a notification will acknowledge.
+        while (!inFlight.empty() &&
+               inFlightBytes + ringRecordHeader + bytes > bytesInFlightBudget) {
+            // The oldest record whose notification leaves no more than
+            // bytesInFlightAfterWait in flight, else the newest that a
+            // notification will acknowledge.
             auto acknowledged = inFlight.end();
+            std::uint64_t left = inFlightBytes;
             for (auto it = inFlight.begin(); it != inFlight.end(); ++it) {
-                if (it->completes) acknowledged = it;
+                left -= it->bytes;
+                if (!it->completes) continue;
+                acknowledged = it;
+                if (left <= bytesInFlightAfterWait) break;
             }
             if (acknowledged == inFlight.end()) {
                 // Nothing in flight will ever be acknowledged: the module
@@ -49,8 +64,8 @@ class Pacer {
     // After a record went out: it completes `pages` pages.
     void Sent(std::uint64_t bytes, std::uint32_t pages) {
         expected += pages;
-        inFlight.push_back({bytes, expected, pages > 0});
-        inFlightBytes += bytes;
+        inFlight.push_back({ringRecordHeader + bytes, expected, pages > 0});
+        inFlightBytes += ringRecordHeader + bytes;
     }
 
     // At the end: waits for every notification the stream owes.

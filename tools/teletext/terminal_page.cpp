@@ -1,7 +1,6 @@
 // The terminal renderer.
 #include "tools/teletext/terminal_page.h"
 
-#include <optional>
 #include <string>
 
 #include "tools/teletext/utf8.h"
@@ -27,19 +26,22 @@ std::string Style(const DisplayCell& cell) {
            std::to_string(40 + static_cast<int>(cell.background)) + (cell.flash ? ";5m" : ";25m");
 }
 
-void WriteGlyph(std::string& line, const DisplayCell& cell, bool plain, std::optional<bool> upper) {
+void WriteGlyph(std::string& line, const DisplayCell& cell, bool plain) {
+    // A double-height character stands in its upper line only.
+    const char32_t character = cell.height == Height::lowerHalf ? U' ' : cell.character;
     if (plain) {
-        AppendUtf8(line, cell.mosaic ? U' ' : cell.character);
-    } else if (cell.mosaic) {
-        AppendUtf8(line, SextantGlyph(upper ? HalfOfDoubled(cell.sixths, *upper) : cell.sixths));
+        AppendUtf8(line, cell.mosaic ? U' ' : character);
+    } else if (!cell.mosaic) {
+        AppendUtf8(line, character);
+    } else if (cell.height == Height::normal) {
+        AppendUtf8(line, SextantGlyph(cell.sixths));
     } else {
-        // A double-height character stands in its upper line.
-        AppendUtf8(line, upper.value_or(true) ? cell.character : U' ');
+        AppendUtf8(line,
+                   SextantGlyph(HalfOfDoubled(cell.sixths, cell.height == Height::upperHalf)));
     }
 }
 
-std::string Line(const std::array<DisplayCell, displayColumns>& row, bool plain,
-                 std::optional<bool> upper) {
+std::string Line(const std::array<DisplayCell, displayColumns>& row, bool plain) {
     std::string line;
     std::string style;
     for (const DisplayCell& cell : row) {
@@ -48,7 +50,7 @@ std::string Line(const std::array<DisplayCell, displayColumns>& row, bool plain,
             if (wanted != style) line += wanted;
             style = std::move(wanted);
         }
-        WriteGlyph(line, cell, plain, upper);
+        WriteGlyph(line, cell, plain);
     }
     if (plain) {
         line.erase(line.find_last_not_of(' ') + 1);
@@ -71,20 +73,8 @@ char32_t SextantGlyph(std::uint8_t sixths) {
 }
 
 void WriteTerminalPage(std::ostream& out, const PageLayout& layout, bool plain) {
-    for (int row = 0; row < displayRows; ++row) {
-        const auto index = static_cast<std::size_t>(row);
-        if (layout.doubleHeight[index] && !plain) {
-            out << Line(layout.rows[index], plain, true) << '\n'
-                << Line(layout.rows[index], plain, false) << '\n';
-            continue;
-        }
-        if (layout.covered[index]) {
-            // Hidden under the row above; plain text keeps its line empty.
-            if (plain) out << '\n';
-            continue;
-        }
-        out << Line(layout.rows[index], plain, std::nullopt) << '\n';
-    }
+    // A row under a double-height row holds the lower halves of its cells.
+    for (const auto& row : layout.rows) out << Line(row, plain) << '\n';
 }
 
 }  // namespace ttx::tool

@@ -12,7 +12,8 @@ namespace ttx::tool {
 // The character cell that shows a mosaic of these sixths.
 char32_t SextantGlyph(std::uint8_t sixths);
 
-// plain: text only, no escape codes, mosaics as spaces, trailing spaces cut.
+// plain: text only, no escape codes, mosaics as spaces, trailing spaces cut;
+// a double-height text stands in its upper line.
 void WriteTerminalPage(std::ostream& out, const PageLayout& layout, bool plain);
 
 }  // namespace ttx::tool

@@ -1,0 +1,60 @@
+# Bad input (exit code 1) and bad usage (exit code 2): one message on stderr,
+# nothing on stdout, no crash. The inputs are made by make_inputs.sh.
+# tool_case(FOLDER NAME EXIT ARGUMENT...), see CMakeLists.txt.
+
+# Files that are not recordings.
+foreach(command info pages subs)
+    tool_case(work bad-input/empty-${command} 1 ${command} empty.ts)
+    tool_case(work bad-input/text-${command} 1 ${command} text.ts)
+    tool_case(work bad-input/null-packets-${command} 1 ${command} null-packets.ts)
+endforeach()
+tool_case(work bad-input/empty-show 1 show empty.ts 100)
+tool_case(fresh bad-input/missing-file 1 info missing.ts)
+tool_case(fresh bad-input/folder 1 pages .)
+tool_case(fresh bad-input/gen-into-missing-folder 1 gen -o missing/demo.ts)
+
+# Truncated recordings: cut mid-packet the rest still plays; cut to a few
+# packets no page is complete.
+tool_case(work bad-input/cut-mid-packet-info 0 info cut-mid-packet.ts)
+tool_case(work bad-input/cut-mid-packet-pages 0 pages cut-mid-packet.ts)
+tool_case(work bad-input/cut-mid-packet-subs 0 subs cut-mid-packet.ts)
+tool_case(work bad-input/cut-to-3-packets-info 0 info cut-to-3-packets.ts)
+tool_case(work bad-input/cut-to-3-packets-pages 1 pages cut-to-3-packets.ts)
+tool_case(work bad-input/cut-to-5-packets-pages 1 pages cut-to-5-packets.ts)
+tool_case(work bad-input/cut-to-5-packets-show 1 show cut-to-5-packets.ts 100)
+tool_case(work bad-input/cut-to-5-packets-subs 1 subs cut-to-5-packets.ts)
+
+# Pages that never came.
+tool_case(work bad-input/show-page-555 1 show demo.ts 555)
+tool_case(work bad-input/show-subpage-102.7 1 show demo.ts 102.7)
+tool_case(work bad-input/subs-page-555 1 subs demo.ts --page 555)
+tool_case(work bad-input/pages-pid-without-teletext 1 pages demo.ts --pid 0x100)
+
+# Bad usage.
+tool_case(fresh usage/no-command 2)
+tool_case(fresh usage/unknown-command 2 play demo.ts)
+tool_case(fresh usage/unknown-option 2 info demo.ts --verbose)
+tool_case(fresh usage/flag-with-value 2 show demo.ts 100 --plain=yes)
+tool_case(fresh usage/option-without-value 2 subs demo.ts --page)
+tool_case(fresh usage/info-without-recording 2 info)
+tool_case(fresh usage/info-two-recordings 2 info demo.ts demo.ts)
+tool_case(fresh usage/pages-without-recording 2 pages)
+tool_case(fresh usage/show-without-page 2 show demo.ts)
+tool_case(fresh usage/show-page-99 2 show demo.ts 99)
+tool_case(fresh usage/show-page-text 2 show demo.ts abc)
+tool_case(fresh usage/show-subpage-100 2 show demo.ts 100.100)
+tool_case(fresh usage/show-option-16 2 show demo.ts 100 --option 16)
+tool_case(fresh usage/subs-without-recording 2 subs)
+tool_case(fresh usage/subs-page-900 2 subs demo.ts --page 900)
+tool_case(fresh usage/subs-pid-16 2 subs demo.ts --pid 16)
+tool_case(fresh usage/subs-pid-text 2 subs demo.ts --pid twelve)
+tool_case(fresh usage/subs-format-txt 2 subs demo.ts --format txt)
+tool_case(fresh usage/subs-max-duration-0 2 subs demo.ts --max-duration 0)
+tool_case(fresh usage/gen-without-output 2 gen)
+tool_case(fresh usage/gen-seconds-61 2 gen -o unused.ts --seconds 61)
+
+# Help is not bad usage: the usage on stdout, exit code 0.
+tool_case(fresh help/teletext 0 --help)
+foreach(command info pages show subs gen)
+    tool_case(fresh help/${command} 0 ${command} --help)
+endforeach()

@@ -1,0 +1,33 @@
+// One teletext page as a self-contained HTML file: the 25 x 40 cells of its
+// layout on a fixed pixel grid, with inline CSS, no script and nothing
+// fetched, and the links to its neighbours under it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/teletext/page_layout.h"
+
+namespace ttx::tool {
+
+// A character cell is 12 x 20 pixels, so the page is 480 x 500 pixels at
+// the top left of the document. A mosaic's three rows of sixths are 6, 8
+// and 6 pixels high, the 3 + 4 + 3 lines of a 10-line character cell;
+// separated sixths leave a 1-pixel margin of background on every side.
+inline constexpr int htmlCellWidth = 12;
+inline constexpr int htmlCellHeight = 20;
+
+struct HtmlLink {
+    std::string label;
+    std::string file;  // empty: no link, shown as the current one
+};
+
+struct PageNavigation {
+    std::string title;
+    std::vector<HtmlLink> pageLinks;  // previous page, index, next page
+    std::vector<HtmlLink> subpages;   // every subpage, when there are several
+};
+
+std::string PageHtml(const PageLayout& layout, const PageNavigation& navigation);
+
+}  // namespace ttx::tool
