@@ -8,17 +8,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <string>
 #include <vector>
 
+#include "bench/decoder_stream.h"
 #include "charsets/char_table.h"
 #include "intake/host_interface.h"
 #include "platform/module.h"
 #include "platform/posix/stand_in_window.h"
 #include "teletext/teletext_parser.h"
-#include "tools/encoder/data_unit.h"
-#include "tools/encoder/pes_packet.h"
-#include "tools/encoder/teletext_packet.h"
 
 namespace {
 
@@ -52,56 +49,14 @@ bool CountAllocation(std::size_t) {
 class BenchParser : public TeletextParser {
   public:
     using TeletextParser::EmitSubtitle;
+    using TeletextParser::FindPage;
     using TeletextParser::StorePage;
 };
-
-struct Stream {
-    std::vector<std::vector<std::uint8_t>> records;
-    std::int64_t units = 0;
-    std::int64_t bytes = 0;
-};
-
-// Pages of all eight magazines interleaved, as a multiplexed service sends
-// them: each page a header, rows 1 to 23, an X/26 row and stuffing.
-Stream MakeStream() {
-    std::vector<encoder::DataUnit> units;
-    for (int page = 0; page < 100; ++page) {
-        for (int magazine = 1; magazine <= 8; ++magazine) {
-            encoder::PageHeader header{.magazine = magazine,
-                                       .pageTens = static_cast<std::uint8_t>(page / 10),
-                                       .pageUnits = static_cast<std::uint8_t>(page % 10),
-                                       .subcode = static_cast<std::uint16_t>(page % 4)};
-            header.display = "TELETEXT 100 Tue 22 Dec 18:00:00";
-            units.push_back(encoder::EncodeDataUnit(encoder::HeaderPacket(header)));
-            for (int row = 1; row <= 23; ++row) {
-                units.push_back(encoder::EncodeDataUnit(encoder::DisplayRowPacket(
-                    magazine, row, "\x03Row " + std::to_string(row) + " of a text page\x12\x7F")));
-            }
-            const std::uint8_t nibbles[40] = {1, 2, 3, 4, 5};
-            units.push_back(encoder::EncodeDataUnit(encoder::CodedPacket(magazine, 26, nibbles)));
-            units.push_back(encoder::StuffingUnit());
-        }
-    }
-    Stream stream;
-    for (std::size_t first = 0; first < units.size(); first += 31) {
-        const std::size_t count = std::min<std::size_t>(31, units.size() - first);
-        stream.records.push_back(
-            encoder::EncodePes({.pts = 90000 + first}, std::span(units).subspan(first, count)));
-        stream.units += static_cast<std::int64_t>(count);
-        stream.bytes += static_cast<std::int64_t>(stream.records.back().size());
-    }
-    return stream;
-}
-
-const Stream& TheStream() {
-    static const Stream stream = MakeStream();
-    return stream;
-}
 
 enum class Notify { window, nowhere, off };
 
 void Decode(benchmark::State& state, Notify notify) {
-    const Stream& stream = TheStream();
+    const bench::DecoderStream& stream = bench::TheDecoderStream();
     platform::StandInWindowThread window(
         [](std::uint32_t, platform::MessageParam, platform::MessageParam) { return 0; });
     BenchParser parser;
@@ -168,6 +123,15 @@ class StoreFixture : public benchmark::Fixture {
 
 BENCHMARK_F(StoreFixture, StorePageReplacingTheLast)(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(parser.StorePage(buffer));
+}
+
+// One thread alone: the lookup needs no lock here.
+BENCHMARK_F(StoreFixture, FindPageLast)(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(parser.FindPage(499, 2));
+}
+
+BENCHMARK_F(StoreFixture, FindPageMissing)(benchmark::State& state) {
+    for (auto _ : state) benchmark::DoNotOptimize(parser.FindPage(555, 9));
 }
 
 BENCHMARK_F(StoreFixture, RenderPageFirst)(benchmark::State& state) {

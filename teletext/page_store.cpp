@@ -1,6 +1,8 @@
 // The page store: one record per page and subpage received on the channel,
-// replaced in place when the page comes again, grown 300 records at a time.
+// replaced in place when the page comes again, grown 300 records at a time,
+// with an index from each page number to its entries.
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "platform/module.h"
@@ -20,11 +22,50 @@ constexpr std::uint32_t KeyOf(std::uint16_t pageNumber, std::uint16_t subpageNum
     return static_cast<std::uint32_t>(pageNumber) << 16 | subpageNumber;
 }
 
-}  // namespace
+constexpr std::uint16_t PageOf(std::uint32_t key) { return static_cast<std::uint16_t>(key >> 16); }
 
-std::int32_t TeletextParser::FindPage(std::uint16_t pageNumber, std::uint16_t subpageNumber) const {
-    const std::int32_t count = pageCount;
-    const std::uint32_t key = KeyOf(pageNumber, subpageNumber);
+// The page numbers that the decoder forms, 100 to 899, are found through an
+// index; any other number, which only a direct caller can store, by a scan.
+constexpr std::uint16_t firstPage = 100;
+constexpr std::uint16_t lastPage = 899;
+constexpr std::size_t indexedPages = lastPage - firstPage + 1;
+
+constexpr bool Indexed(std::uint16_t pageNumber) {
+    return pageNumber >= firstPage && pageNumber <= lastPage;
+}
+
+constexpr std::uint32_t noEntry = 0xFFFFFFFF;
+
+// The block that pageKeys points to, for a store of `capacity` entries: the
+// key of each entry; for each entry, the index of the entry stored before it
+// with the same page number; for each indexed page number, the index of its
+// latest entry. An emptied store (pageCount set to 0) leaves old indices
+// behind: an index counts only while it is in use and its key still has the
+// page number, and then the entries it leads to are in use too, since each
+// was stored before it and after the store was last emptied.
+struct StoreIndex {
+    std::uint32_t* keys;
+    std::uint32_t* previous;
+    std::uint32_t* latest;
+};
+
+constexpr std::size_t IndexWords(std::int32_t capacity) {
+    return 2 * static_cast<std::size_t>(capacity) + indexedPages;
+}
+
+StoreIndex IndexIn(std::uint32_t* block, std::int32_t capacity) {
+    const auto entries = static_cast<std::size_t>(capacity);
+    return {block, block + entries, block + 2 * entries};
+}
+
+bool LiveEntryOf(const StoreIndex& index, std::uint32_t entry, std::int32_t count,
+                 std::uint16_t pageNumber) {
+    return entry < static_cast<std::uint32_t>(count) && PageOf(index.keys[entry]) == pageNumber;
+}
+
+// Entry by entry from the first, for the numbers that are not indexed.
+std::int32_t ScanForPage(const std::uint32_t* keys, std::int32_t count, std::uint32_t key,
+                         const std::atomic<bool>& resetting) {
     // resetting is tested before each block of entries rather than each
     // entry, so that the scan within a block runs at the memory's speed.
     for (std::int32_t block = 0; block < count; block += lookupBlock) {
@@ -33,11 +74,36 @@ std::int32_t TeletextParser::FindPage(std::uint16_t pageNumber, std::uint16_t su
         // A branch-free pass finds whether the block holds the key; only
         // then is the index looked for.
         std::uint32_t hits = 0;
-        for (std::int32_t i = block; i < end; ++i) hits += pageKeys[i] == key ? 1u : 0u;
+        for (std::int32_t i = block; i < end; ++i) hits += keys[i] == key ? 1u : 0u;
         if (hits == 0) continue;
         for (std::int32_t i = block; i < end; ++i) {
-            if (pageKeys[i] == key) return i;
+            if (keys[i] == key) return i;
         }
+    }
+    return -1;
+}
+
+// Makes `entry`, just taken into use, the latest of its page number.
+void Link(const StoreIndex& index, std::uint16_t pageNumber, std::int32_t entry) {
+    std::uint32_t& latest = index.latest[pageNumber - firstPage];
+    // The entries before this one are all those in use.
+    index.previous[entry] = LiveEntryOf(index, latest, entry, pageNumber) ? latest : noEntry;
+    latest = static_cast<std::uint32_t>(entry);
+}
+
+}  // namespace
+
+std::int32_t TeletextParser::FindPage(std::uint16_t pageNumber, std::uint16_t subpageNumber) const {
+    const std::int32_t count = pageCount;
+    if (count == 0) return -1;
+    const std::uint32_t key = KeyOf(pageNumber, subpageNumber);
+    if (!Indexed(pageNumber)) return ScanForPage(pageKeys, count, key, resetting);
+    const StoreIndex index = IndexIn(pageKeys, pageCapacity);
+    // The page's entries, latest first: as many as it has subpages.
+    for (std::uint32_t entry = index.latest[pageNumber - firstPage];
+         LiveEntryOf(index, entry, count, pageNumber); entry = index.previous[entry]) {
+        if (resetting) return -1;
+        if (index.keys[entry] == key) return static_cast<std::int32_t>(entry);
     }
     return -1;
 }
@@ -51,6 +117,9 @@ std::int32_t TeletextParser::StorePage(const MagazineBuffer& buffer) {
         // stored pages stay as they are.
         if (pageCount == pageCapacity && !GrowStore()) return -1;
         index = pageCount;
+        if (Indexed(buffer.record.pageNumber)) {
+            Link(IndexIn(pageKeys, pageCapacity), buffer.record.pageNumber, index);
+        }
         ++pageCount;
     }
 
@@ -72,7 +141,7 @@ bool TeletextParser::GrowStore() {
     auto* grown = static_cast<PageRecord*>(
         platform::HeapAllocate(static_cast<std::size_t>(capacity) * sizeof(PageRecord)));
     auto* grownKeys = static_cast<std::uint32_t*>(
-        platform::HeapAllocate(static_cast<std::size_t>(capacity) * sizeof(std::uint32_t)));
+        platform::HeapAllocate(IndexWords(capacity) * sizeof(std::uint32_t)));
     if (grown == nullptr || grownKeys == nullptr) {
         platform::HeapRelease(grown);
         platform::HeapRelease(grownKeys);
@@ -80,10 +149,16 @@ bool TeletextParser::GrowStore() {
     }
     std::memset(grown + pageCapacity, freshRoomFill,
                 static_cast<std::size_t>(storeGrowth) * sizeof(PageRecord));
+    const StoreIndex index = IndexIn(grownKeys, capacity);
     if (pages != nullptr) {
-        std::memcpy(grown, pages, static_cast<std::size_t>(pageCapacity) * sizeof(PageRecord));
-        std::memcpy(grownKeys, pageKeys,
-                    static_cast<std::size_t>(pageCapacity) * sizeof(std::uint32_t));
+        const StoreIndex old = IndexIn(pageKeys, pageCapacity);
+        const auto entries = static_cast<std::size_t>(pageCapacity);
+        std::memcpy(grown, pages, entries * sizeof(PageRecord));
+        std::memcpy(index.keys, old.keys, entries * sizeof(std::uint32_t));
+        std::memcpy(index.previous, old.previous, entries * sizeof(std::uint32_t));
+        std::memcpy(index.latest, old.latest, indexedPages * sizeof(std::uint32_t));
+    } else {
+        std::fill_n(index.latest, indexedPages, noEntry);
     }
     platform::HeapRelease(pages);
     platform::HeapRelease(pageKeys);

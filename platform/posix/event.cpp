@@ -5,21 +5,32 @@
 #include "platform/event.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
 namespace ttx::platform {
 namespace {
 
+// The hub is never destroyed: it is made on first use, after the module's
+// parser, so as a static it would go first at exit, under a worker that still
+// waits on it and before the parser's destruction sets its stop event.
 std::mutex& HubMutex() {
-    static std::mutex mutex;
-    return mutex;
+    static auto* mutex = new std::mutex;
+    return *mutex;
 }
 
 std::condition_variable& HubSignal() {
-    static std::condition_variable signal;
-    return signal;
+    static auto* signal = new std::condition_variable;
+    return *signal;
 }
+
+// While a stream plays, the worker's next record comes microseconds after it
+// took the last one. A waiter that watches its events that long before it
+// sleeps finds the record without a sleep and a wake-up, which would cost
+// the producer a system call in Set.
+constexpr auto spinTime = std::chrono::microseconds(50);
+constexpr int testsBetweenClockReads = 64;
 
 }  // namespace
 
@@ -46,6 +57,13 @@ bool ManualResetEvent::IsSet() const { return state->signalled.load(std::memory_
 int ManualResetEvent::WaitForFirstOf(const ManualResetEvent& first,
                                      const ManualResetEvent& second) {
     if (first.IsSet()) return 0;
+    const auto spinEnd = std::chrono::steady_clock::now() + spinTime;
+    do {
+        for (int test = 0; test < testsBetweenClockReads; ++test) {
+            if (first.IsSet()) return 0;
+            if (second.IsSet()) return 1;
+        }
+    } while (std::chrono::steady_clock::now() < spinEnd);
     std::unique_lock lock(HubMutex());
     // The condition is tested again after every wake: wakes may be spurious
     // or meant for another event.

@@ -62,6 +62,20 @@ TEST_F(PageStoreTest, SubpagesAreSeparateEntries) {
     EXPECT_TRUE(harness.Render(100 + 0x10000, 2 + 0x70000));
 }
 
+TEST_F(PageStoreTest, AnEmptiedStoreFindsOnlyThePagesStoredSince) {
+    Send(0x100, 0, {{1, "A"}});
+    Send(0x101, 0, {{1, "B"}});
+    Send(0x100, 1, {{1, "C"}});
+    harness.parser.ClearChannel();
+    // The entries are taken into use again, in another order.
+    Send(0x101, 0, {{1, "D"}});
+    Send(0x100, 0, {{1, "E"}});
+    EXPECT_EQ(harness.parser.PageCount(), 2);
+    EXPECT_EQ(FirstCell(101, 0, 1), 'D');
+    EXPECT_EQ(FirstCell(100, 0, 1), 'E');
+    EXPECT_FALSE(harness.Render(100, 1));
+}
+
 TEST_F(PageStoreTest, NotificationsNamePageAndSubpageAndCountTheStore) {
     for (std::uint16_t units = 0; units < 10; ++units) Send(0x800 | units, 1, {});
     const auto notifications = harness.Notifications();

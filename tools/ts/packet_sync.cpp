@@ -3,6 +3,7 @@
 // so that any split of the input gives the same packets.
 #include "tools/ts/packet_sync.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace ttx::ts {
@@ -18,26 +19,44 @@ constexpr size_t kOverlapLookahead = kPacketSize + (PacketSync::kLockCount - 1) 
 PacketSync::PacketSync(PacketHandler handler) : onPacket(std::move(handler)) {}
 
 void PacketSync::Feed(std::span<const uint8_t> data) {
-    pending.insert(pending.end(), data.begin(), data.end());
-    Scan(false);
+    if (!pending.empty()) {
+        // The bytes held back, completed with as many new ones as any
+        // decision looks ahead: the scan then gets past all that was held.
+        const size_t held = pending.size();
+        const size_t added = std::min(data.size(), kOverlapLookahead);
+        pending.insert(pending.end(), data.begin(),
+                       data.begin() + static_cast<std::ptrdiff_t>(added));
+        const size_t consumed = Scan(pending, false);
+        if (consumed < held) {
+            // Only when `data` was too short to complete them.
+            pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(consumed));
+            return;
+        }
+        pending.clear();
+        data = data.subspan(consumed - held);
+    }
+    // Scanning the caller's bytes where they lie saves copying each block.
+    const size_t consumed = Scan(data, false);
+    pending.assign(data.begin() + static_cast<std::ptrdiff_t>(consumed), data.end());
 }
 
 void PacketSync::Finish() {
-    Scan(true);
-    skippedBytes += pending.size();
+    const size_t consumed = Scan(pending, true);
+    skippedBytes += pending.size() - consumed;
     pending.clear();
 }
 
-void PacketSync::Scan(bool atEnd) {
+size_t PacketSync::Scan(std::span<const uint8_t> bytes, bool atEnd) {
     size_t at = 0;
-    while (at < pending.size() && (locked ? StepLocked(at, atEnd) : StepSearching(at, atEnd))) {
+    while (at < bytes.size() &&
+           (locked ? StepLocked(bytes, at, atEnd) : StepSearching(bytes, at, atEnd))) {
     }
-    pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(at));
+    return at;
 }
 
-bool PacketSync::StepLocked(size_t& at, bool atEnd) {
-    const size_t available = pending.size() - at;
-    if (pending[at] != kSyncByte) {
+bool PacketSync::StepLocked(std::span<const uint8_t> bytes, size_t& at, bool atEnd) {
+    const size_t available = bytes.size() - at;
+    if (bytes[at] != kSyncByte) {
         locked = false;
         ++syncLosses;
         return true;
@@ -45,7 +64,7 @@ bool PacketSync::StepLocked(size_t& at, bool atEnd) {
     if (available < kPacketSize || (available == kPacketSize && !atEnd)) {
         return false;
     }
-    const bool nextInStep = available == kPacketSize || pending[at + kPacketSize] == kSyncByte;
+    const bool nextInStep = available == kPacketSize || bytes[at + kPacketSize] == kSyncByte;
     if (!nextInStep) {
         // Garbage follows, or this is garbage that happens to start with
         // 0x47, such as a cut packet: it is garbage if a lock run starts
@@ -53,24 +72,24 @@ bool PacketSync::StepLocked(size_t& at, bool atEnd) {
         if (available < kOverlapLookahead && !atEnd) {
             return false;
         }
-        if (LockInside(at)) {
+        if (LockInside(bytes, at)) {
             locked = false;
             ++syncLosses;
             return true;
         }
     }
-    onPacket(std::span<const uint8_t, kPacketSize>(pending.data() + at, kPacketSize));
+    onPacket(std::span<const uint8_t, kPacketSize>(bytes.data() + at, kPacketSize));
     at += kPacketSize;
     return true;
 }
 
-bool PacketSync::StepSearching(size_t& at, bool atEnd) {
-    if (pending[at] == kSyncByte) {
-        const bool enough = pending.size() - at > (kLockCount - 1) * kPacketSize;
+bool PacketSync::StepSearching(std::span<const uint8_t> bytes, size_t& at, bool atEnd) {
+    if (bytes[at] == kSyncByte) {
+        const bool enough = bytes.size() - at > (kLockCount - 1) * kPacketSize;
         if (!enough && !atEnd) {
             return false;
         }
-        if (SyncsAgree(at, atEnd)) {
+        if (SyncsAgree(bytes, at, atEnd)) {
             locked = true;
             return true;
         }
@@ -80,24 +99,24 @@ bool PacketSync::StepSearching(size_t& at, bool atEnd) {
     return true;
 }
 
-bool PacketSync::SyncsAgree(size_t at, bool lenient) const {
+bool PacketSync::SyncsAgree(std::span<const uint8_t> bytes, size_t at, bool lenient) {
     for (size_t k = 1; k < kLockCount; ++k) {
         const size_t next = at + k * kPacketSize;
-        if (next >= pending.size()) {
+        if (next >= bytes.size()) {
             return lenient;
         }
-        if (pending[next] != kSyncByte) {
+        if (bytes[next] != kSyncByte) {
             return false;
         }
     }
     return true;
 }
 
-bool PacketSync::LockInside(size_t at) const {
+bool PacketSync::LockInside(std::span<const uint8_t> bytes, size_t at) {
     // Near the end of the input a run may be cut short, but it needs two
     // syncs at least: a lone 0x47 inside a packet is common enough.
     for (size_t q = at + 1; q < at + kPacketSize; ++q) {
-        if (pending[q] == kSyncByte && q + kPacketSize < pending.size() && SyncsAgree(q, true)) {
+        if (bytes[q] == kSyncByte && q + kPacketSize < bytes.size() && SyncsAgree(bytes, q, true)) {
             return true;
         }
     }

@@ -24,6 +24,8 @@ class PacketSync {
 
     explicit PacketSync(PacketHandler onPacket);
 
+    // Packets are handed over where they lie in `data`; only the bytes after
+    // the last whole decision are held back for the next call.
     void Feed(std::span<const uint8_t> data);
 
     // End of input: delivers the packets still held back, drops a final
@@ -34,18 +36,20 @@ class PacketSync {
     uint64_t SkippedBytes() const { return skippedBytes; }
 
   private:
-    void Scan(bool atEnd);
+    // Steps through `bytes` while each decision has the bytes it needs;
+    // gives how many were consumed.
+    size_t Scan(std::span<const uint8_t> bytes, bool atEnd);
     // Each step consumes bytes from `at` or returns false to wait for more.
-    bool StepLocked(size_t& at, bool atEnd);
-    bool StepSearching(size_t& at, bool atEnd);
+    bool StepLocked(std::span<const uint8_t> bytes, size_t& at, bool atEnd);
+    bool StepSearching(std::span<const uint8_t> bytes, size_t& at, bool atEnd);
     // Whether sync bytes follow `at` every 188 bytes, kLockCount in all;
-    // `lenient`: those past the end of the bytes held count as agreeing.
-    bool SyncsAgree(size_t at, bool lenient) const;
+    // `lenient`: those past the end of `bytes` count as agreeing.
+    static bool SyncsAgree(std::span<const uint8_t> bytes, size_t at, bool lenient);
     // Whether a run of syncs to lock on starts inside the packet at `at`.
-    bool LockInside(size_t at) const;
+    static bool LockInside(std::span<const uint8_t> bytes, size_t at);
 
     PacketHandler onPacket;
-    std::vector<uint8_t> pending;
+    std::vector<uint8_t> pending;  // held back from the last Feed
     bool locked = false;
     uint64_t syncLosses = 0;
     uint64_t skippedBytes = 0;

@@ -1,0 +1,180 @@
+// The schedule of a full teletext service: eight magazines sent in parallel
+// (ETS 300 706), subtitles fitted in between two pages of magazine 8 and
+// closed at once, one PES of 31 data units per 25 Hz frame on lines 7 to 22
+// of both fields (EN 300 472), PSI every fifth frame and PCR every other one.
+#include "bench/full_service.h"
+
+#include <array>
+#include <cstdio>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "tools/encoder/data_unit.h"
+#include "tools/encoder/descriptors.h"
+#include "tools/encoder/page_builder.h"
+#include "tools/encoder/pes_packet.h"
+#include "tools/encoder/psi_sections.h"
+#include "tools/encoder/ts_muxer.h"
+
+namespace ttx::bench {
+namespace {
+
+using namespace ttx::encoder;
+
+constexpr uint16_t kPmtPid = 0x0100;
+constexpr uint16_t kTeletextPid = kFullServicePid;
+constexpr unsigned kFramesPerSecond = 25;
+constexpr uint64_t kFrameTicks = 90000 / kFramesPerSecond;
+constexpr uint64_t kFirstPcrBase = 90000 * 10;
+constexpr uint64_t kPtsDelay = 9000;
+constexpr unsigned kPsiInterval = 5;  // frames
+constexpr unsigned kPcrInterval = 2;  // frames: 80 ms, within the 100 ms of 2.4.2.2
+constexpr unsigned kSubtitleInterval = 2 * kFramesPerSecond;
+// Sixteen lines of each field carry teletext; 31 units fill a PES of eight
+// TS packets.
+constexpr unsigned kLinesPerField = 16;
+constexpr unsigned kFirstLine = 7;
+constexpr size_t kUnitsPerFrame = 31;
+constexpr unsigned kPagesPerMagazine = 50;
+constexpr unsigned kSubpages = 4;
+
+struct QueuedPacket {
+    TeletextPacket packet;
+    uint8_t dataUnitId;
+};
+
+std::string Clock(unsigned frame) {
+    const unsigned seconds = 12 * 3600 + frame / kFramesPerSecond;
+    char text[9];
+    std::snprintf(text, sizeof text, "%02u:%02u:%02u", seconds / 3600 % 24, seconds / 60 % 60,
+                  seconds % 60);
+    return text;
+}
+
+// Page `slot` of a magazine's carousel in its `pass`: x00 to x49, where the
+// pages whose units digit is 5 show subpage pass % 4 + 1.
+PageBuilder CarouselPage(int magazine, unsigned slot, unsigned pass, unsigned frame) {
+    const unsigned tens = slot / 10;
+    const unsigned units = slot % 10;
+    const uint16_t subcode = units == 5 ? static_cast<uint16_t>(pass % kSubpages + 1) : 0;
+    PageBuilder page(
+        static_cast<uint16_t>(static_cast<unsigned>(magazine % 8) << 8 | tens << 4 | units),
+        subcode);
+    const unsigned number = static_cast<unsigned>(magazine) * 100 + slot;
+    char text[41];
+    std::snprintf(text, sizeof text, " LONG %03u  Thu 01 Jan  ", number);
+    page.Header(text + Clock(frame)).Control({.erasePage = true});
+    for (int row = 1; row <= 23; ++row) {
+        // A colour code, then text that changes from pass to pass.
+        std::snprintf(text, sizeof text, "%cPage %03u/%u row %02d pass %05u", 1 + row % 7, number,
+                      subcode, row, pass);
+        page.Row(row, text);
+    }
+    page.Row(24, "\x01Index\x02News\x03Sport\x06Weather  \x12\x7F\x7F\x7F\x7F");
+    return page;
+}
+
+PageBuilder SubtitlePage(unsigned index) {
+    PageBuilder page(0x888);
+    page.Control({.erasePage = true, .subtitle = true, .suppressHeader = true});
+    char text[41];
+    std::snprintf(text, sizeof text, "\x0D\x0B\x0BSubtitle %05u, first line\x0A\x0A", index);
+    page.Row(20, text);
+    // Split so that the hex escape ends before the text.
+    page.Row(22,
+             "\x0D\x0B\x0B"
+             "and the second line\x0A\x0A");
+    return page;
+}
+
+void Enqueue(std::deque<QueuedPacket>& queue, const PageBuilder& page, uint8_t dataUnitId) {
+    for (const TeletextPacket& packet : page.Packets()) queue.push_back({packet, dataUnitId});
+}
+
+// The packets of each magazine in turn; magazine 8 sends a due subtitle
+// between two of its carousel pages, closed at once by the time-filling
+// header 8FF so that it is complete in the frame that brings it.
+class Service {
+  public:
+    QueuedPacket Next(int magazine, unsigned frame) {
+        std::deque<QueuedPacket>& queue = queues[static_cast<size_t>(magazine - 1)];
+        if (queue.empty()) {
+            if (magazine == 8 && frame >= nextSubtitleFrame) {
+                Enqueue(queue, SubtitlePage(subtitles++), kSubtitleData);
+                Enqueue(queue, PageBuilder(0x8FF).Control({.suppressHeader = true}), kSubtitleData);
+                nextSubtitleFrame += kSubtitleInterval;
+            } else {
+                unsigned& slot = slots[static_cast<size_t>(magazine - 1)];
+                Enqueue(queue,
+                        CarouselPage(magazine, slot % kPagesPerMagazine, slot / kPagesPerMagazine,
+                                     frame),
+                        kNonSubtitleData);
+                ++slot;
+            }
+        }
+        const QueuedPacket packet = queue.front();
+        queue.pop_front();
+        return packet;
+    }
+
+  private:
+    std::array<std::deque<QueuedPacket>, 8> queues;
+    std::array<unsigned, 8> slots = {};
+    unsigned nextSubtitleFrame = kFramesPerSecond;
+    unsigned subtitles = 0;
+};
+
+void WritePsi(TsMuxer& mux) {
+    const std::array<PatProgram, 1> programs = {{{1, kPmtPid}}};
+    mux.WriteSection(0x0000, PatSection(1, programs));
+    const std::array<TeletextEntry, 2> entries = {{
+        {.language = "eng", .teletextType = 1, .magazine = 1, .pageBcd = 0x00},
+        {.language = "eng", .teletextType = 2, .magazine = 8, .pageBcd = 0x88},
+    }};
+    PmtFields pmt;
+    pmt.pcrPid = kTeletextPid;
+    pmt.streams.push_back({0x06, kTeletextPid, TeletextDescriptor(entries)});
+    mux.WriteSection(kPmtPid, PmtSection(pmt));
+}
+
+// Lines 7 to 22 of the first field, then of the second.
+DataUnit Unit(const QueuedPacket& queued, size_t slot) {
+    return EncodeDataUnit(queued.packet,
+                          {.dataUnitId = queued.dataUnitId,
+                           .fieldParity = slot < kLinesPerField,
+                           .lineOffset = static_cast<uint8_t>(kFirstLine + slot % kLinesPerField)});
+}
+
+}  // namespace
+
+void WriteFullService(std::ostream& out, unsigned seconds) {
+    const unsigned frames = seconds * kFramesPerSecond;
+    TsMuxer mux;
+    Service service;
+    int magazine = 0;
+    for (unsigned frame = 0; frame <= frames; ++frame) {
+        const uint64_t pcrBase = kFirstPcrBase + frame * kFrameTicks;
+        if (frame % kPsiInterval == 0) WritePsi(mux);
+        if (frame % kPcrInterval == 0) mux.WritePcr(kTeletextPid, pcrBase * 300);
+        std::vector<DataUnit> units;
+        if (frame < frames) {
+            for (size_t slot = 0; slot < kUnitsPerFrame; ++slot) {
+                units.push_back(Unit(service.Next(magazine + 1, frame), slot));
+                magazine = (magazine + 1) % 8;
+            }
+        } else {
+            // Time-filling headers complete the page each magazine has open.
+            for (int m = 1; m <= 8; ++m) {
+                const PageBuilder closer(static_cast<uint16_t>((m % 8) << 8 | 0xFF));
+                units.push_back(EncodeDataUnit(closer.Packets().front()));
+            }
+        }
+        mux.WritePes(kTeletextPid, EncodePes({.pts = pcrBase + kPtsDelay}, PadToTsPackets(units)));
+        const std::vector<uint8_t> bytes = mux.TakeBytes();
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+    }
+}
+
+}  // namespace ttx::bench

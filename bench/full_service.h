@@ -1,0 +1,17 @@
+// A full teletext service as a transport stream, for the benchmarks: eight
+// magazines of 50 pages each, five pages per magazine rotating four subpages,
+// and subtitles on page 888 every two seconds (ETS 300 706, EN 300 472,
+// ISO/IEC 13818-1, EN 300 468). The same length always gives the same bytes.
+#pragma once
+
+#include <ostream>
+
+namespace ttx::bench {
+
+inline constexpr unsigned short kFullServicePid = 0x0200;
+inline constexpr int kFullServiceSubtitlePage = 888;
+
+// Writes `seconds` of the service to `out`; check `out` for write errors.
+void WriteFullService(std::ostream& out, unsigned seconds);
+
+}  // namespace ttx::bench
