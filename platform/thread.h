@@ -19,6 +19,12 @@ struct ThreadHandle {
 ThreadHandle StartThread(ThreadRoutine routine, void* argument, std::int32_t priority,
                          std::uint32_t& threadId);
 
+// A seam for tests: while a hook is set, StartThread asks it first and
+// fails, as when the system cannot create a thread, when it answers true.
+// Null removes the hook.
+using ThreadStartFailureHook = bool (*)();
+void SetThreadStartFailureHook(ThreadStartFailureHook hook);
+
 // Waits without time limit for the thread to end. Messages that other threads
 // send to the calling thread's windows are served meanwhile, so a sender that
 // waits for this thread cannot deadlock with it. False when the wait fails.

@@ -24,13 +24,23 @@ struct CurrentSent {
 };
 thread_local CurrentSent currentSent;
 
-thread_local std::shared_ptr<MessageQueue> threadQueue;
+// The holder of the thread's queue is destroyed when the thread ends, and for
+// the main thread at exit before the static objects are: the module's parser
+// is one of them, and its destruction waits for its worker, which needs a
+// queue. From then on every call gets a queue of its own.
+thread_local bool threadQueueGone = false;
+struct ThreadQueue {
+    std::shared_ptr<MessageQueue> queue;
+    ~ThreadQueue() { threadQueueGone = true; }
+};
+thread_local ThreadQueue threadQueue;
 
 }  // namespace
 
 std::shared_ptr<MessageQueue> MessageQueue::OfThisThread() {
-    if (!threadQueue) threadQueue = std::make_shared<MessageQueue>();
-    return threadQueue;
+    if (threadQueueGone) return std::make_shared<MessageQueue>();
+    if (!threadQueue.queue) threadQueue.queue = std::make_shared<MessageQueue>();
+    return threadQueue.queue;
 }
 
 void MessageQueue::Deliver(SentMessage& message) {

@@ -13,6 +13,8 @@
 namespace ttx::platform {
 namespace {
 
+std::atomic<ThreadStartFailureHook> threadStartFailureHook{nullptr};
+
 struct PosixThread {
     PosixThread(ThreadRoutine threadRoutine, void* threadArgument)
         : routine(threadRoutine), argument(threadArgument) {}
@@ -36,9 +38,13 @@ PosixThread* ToThread(ThreadHandle handle) { return static_cast<PosixThread*>(ha
 
 }  // namespace
 
+void SetThreadStartFailureHook(ThreadStartFailureHook hook) { threadStartFailureHook.store(hook); }
+
 ThreadHandle StartThread(ThreadRoutine routine, void* argument, std::int32_t,
                          std::uint32_t& threadId) {
     static std::atomic<std::uint32_t> nextThreadId{1};
+    const ThreadStartFailureHook hook = threadStartFailureHook.load();
+    if (hook != nullptr && hook()) return {};
     auto* started = new (std::nothrow) PosixThread(routine, argument);
     if (started == nullptr) return {};
     try {

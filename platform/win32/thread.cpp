@@ -6,10 +6,13 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <new>
 
 namespace ttx::platform {
 namespace {
+
+std::atomic<ThreadStartFailureHook> threadStartFailureHook{nullptr};
 
 struct ThreadStart {
     ThreadRoutine routine;
@@ -38,8 +41,12 @@ HMODULE ReferenceOwnModule() {
 
 }  // namespace
 
+void SetThreadStartFailureHook(ThreadStartFailureHook hook) { threadStartFailureHook.store(hook); }
+
 ThreadHandle StartThread(ThreadRoutine routine, void* argument, std::int32_t priority,
                          std::uint32_t& threadId) {
+    const ThreadStartFailureHook hook = threadStartFailureHook.load();
+    if (hook != nullptr && hook()) return {};
     auto* start = new (std::nothrow) ThreadStart{routine, argument, ReferenceOwnModule()};
     if (start == nullptr) return {};
     DWORD id = 0;

@@ -33,7 +33,7 @@ class ModuleUnderTest {
   private:
     ModuleApi api{};
     std::string path;
-    void* handle = nullptr;  // the module handle on Windows
+    [[maybe_unused]] void* handle = nullptr;  // the module handle on Windows
     bool loaded = false;
 };
 

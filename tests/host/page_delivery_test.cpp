@@ -81,7 +81,7 @@ TEST_F(PageDeliveryTest, GetPageFindsStoredPagesByTheLow16BitsOfTheirNumbers) {
         }
         // The identity table: a text cell holds the byte itself.
         const int column = c.row == 0 ? 8 : 0;
-        const auto end = static_cast<int>(column + c.text.size());
+        const int end = column + static_cast<int>(c.text.size());
         EXPECT_EQ(Row(rendered.cells, c.row, column, end), Units(c.text));
     }
 }

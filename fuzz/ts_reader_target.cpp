@@ -1,0 +1,100 @@
+// TsReader on any bytes, read twice: whole, and in pieces whose sizes follow
+// from the input. The reader promises that its output depends on the bytes
+// alone, so both readings must deliver the same PES, counts and streams;
+// and every byte is either in a packet found or counted as skipped.
+#include <span>
+#include <vector>
+
+#include "fuzz/fuzz_targets.h"
+#include "tools/ts/ts_reader.h"
+
+namespace ttx::fuzz {
+namespace {
+
+[[noreturn]] void Fail(const char* what) { fuzz::Fail("ts_reader", what); }
+
+struct Delivered {
+    std::uint16_t pid;
+    std::vector<std::uint8_t> bytes;
+
+    bool operator==(const Delivered&) const = default;
+};
+
+struct Reading {
+    std::vector<Delivered> pes;
+    ts::TsStats stats;
+    std::vector<ts::TeletextStream> streams;
+};
+
+// Piece sizes from 1 to 512 bytes, drawn from a generator seeded with a
+// hash of the input (FNV-1a, then xorshift), so the same input always
+// splits the same way.
+class PieceSizes {
+  public:
+    explicit PieceSizes(std::span<const std::uint8_t> input) {
+        for (const std::uint8_t byte : input) state = (state ^ byte) * 0x100000001B3;
+        if (state == 0) state = 1;
+    }
+    std::size_t Next() {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return static_cast<std::size_t>(state % 512) + 1;
+    }
+
+  private:
+    std::uint64_t state = 0xCBF29CE484222325;
+};
+
+Reading Read(std::span<const std::uint8_t> input, bool inPieces) {
+    Reading reading;
+    ts::TsReader reader([&](std::uint16_t pid, std::span<const std::uint8_t> pes) {
+        if (pes.size() < 3 || pes[0] != 0 || pes[1] != 0 || pes[2] != 1) {
+            Fail("PES without its start code");
+        }
+        if (pes.size() > ts::PesAssembler::kMaxPesSize) Fail("PES above the size limit");
+        reading.pes.push_back({pid, std::vector<std::uint8_t>(pes.begin(), pes.end())});
+    });
+    if (inPieces) {
+        PieceSizes sizes(input);
+        for (std::size_t at = 0; at < input.size();) {
+            const std::size_t piece = std::min(sizes.Next(), input.size() - at);
+            reader.Feed(input.subspan(at, piece));
+            at += piece;
+        }
+    } else {
+        reader.Feed(input);
+    }
+    reader.Finish();
+    reading.stats = reader.Stats();
+    reading.streams = reader.TeletextStreams();
+    return reading;
+}
+
+bool SameStreams(const std::vector<ts::TeletextStream>& a,
+                 const std::vector<ts::TeletextStream>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].pid != b[i].pid || a[i].fromPsi != b[i].fromPsi || a[i].fromPes != b[i].fromPes ||
+            a[i].programs != b[i].programs || a[i].pages != b[i].pages) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+void TsReaderInput(const std::uint8_t* data, std::size_t size) {
+    const std::span<const std::uint8_t> input(data, size);
+    const Reading whole = Read(input, false);
+    if (whole.stats.packets * ts::kPacketSize + whole.stats.skippedBytes != size) {
+        Fail("bytes neither in a packet nor skipped");
+    }
+    const Reading pieces = Read(input, true);
+    if (pieces.pes != whole.pes) Fail("PES differ when fed in pieces");
+    if (!(pieces.stats == whole.stats)) Fail("counts differ when fed in pieces");
+    if (!SameStreams(pieces.streams, whole.streams)) Fail("streams differ when fed in pieces");
+}
+
+}  // namespace ttx::fuzz
