@@ -5,7 +5,6 @@
 // aborts on a broken promise.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <set>
