@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "host/module_records.h"
 #include "tools/encoder/demo_recording.h"
@@ -15,8 +16,11 @@
 namespace ttx::tool {
 namespace {
 
+// Each test writes a file of its own: CTest runs the tests side by side.
 std::string DemoRecording() {
-    const std::string path = testing::TempDir() + "/playback-demo.ts";
+    const std::string path = testing::TempDir() + "/playback-demo-" +
+                             testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+                             std::to_string(std::random_device{}()) + ".ts";
     std::ofstream out(path, std::ios::binary);
     encoder::WriteDemoRecording(out, {.seconds = 12});
     return path;
