@@ -26,13 +26,15 @@ void TeletextParser::ProcessRecord(std::uint8_t* data, std::int32_t length, std:
 
 bool TeletextParser::SetChannel(std::uint32_t pid, std::int32_t newSubtitlePage,
                                 const char* language) {
-    subtitlePage = newSubtitlePage;
     resetting = true;
     // The previous channel's worker ends before its buffers are cleared, so
     // that no record of the old channel is decoded into the new one. The
     // filter stays registered until OpenFilter closes it, which keeps the
     // host's order: the close of the old filter, then the open of the new.
     StopWorker();
+    // Set once that worker is gone: a page it completed meanwhile must not
+    // be taken for the new channel's subtitle page.
+    subtitlePage = newSubtitlePage;
     std::memset(lastSubtitle, 0, sizeof lastSubtitle);
     std::memset(magazines, 0, sizeof magazines);
     subtitleCharset = CharTableFor(NationalOptionForLanguage(language));
