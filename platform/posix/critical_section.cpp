@@ -4,6 +4,8 @@
 
 #include <mutex>
 
+#include "platform/cache_line.h"
+
 namespace ttx::platform {
 namespace {
 
@@ -14,7 +16,7 @@ constexpr int triesBeforeSleep = 100;
 
 }  // namespace
 
-struct CriticalSection::State {
+struct alignas(cacheLineSize) CriticalSection::State {
     std::mutex mutex;
 };
 

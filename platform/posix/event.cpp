@@ -9,6 +9,9 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "platform/cache_line.h"
+#include "platform/spin_pause.h"
+
 namespace ttx::platform {
 namespace {
 
@@ -34,7 +37,7 @@ constexpr int testsBetweenClockReads = 64;
 
 }  // namespace
 
-struct ManualResetEvent::State {
+struct alignas(cacheLineSize) ManualResetEvent::State {
     // Becomes true only under HubMutex(), so that no waiter misses it.
     std::atomic<bool> signalled{false};
 };
@@ -62,6 +65,7 @@ int ManualResetEvent::WaitForFirstOf(const ManualResetEvent& first,
         for (int test = 0; test < testsBetweenClockReads; ++test) {
             if (first.IsSet()) return 0;
             if (second.IsSet()) return 1;
+            SpinPause();
         }
     } while (std::chrono::steady_clock::now() < spinEnd);
     std::unique_lock lock(HubMutex());

@@ -1,9 +1,11 @@
 // Per-thread message queues and the window registry of the POSIX stand-in.
 #include "platform/posix/message_queue.h"
 
+#include <chrono>
 #include <map>
 
 #include "platform/posix/stand_in_window.h"
+#include "platform/spin_pause.h"
 
 namespace ttx::platform::posix {
 namespace {
@@ -35,31 +37,48 @@ struct ThreadQueue {
 };
 thread_local ThreadQueue threadQueue;
 
+// While a stream plays, the module posts a notification every few
+// microseconds. A queue's thread that watches its queue this long before it
+// sleeps takes the next one without a sleep, and spares the poster the system
+// call that waking it costs.
+constexpr auto spinTime = std::chrono::microseconds(50);
+constexpr int testsBetweenClockReads = 64;
+
 }  // namespace
 
 std::shared_ptr<MessageQueue> MessageQueue::OfThisThread() {
-    if (threadQueueGone) return std::make_shared<MessageQueue>();
-    if (!threadQueue.queue) threadQueue.queue = std::make_shared<MessageQueue>();
+    // Not make_shared: every post takes a reference, and the count would share
+    // the queue's cache lines, which its own thread watches.
+    if (threadQueueGone) return std::shared_ptr<MessageQueue>(new MessageQueue);
+    if (!threadQueue.queue) threadQueue.queue = std::shared_ptr<MessageQueue>(new MessageQueue);
     return threadQueue.queue;
 }
 
 void MessageQueue::Deliver(SentMessage& message) {
     std::lock_guard lock(mutex);
     sent.push_back(&message);
-    signal.notify_all();
+    Signal();
 }
 
-void MessageQueue::Deliver(const PostedMessage& message) {
-    std::lock_guard lock(mutex);
-    posted.push_back(message);
-    signal.notify_all();
+bool MessageQueue::Deliver(const PostedMessage& message) {
+    if (!posted.Put(message)) return false;
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (sleeping.load(std::memory_order_relaxed)) {
+        std::lock_guard lock(mutex);
+        Signal();
+    }
+    return true;
 }
 
 void MessageQueue::ServeSentUntil(const std::function<bool()>& done) {
     std::unique_lock lock(mutex);
-    while (!done()) {
+    for (;;) {
+        // Taken before done() is tested: a post that done() missed shows as
+        // a change.
+        const Changes seen = ChangesNow();
+        if (done()) return;
         if (sent.empty()) {
-            signal.wait(lock);
+            WaitForChange(lock, seen);
             continue;
         }
         SentMessage* message = sent.front();
@@ -75,16 +94,42 @@ void MessageQueue::ServePending() {
 }
 
 PostedMessage MessageQueue::TakePosted() {
-    ServeSentUntil([this] { return !posted.empty(); });
-    std::lock_guard lock(mutex);
-    PostedMessage message = posted.front();
-    posted.pop_front();
-    return message;
+    ServeSentUntil([this] { return posted.HasMessages(); });
+    return *posted.Take();
 }
 
 void MessageQueue::Wake() {
     std::lock_guard lock(mutex);
-    signal.notify_all();
+    Signal();
+}
+
+MessageQueue::Changes MessageQueue::ChangesNow() const {
+    return {changes.load(std::memory_order_relaxed), posted.PostCount()};
+}
+
+void MessageQueue::WaitForChange(std::unique_lock<std::mutex>& lock, const Changes& seen) {
+    // Messages posted before, which a thread that waits for a reply leaves
+    // queued, wake no one: a post changes the count of posts.
+    const auto changed = [&] { return ChangesNow() != seen; };
+    lock.unlock();
+    const auto spinEnd = std::chrono::steady_clock::now() + spinTime;
+    for (int test = 1; !changed(); ++test) {
+        if (test % testsBetweenClockReads == 0 && std::chrono::steady_clock::now() >= spinEnd) {
+            break;
+        }
+        SpinPause();
+    }
+    lock.lock();
+    sleeping.store(true, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    signal.wait(lock, changed);
+    sleeping.store(false, std::memory_order_relaxed);
+}
+
+void MessageQueue::Signal() {
+    changes.fetch_add(1, std::memory_order_relaxed);
+    // Only this queue's thread waits on the signal.
+    if (sleeping.load(std::memory_order_relaxed)) signal.notify_one();
 }
 
 void Dispatch(SentMessage& message) {
@@ -101,7 +146,7 @@ void ReplyTo(SentMessage& message, MessageResult result) {
     std::lock_guard lock(sender.mutex);
     message.result = result;
     message.replied = true;
-    sender.signal.notify_all();
+    sender.Signal();
 }
 
 MessageResult CallWindowHandler(WindowHandle window, std::uint32_t message, MessageParam wParam,

@@ -1,9 +1,12 @@
 // The message queue of one thread in the POSIX stand-in, as Windows keeps one
 // per thread: messages sent to the thread's windows by other threads, which
 // run on this thread while their senders wait, and posted messages, which
-// this thread takes when it asks for them.
+// this thread takes when it asks for them. A thread that waits for its queue
+// watches it for a while before it sleeps, since while a stream plays the
+// next message comes within microseconds.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -11,6 +14,8 @@
 #include <memory>
 #include <mutex>
 
+#include "platform/cache_line.h"
+#include "platform/posix/posted_ring.h"
 #include "platform/window_message.h"
 
 namespace ttx::platform::posix {
@@ -27,13 +32,6 @@ struct SentMessage {
     bool replied = false;  // guarded by the sender's mutex
 };
 
-struct PostedMessage {
-    WindowHandle window;
-    std::uint32_t message;
-    MessageParam wParam;
-    MessageParam lParam;
-};
-
 class MessageQueue {
   public:
     // The calling thread's queue, made on first use; it lives as long as a
@@ -42,7 +40,8 @@ class MessageQueue {
 
     // From another thread: queues a sent message for this queue's thread.
     void Deliver(SentMessage& message);
-    void Deliver(const PostedMessage& message);
+    // Any thread: queues a posted message; false when the queue is full.
+    bool Deliver(const PostedMessage& message);
 
     // On this queue's thread: serves sent messages until done() holds. done
     // is tested under the queue's lock, after every wake.
@@ -61,10 +60,31 @@ class MessageQueue {
   private:
     friend void ReplyTo(SentMessage& message, MessageResult result);
 
+    // What has come to the queue so far: changes under the mutex, and posts.
+    struct Changes {
+        std::uint64_t changes;
+        std::uint64_t posts;
+        bool operator==(const Changes&) const = default;
+    };
+    Changes ChangesNow() const;
+    // With the mutex held: waits, without it, until the queue has changed
+    // from what was seen.
+    void WaitForChange(std::unique_lock<std::mutex>& lock, const Changes& seen);
+    // With the mutex held, after a change: wakes the queue's thread.
+    void Signal();
+
     std::mutex mutex;
     std::condition_variable signal;
+    // Counts every change but posts, which the ring counts, so that the
+    // queue's thread can watch for one without the lock; changes only under
+    // the mutex.
+    alignas(cacheLineSize) std::atomic<std::uint64_t> changes{0};
+    // Set, under the mutex, while the queue's thread sleeps on the signal. A
+    // poster tests it without the lock: between the two, each side fences its
+    // own store before it reads the other's, so that one of them sees the other.
+    alignas(cacheLineSize) std::atomic<bool> sleeping{false};
     std::deque<SentMessage*> sent;
-    std::deque<PostedMessage> posted;
+    PostedRing posted;
 };
 
 // Runs a sent message's handler on the calling thread and replies with its

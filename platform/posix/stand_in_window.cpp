@@ -18,8 +18,10 @@ StandInWindowThread::StandInWindowThread(WindowHandler handler) {
 }
 
 StandInWindowThread::~StandInWindowThread() {
-    // A posted message to no window tells the loop to end.
-    posix::OwnerOf(window)->Deliver(posix::PostedMessage{0, 0, 0, 0});
+    // A posted message to no window tells the loop to end; a full queue
+    // takes it once the loop has taken another.
+    const std::shared_ptr<posix::MessageQueue> queue = posix::OwnerOf(window);
+    while (!queue->Deliver(posix::PostedMessage{0, 0, 0, 0})) std::this_thread::yield();
     thread.join();
 }
 

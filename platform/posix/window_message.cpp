@@ -24,8 +24,7 @@ bool PostWindowMessage(WindowHandle window, std::uint32_t message, MessageParam 
                        MessageParam lParam) {
     const std::shared_ptr<posix::MessageQueue> owner = posix::OwnerOf(window);
     if (!owner) return false;
-    owner->Deliver(posix::PostedMessage{window, message, wParam, lParam});
-    return true;
+    return owner->Deliver(posix::PostedMessage{window, message, wParam, lParam});
 }
 
 }  // namespace ttx::platform

@@ -3,9 +3,11 @@
 
 #include <windows.h>
 
+#include "platform/cache_line.h"
+
 namespace ttx::platform {
 
-struct CriticalSection::State {
+struct alignas(cacheLineSize) CriticalSection::State {
     CRITICAL_SECTION section;
 };
 

@@ -3,9 +3,11 @@
 
 #include <windows.h>
 
+#include "platform/cache_line.h"
+
 namespace ttx::platform {
 
-struct ManualResetEvent::State {
+struct alignas(cacheLineSize) ManualResetEvent::State {
     HANDLE handle;
 };
 
