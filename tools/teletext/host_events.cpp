@@ -4,7 +4,15 @@
 #include <chrono>
 #include <cstring>
 
+#include "platform/spin_pause.h"
+
 namespace ttx::tool {
+namespace {
+
+constexpr auto spinTime = std::chrono::microseconds(200);
+constexpr int testsBetweenClockReads = 64;
+
+}  // namespace
 
 platform::MessageResult HostEvents::Handle(std::uint32_t message, platform::MessageParam wParam,
                                            platform::MessageParam lParam) {
@@ -12,27 +20,29 @@ platform::MessageResult HostEvents::Handle(std::uint32_t message, platform::Mess
     if (message == notificationMessage) {
         const auto code = static_cast<std::uint32_t>(wParam);
         auto [entry, added] = arrivals.try_emplace(code);
-        if (added) entry->second.firstArrival = static_cast<std::uint32_t>(notifications);
+        const std::uint64_t position = notifications.load(std::memory_order_relaxed);
+        if (added) entry->second.firstArrival = static_cast<std::uint32_t>(position);
         ++entry->second.count;
         lastSubpage[static_cast<std::int32_t>(code / 100)] = static_cast<std::int32_t>(code % 100);
-        ++notifications;
-        arrived.notify_all();
+        notifications.store(position + 1, std::memory_order_release);
+        // The data thread waits for a count, not for each notification.
+        if (position + 1 == awaited) arrived.notify_all();
         return 0;
     }
     if (message != WM_USER_MESSAGE) return 0;
     const auto code = static_cast<std::uint32_t>(wParam);
     requestCodes.push_back(code);
     if (code == MSG_FILTER_OPEN) {
-        // The demultiplexer keeps a copy of the request and puts its own
-        // handle into the module's.
+        // The demultiplexer keeps the request's callback and puts its own
+        // handle into the module's request.
         auto* sent = reinterpret_cast<FilterRequest*>(lParam);
-        std::memcpy(&request, sent, sizeof request);
+        callback.store(
+            reinterpret_cast<StreamDataCallback>(platform::FromWirePointer(sent->dataCallback)));
         sent->filterHandle = toolFilterHandle;
-        filterOpen = true;
         return 1;
     }
     if (code == MSG_FILTER_CLOSE) {
-        filterOpen = false;
+        callback.store(nullptr);
     } else if (code == MSG_SUBTITLE_TEXT) {
         // The record is the module's: it is copied before the reply.
         SubtitleText copy;
@@ -43,21 +53,27 @@ platform::MessageResult HostEvents::Handle(std::uint32_t message, platform::Mess
 }
 
 bool HostEvents::WaitForNotifications(std::uint64_t count, std::uint32_t milliseconds) {
+    const auto reached = [&] { return notifications.load(std::memory_order_acquire) >= count; };
+    // The module works down a budget of records in tens of microseconds: a
+    // data thread that sleeps for it pays a wake-up, and the module may run
+    // dry meanwhile.
+    const auto spinEnd = std::chrono::steady_clock::now() + spinTime;
+    for (int test = 1; !reached(); ++test) {
+        if (test % testsBetweenClockReads == 0 && std::chrono::steady_clock::now() >= spinEnd) {
+            break;
+        }
+        platform::SpinPause();
+    }
     std::unique_lock lock(mutex);
+    awaited = count;
     for (;;) {
-        if (notifications >= count) return true;
-        const std::uint64_t before = notifications;
-        arrived.wait_for(lock, std::chrono::milliseconds(milliseconds),
-                         [&] { return notifications != before; });
-        if (notifications == before) return false;
+        const std::uint64_t before = notifications.load(std::memory_order_relaxed);
+        if (arrived.wait_for(lock, std::chrono::milliseconds(milliseconds), reached)) return true;
+        if (notifications.load(std::memory_order_relaxed) == before) return false;
     }
 }
 
-StreamDataCallback HostEvents::Callback() {
-    std::lock_guard lock(mutex);
-    if (!filterOpen) return nullptr;
-    return reinterpret_cast<StreamDataCallback>(platform::FromWirePointer(request.dataCallback));
-}
+StreamDataCallback HostEvents::Callback() { return callback.load(); }
 
 std::uint64_t HostEvents::NotificationCount() {
     std::lock_guard lock(mutex);

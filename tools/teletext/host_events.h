@@ -3,6 +3,7 @@
 // tool's host window hands every message it gets to HostEvents::Handle.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
@@ -34,8 +35,8 @@ class HostEvents {
     platform::MessageResult Handle(std::uint32_t message, platform::MessageParam wParam,
                                    platform::MessageParam lParam);
 
-    // Waits until count notifications have arrived, or until milliseconds
-    // have passed without a new one. True when they all arrived.
+    // Waits until count notifications have arrived, or until a period of
+    // milliseconds has passed without a new one. True when they all arrived.
     bool WaitForNotifications(std::uint64_t count, std::uint32_t milliseconds);
 
     // The data callback of the last accepted filter request, or null while
@@ -53,9 +54,11 @@ class HostEvents {
   private:
     std::mutex mutex;
     std::condition_variable arrived;
-    FilterRequest request{};
-    bool filterOpen = false;
-    std::uint64_t notifications = 0;
+    // Read for every PES: kept apart from the mutex that each notification takes.
+    std::atomic<StreamDataCallback> callback{nullptr};
+    // Changes under the mutex; read without it by a waiting data thread.
+    std::atomic<std::uint64_t> notifications{0};
+    std::uint64_t awaited = 0;  // the count that the data thread waits for
     std::map<std::uint32_t, PageArrivals> arrivals;
     std::map<std::int32_t, std::int32_t> lastSubpage;
     std::vector<SubtitleText> subtitles;
