@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/cache_line.h"
+#include "platform/spin_pause.h"
 
 namespace ttx::platform {
 namespace {
@@ -27,6 +28,7 @@ CriticalSection::~CriticalSection() = default;
 void CriticalSection::Enter() {
     for (int attempt = 0; attempt < triesBeforeSleep; ++attempt) {
         if (state->mutex.try_lock()) return;
+        SpinPause();
     }
     state->mutex.lock();
 }
