@@ -29,10 +29,12 @@ std::condition_variable& HubSignal() {
 }
 
 // While a stream plays, the worker's next record comes microseconds after it
-// took the last one. A waiter that watches its events that long before it
-// sleeps finds the record without a sleep and a wake-up, which would cost
-// the producer a system call in Set.
-constexpr auto spinTime = std::chrono::microseconds(50);
+// took the last one, and seldom more than a millisecond, as when the producer
+// reads the next block of a file. A waiter that watches its events that long
+// before it sleeps finds the record without a sleep and a wake-up, which
+// would cost the producer a system call in Set and the waiter, on a virtual
+// machine, up to a hundred microseconds.
+constexpr auto spinTime = std::chrono::microseconds(1000);
 constexpr int testsBetweenClockReads = 64;
 
 }  // namespace

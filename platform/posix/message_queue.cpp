@@ -38,10 +38,11 @@ struct ThreadQueue {
 thread_local ThreadQueue threadQueue;
 
 // While a stream plays, the module posts a notification every few
-// microseconds. A queue's thread that watches its queue this long before it
-// sleeps takes the next one without a sleep, and spares the poster the system
-// call that waking it costs.
-constexpr auto spinTime = std::chrono::microseconds(50);
+// microseconds, and seldom pauses for more than a millisecond. A queue's
+// thread that watches its queue that long before it sleeps takes the next
+// one without a sleep, and spares the poster the system call that waking it
+// costs, and itself the wake-up's delay.
+constexpr auto spinTime = std::chrono::microseconds(1000);
 constexpr int testsBetweenClockReads = 64;
 
 }  // namespace

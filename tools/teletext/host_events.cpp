@@ -9,7 +9,7 @@
 namespace ttx::tool {
 namespace {
 
-constexpr auto spinTime = std::chrono::microseconds(200);
+constexpr auto spinTime = std::chrono::microseconds(1000);
 constexpr int testsBetweenClockReads = 64;
 
 }  // namespace
