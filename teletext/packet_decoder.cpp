@@ -132,7 +132,11 @@ void TeletextParser::CompletePage(MagazineBuffer& buffer) {
         platform::PostWindowMessage(window, notifyMessage, code,
                                     static_cast<platform::MessageParam>(pageCount.load()));
     }
-    std::memset(&buffer, 0, sizeof buffer);
+    // Only the page's number and which rows arrived are cleared: a row is
+    // read again only once it arrives again, and then all of it is written.
+    buffer.record.pageNumber = 0;
+    buffer.record.subpageNumber = 0;
+    std::memset(buffer.rowPresent, 0, sizeof buffer.rowPresent);
 }
 
 void TeletextParser::StoreRow(const std::uint8_t* unit, MagazineBuffer& buffer, int packetNumber) {

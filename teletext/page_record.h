@@ -22,7 +22,8 @@ struct PageRecord {
 struct MagazineBuffer {
     PageRecord record;
     // Nonzero once row n has arrived since the buffer was cleared; row 0 set
-    // means that a page header has opened the page.
+    // means that a page header has opened the page. A row that has not
+    // arrived holds whatever an earlier page of the magazine left in it.
     std::uint8_t rowPresent[pageRows];
 
     bool HasPageOpen() const { return rowPresent[0] != 0; }

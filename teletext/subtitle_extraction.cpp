@@ -19,8 +19,8 @@ void TeletextParser::EmitSubtitle(const MagazineBuffer& buffer) {
     int lines = 0;
     for (int row = firstSubtitleRow; row <= lastSubtitleRow && lines < subtitleLines; ++row) {
         const std::uint8_t* bytes = buffer.record.rows[row];
-        // A row counts by its first byte alone: 0 means not received or empty.
-        if (bytes[0] == 0) continue;
+        // A received row counts by its first byte alone: 0 means empty.
+        if (buffer.rowPresent[row] == 0 || bytes[0] == 0) continue;
         std::uint16_t* line = text + lines * subtitleLineUnits;
         for (int column = 0; column < rowColumns; ++column) line[column] = table[bytes[column]];
         ++lines;

@@ -104,6 +104,15 @@ TEST_F(SubtitleExtractionTest, RecordCarriesSizeTimeAndDeviceId) {
     EXPECT_EQ(sent[0].reserved268, 0u);
 }
 
+TEST_F(SubtitleExtractionTest, RowsOfAnEarlierReceptionAreNotPartOfTheNext) {
+    Receive({{20, "EARLIER"}, {22, "BOTH"}});
+    Receive({{22, "LATER"}});
+    const auto sent = harness.Subtitles();
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(Line(sent[1], 0), Expected("LATER"));
+    EXPECT_EQ(Line(sent[1], 1), emptyLine);
+}
+
 TEST_F(SubtitleExtractionTest, RowsStartingWithZeroDoNotCount) {
     Receive({{20, std::string("\0REST", 5)}});
     EXPECT_TRUE(harness.Subtitles().empty());
