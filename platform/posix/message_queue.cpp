@@ -44,6 +44,8 @@ thread_local ThreadQueue threadQueue;
 // costs, and itself the wake-up's delay.
 constexpr auto spinTime = std::chrono::microseconds(1000);
 constexpr int testsBetweenClockReads = 64;
+// The longest that a post may wait for a thread that was going to sleep.
+constexpr auto missedPostDelay = std::chrono::milliseconds(1);
 
 }  // namespace
 
@@ -63,7 +65,11 @@ void MessageQueue::Deliver(SentMessage& message) {
 
 bool MessageQueue::Deliver(const PostedMessage& message) {
     if (!posted.Put(message)) return false;
-    std::atomic_thread_fence(std::memory_order_seq_cst);
+    // No fence between the post and this test, which would make the poster
+    // wait for its stores to reach the other core: a post that misses the
+    // thread's going to sleep is taken when its first, short sleep ends. The
+    // compiler keeps the order, so that the miss stays that rare.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     if (sleeping.load(std::memory_order_relaxed)) {
         std::lock_guard lock(mutex);
         Signal();
@@ -123,7 +129,9 @@ void MessageQueue::WaitForChange(std::unique_lock<std::mutex>& lock, const Chang
     lock.lock();
     sleeping.store(true, std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_seq_cst);
-    signal.wait(lock, changed);
+    // Only a post that came while the flag was being set can have missed
+    // it; every later one sees it and wakes the thread.
+    if (!signal.wait_for(lock, missedPostDelay, changed)) signal.wait(lock, changed);
     sleeping.store(false, std::memory_order_relaxed);
 }
 

@@ -80,8 +80,8 @@ class MessageQueue {
     // the mutex.
     alignas(cacheLineSize) std::atomic<std::uint64_t> changes{0};
     // Set, under the mutex, while the queue's thread sleeps on the signal. A
-    // poster tests it without the lock: between the two, each side fences its
-    // own store before it reads the other's, so that one of them sees the other.
+    // poster tests it without the lock and without a fence, so that a post
+    // may miss the thread's going to sleep: that sleep is a short one.
     alignas(cacheLineSize) std::atomic<bool> sleeping{false};
     std::deque<SentMessage*> sent;
     PostedRing posted;

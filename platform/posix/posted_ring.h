@@ -1,13 +1,14 @@
 // The posted messages of one thread's message queue in the POSIX stand-in: a
 // ring that any thread may post into and that only the queue's thread takes
-// from. A post writes no cache line that the taker writes, so that a stream
-// of notifications costs the poster little more than the copy of each.
+// from. A post writes no cache line that the taker writes and ends with no
+// barrier, so that the poster does not wait for its stores to reach the
+// taker's core: a stream of notifications costs it little more than the copy
+// of each.
 #pragma once
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 #include "platform/cache_line.h"
@@ -41,14 +42,17 @@ class PostedRing {
     std::uint64_t PostCount() const { return put.load(std::memory_order_acquire); }
 
   private:
-    std::mutex posters;
+    // Held by one poster at a time. Not a mutex, whose release is a full
+    // barrier: posters seldom meet, and one that finds it held yields.
+    std::atomic<bool> posting{false};
     // Made by the first post: most threads' queues never get one.
-    std::unique_ptr<PostedMessage[]> slots;  // guarded by posters
-    std::uint64_t takenSeen = 0;             // guarded by posters: a past value of taken
+    std::unique_ptr<PostedMessage[]> slots;  // guarded by posting
+    std::uint64_t takenSeen = 0;             // guarded by posting: a past value of taken
     // Messages ever put, and ever taken. Each is written by one side only,
     // on a line of its own.
     alignas(cacheLineSize) std::atomic<std::uint64_t> put{0};
     alignas(cacheLineSize) std::atomic<std::uint64_t> taken{0};
+    PostedMessage* takerSlots = nullptr;  // the taker's copy of slots
 };
 
 }  // namespace ttx::platform::posix
