@@ -25,6 +25,9 @@ constexpr std::uint64_t bytesInFlightBudget = 80000;
 // that the module has records to decode while the data thread wakes and
 // refills, and the two wait for each other only once in many records.
 constexpr std::uint64_t bytesInFlightAfterWait = bytesInFlightBudget / 2;
+// The module has at most the budget of records in hand, tens of microseconds
+// of work: the reading of a block must not take much longer.
+constexpr std::size_t readBlockSize = 64 << 10;
 // How long the module may go without a notification it owes.
 constexpr std::uint32_t catchUpTimeoutMs = 5000;
 
@@ -125,7 +128,7 @@ bool PlayRecording(const std::string& path, const Channel& channel, ModuleHost& 
         if (progress) progress(bytes);
         return true;
     };
-    if (!ReadRecording(path, reader, onBlock, error)) return false;
+    if (!ReadRecording(path, reader, readBlockSize, onBlock, error)) return false;
     pacer.CatchUp();
 
     report.expectedNotifications = pacer.expected;

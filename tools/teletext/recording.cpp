@@ -12,7 +12,8 @@
 namespace ttx::tool {
 namespace {
 
-constexpr std::size_t blockSize = 1 << 20;
+// The survey tests after each block whether PSI announced a teletext stream.
+constexpr std::size_t surveyBlockSize = 1 << 20;
 // Without PSI, teletext PIDs show in their PES; this much is enough to find them.
 constexpr std::uint64_t surveyLimit = 16u << 20;
 
@@ -28,7 +29,7 @@ std::uint8_t ToBcd(std::int32_t number) {
 
 }  // namespace
 
-bool ReadRecording(const std::string& path, ts::TsReader& reader,
+bool ReadRecording(const std::string& path, ts::TsReader& reader, std::size_t blockSize,
                    const std::function<bool(std::uint64_t)>& progress, std::string& error) {
     // Opening a folder succeeds on some systems and not on others.
     if (std::filesystem::is_directory(path)) {
@@ -71,7 +72,7 @@ bool SurveyRecording(const std::string& path, bool whole, Survey& survey, std::s
             std::any_of(streams.begin(), streams.end(), [](const auto& s) { return s.fromPsi; });
         return !announced && bytes < surveyLimit;
     };
-    if (!ReadRecording(path, reader, enough, error)) return false;
+    if (!ReadRecording(path, reader, surveyBlockSize, enough, error)) return false;
     survey.stats = reader.Stats();
     survey.programs = reader.Programs();
     survey.streams = reader.TeletextStreams();

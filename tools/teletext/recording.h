@@ -25,9 +25,9 @@ struct Survey {
 // False with a message when it cannot be read or is no transport stream.
 bool SurveyRecording(const std::string& path, bool whole, Survey& survey, std::string& error);
 
-// Feeds the file in blocks to reader; after each block progress gets the
-// bytes read so far and answers whether to go on.
-bool ReadRecording(const std::string& path, ts::TsReader& reader,
+// Feeds the file in blocks of blockSize bytes to reader; after each block
+// progress gets the bytes read so far and answers whether to go on.
+bool ReadRecording(const std::string& path, ts::TsReader& reader, std::size_t blockSize,
                    const std::function<bool(std::uint64_t)>& progress, std::string& error);
 
 struct ChannelOptions {

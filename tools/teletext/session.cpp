@@ -79,9 +79,12 @@ int PlaySession(const Arguments& arguments, bool wantSubtitles, Session& session
         option ? *option : NationalOptionForLanguage(session.channel.language.c_str()));
 
     const bool showProgress = StderrIsTerminal() && survey.fileBytes > progressThreshold;
+    int shownPercent = -1;
     const auto progress = [&](std::uint64_t bytes) {
         if (!showProgress) return;
         const auto percent = static_cast<int>(bytes * 100 / survey.fileBytes);
+        if (percent == shownPercent) return;
+        shownPercent = percent;
         std::cerr << "\rplaying " << path << ' '
                   << std::string(static_cast<std::size_t>(percent / 4), '#')
                   << std::string(static_cast<std::size_t>(25 - percent / 4), '.') << ' ' << percent
