@@ -1,7 +1,8 @@
 // POSIX stand-in for manual-reset events. All events share one mutex and one
 // condition variable, so that a thread can wait for the first of two events
 // as WaitForMultipleObjects does. The state itself is atomic: testing an
-// event, setting one that is set and waiting for one that is set take no lock.
+// event and waiting for one that is set take no lock, and a Set takes the
+// hub's lock only when a thread sleeps on it.
 #include "platform/event.h"
 
 #include <atomic>
@@ -37,10 +38,16 @@ std::condition_variable& HubSignal() {
 constexpr auto spinTime = std::chrono::microseconds(1000);
 constexpr int testsBetweenClockReads = 64;
 
+// Threads asleep on the hub; changes only under HubMutex(). Trivially
+// destroyed, so that it is there for a waiter to the end of the process.
+alignas(cacheLineSize) constinit std::atomic<int> hubSleepers{0};
+
 }  // namespace
 
 struct alignas(cacheLineSize) ManualResetEvent::State {
-    // Becomes true only under HubMutex(), so that no waiter misses it.
+    // Set with a sequentially consistent exchange before the count of
+    // sleepers is read, and a sleeper counts itself before it tests this:
+    // one of the two sees the other, so that no sleeper misses the Set.
     std::atomic<bool> signalled{false};
 };
 
@@ -49,9 +56,11 @@ ManualResetEvent::ManualResetEvent() : state(std::make_unique<State>()) {}
 ManualResetEvent::~ManualResetEvent() = default;
 
 void ManualResetEvent::Set() {
-    if (state->signalled.load(std::memory_order_acquire)) return;
+    // One exchange, which takes the flag's cache line from the waiter once;
+    // the hub is locked only when a thread sleeps on it.
+    if (state->signalled.exchange(true, std::memory_order_seq_cst)) return;
+    if (hubSleepers.load(std::memory_order_seq_cst) == 0) return;
     std::lock_guard lock(HubMutex());
-    state->signalled.store(true, std::memory_order_release);
     HubSignal().notify_all();
 }
 
@@ -71,9 +80,14 @@ int ManualResetEvent::WaitForFirstOf(const ManualResetEvent& first,
         }
     } while (std::chrono::steady_clock::now() < spinEnd);
     std::unique_lock lock(HubMutex());
+    hubSleepers.fetch_add(1, std::memory_order_seq_cst);
     // The condition is tested again after every wake: wakes may be spurious
     // or meant for another event.
-    HubSignal().wait(lock, [&] { return first.IsSet() || second.IsSet(); });
+    HubSignal().wait(lock, [&] {
+        return first.state->signalled.load(std::memory_order_seq_cst) ||
+               second.state->signalled.load(std::memory_order_seq_cst);
+    });
+    hubSleepers.fetch_sub(1, std::memory_order_relaxed);
     return first.IsSet() ? 0 : 1;
 }
 
