@@ -5,7 +5,7 @@
 #include <mutex>
 
 #include "platform/cache_line.h"
-#include "platform/spin_pause.h"
+#include "platform/spin_wait.h"
 
 namespace ttx::platform {
 namespace {

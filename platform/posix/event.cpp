@@ -11,7 +11,7 @@
 #include <mutex>
 
 #include "platform/cache_line.h"
-#include "platform/spin_pause.h"
+#include "platform/spin_wait.h"
 
 namespace ttx::platform {
 namespace {
@@ -36,7 +36,6 @@ std::condition_variable& HubSignal() {
 // would cost the producer a system call in Set and the waiter, on a virtual
 // machine, up to a hundred microseconds.
 constexpr auto spinTime = std::chrono::microseconds(1000);
-constexpr int testsBetweenClockReads = 64;
 
 // Threads asleep on the hub; changes only under HubMutex(). Trivially
 // destroyed, so that it is there for a waiter to the end of the process.
@@ -71,14 +70,9 @@ bool ManualResetEvent::IsSet() const { return state->signalled.load(std::memory_
 int ManualResetEvent::WaitForFirstOf(const ManualResetEvent& first,
                                      const ManualResetEvent& second) {
     if (first.IsSet()) return 0;
-    const auto spinEnd = std::chrono::steady_clock::now() + spinTime;
-    do {
-        for (int test = 0; test < testsBetweenClockReads; ++test) {
-            if (first.IsSet()) return 0;
-            if (second.IsSet()) return 1;
-            SpinPause();
-        }
-    } while (std::chrono::steady_clock::now() < spinEnd);
+    if (SpinFor(spinTime, [&] { return first.IsSet() || second.IsSet(); })) {
+        return first.IsSet() ? 0 : 1;
+    }
     std::unique_lock lock(HubMutex());
     hubSleepers.fetch_add(1, std::memory_order_seq_cst);
     // The condition is tested again after every wake: wakes may be spurious

@@ -5,7 +5,7 @@
 #include <map>
 
 #include "platform/posix/stand_in_window.h"
-#include "platform/spin_pause.h"
+#include "platform/spin_wait.h"
 
 namespace ttx::platform::posix {
 namespace {
@@ -43,7 +43,6 @@ thread_local ThreadQueue threadQueue;
 // one without a sleep, and spares the poster the system call that waking it
 // costs, and itself the wake-up's delay.
 constexpr auto spinTime = std::chrono::microseconds(1000);
-constexpr int testsBetweenClockReads = 64;
 // The longest that a post may wait for a thread that was going to sleep.
 constexpr auto missedPostDelay = std::chrono::milliseconds(1);
 
@@ -119,13 +118,7 @@ void MessageQueue::WaitForChange(std::unique_lock<std::mutex>& lock, const Chang
     // queued, wake no one: a post changes the count of posts.
     const auto changed = [&] { return ChangesNow() != seen; };
     lock.unlock();
-    const auto spinEnd = std::chrono::steady_clock::now() + spinTime;
-    for (int test = 1; !changed(); ++test) {
-        if (test % testsBetweenClockReads == 0 && std::chrono::steady_clock::now() >= spinEnd) {
-            break;
-        }
-        SpinPause();
-    }
+    SpinFor(spinTime, changed);
     lock.lock();
     sleeping.store(true, std::memory_order_relaxed);
     std::atomic_thread_fence(std::memory_order_seq_cst);

@@ -4,13 +4,12 @@
 #include <chrono>
 #include <cstring>
 
-#include "platform/spin_pause.h"
+#include "platform/spin_wait.h"
 
 namespace ttx::tool {
 namespace {
 
 constexpr auto spinTime = std::chrono::microseconds(1000);
-constexpr int testsBetweenClockReads = 64;
 
 }  // namespace
 
@@ -57,13 +56,7 @@ bool HostEvents::WaitForNotifications(std::uint64_t count, std::uint32_t millise
     // The module works down a budget of records in tens of microseconds: a
     // data thread that sleeps for it pays a wake-up, and the module may run
     // dry meanwhile.
-    const auto spinEnd = std::chrono::steady_clock::now() + spinTime;
-    for (int test = 1; !reached(); ++test) {
-        if (test % testsBetweenClockReads == 0 && std::chrono::steady_clock::now() >= spinEnd) {
-            break;
-        }
-        platform::SpinPause();
-    }
+    if (platform::SpinFor(spinTime, reached)) return true;
     std::unique_lock lock(mutex);
     awaited = count;
     for (;;) {
