@@ -12,8 +12,10 @@
 namespace ttx::tool {
 namespace {
 
-// The survey tests after each block whether PSI announced a teletext stream.
-constexpr std::size_t surveyBlockSize = 1 << 20;
+// The survey reads in blocks small enough to stay in the cache, and tests
+// after each step of 1 MB whether PSI announced a teletext stream.
+constexpr std::size_t surveyBlockSize = 64 << 10;
+constexpr std::uint64_t surveyStep = 1 << 20;
 // Without PSI, teletext PIDs show in their PES; this much is enough to find them.
 constexpr std::uint64_t surveyLimit = 16u << 20;
 
@@ -66,7 +68,7 @@ bool SurveyRecording(const std::string& path, bool whole, Survey& survey, std::s
 
     const auto enough = [&](std::uint64_t bytes) {
         survey.bytes = bytes;
-        if (whole) return true;
+        if (whole || bytes % surveyStep != 0) return true;
         const auto streams = reader.TeletextStreams();
         const bool announced =
             std::any_of(streams.begin(), streams.end(), [](const auto& s) { return s.fromPsi; });
