@@ -5,29 +5,10 @@
 
 #include <windows.h>
 
+#include "tests/support/win32/message_only_window.h"
+
 namespace ttx::test {
 namespace {
-
-constexpr char className[] = "TeletextWineHost";
-
-LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* handler = reinterpret_cast<HostHandler*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (handler == nullptr || message < WM_USER) {
-        return DefWindowProcA(window, message, wParam, lParam);
-    }
-    return (*handler)(message, wParam, static_cast<platform::MessageParam>(lParam));
-}
-
-void RegisterHostClass() {
-    static const bool registered = [] {
-        WNDCLASSA windowClass{};
-        windowClass.lpfnWndProc = HostWindowProc;
-        windowClass.hInstance = GetModuleHandleA(nullptr);
-        windowClass.lpszClassName = className;
-        return RegisterClassA(&windowClass) != 0;
-    }();
-    (void)registered;
-}
 
 // Dispatches every message that has come in; sent ones are handled inside
 // PeekMessageA itself.
@@ -46,10 +27,7 @@ struct HostWindow::State {
 
 HostWindow::HostWindow(HostHandler handler) : state(std::make_unique<State>()) {
     state->handler = std::move(handler);
-    RegisterHostClass();
-    state->window = CreateWindowExA(0, className, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                    GetModuleHandleA(nullptr), nullptr);
-    SetWindowLongPtrA(state->window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&state->handler));
+    state->window = CreateMessageOnlyWindow(state->handler);
     state->wake = CreateEventA(nullptr, FALSE, FALSE, nullptr);
 }
 
