@@ -11,13 +11,13 @@
 
 namespace ttx::test {
 
-class Watchdog {
+class StallWatchdog {
   public:
     // Aborts the program when `progress` stays the same for `limit`.
-    Watchdog(const std::atomic<std::int64_t>& progress, std::chrono::seconds limit);
-    ~Watchdog();
-    Watchdog(const Watchdog&) = delete;
-    Watchdog& operator=(const Watchdog&) = delete;
+    StallWatchdog(const std::atomic<std::int64_t>& progress, std::chrono::seconds limit);
+    ~StallWatchdog();
+    StallWatchdog(const StallWatchdog&) = delete;
+    StallWatchdog& operator=(const StallWatchdog&) = delete;
 
   private:
     std::mutex mutex;

@@ -1,12 +1,12 @@
-// The stress test's watchdog.
-#include "tests/stress/watchdog.h"
+// The stress test's watchdog of progress.
+#include "tests/stress/stall_watchdog.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 namespace ttx::test {
 
-Watchdog::Watchdog(const std::atomic<std::int64_t>& progress, std::chrono::seconds limit)
+StallWatchdog::StallWatchdog(const std::atomic<std::int64_t>& progress, std::chrono::seconds limit)
     : thread([this, &progress, limit] {
           std::unique_lock lock(mutex);
           std::int64_t seen = progress.load();
@@ -21,7 +21,7 @@ Watchdog::Watchdog(const std::atomic<std::int64_t>& progress, std::chrono::secon
           }
       }) {}
 
-Watchdog::~Watchdog() {
+StallWatchdog::~StallWatchdog() {
     {
         std::lock_guard lock(mutex);
         done = true;
