@@ -61,7 +61,10 @@ bool StreamFilterClient::CloseFilter() {
     return true;
 }
 
-void OnStreamData(std::uint32_t, std::int32_t length, const std::uint8_t* data) {
+void OnStreamData(std::uint32_t, std::int32_t length, const std::uint8_t* data) noexcept {
+    // Not a record at all: neither stored nor counted as dropped, even when
+    // the ring is full.
+    if (data == nullptr || length < 1) return;
     StreamFilterClient* client = activeClient.load();
     if (client == nullptr) return;
     client->PushRecord(data, length, 0);

@@ -39,7 +39,7 @@ class StreamFilterClient : public BufferedWorker {
 extern std::atomic<StreamFilterClient*> activeClient;
 
 // The host's data thread: pushes one PES packet into the active client's
-// ring with tag 0, or drops it.
-void OnStreamData(std::uint32_t ignored, std::int32_t length, const std::uint8_t* data);
+// ring with tag 0, or drops it. Null data and a length below 1 are ignored.
+void OnStreamData(std::uint32_t ignored, std::int32_t length, const std::uint8_t* data) noexcept;
 
 }  // namespace ttx

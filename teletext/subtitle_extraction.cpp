@@ -38,7 +38,8 @@ void TeletextParser::EmitSubtitle(const MagazineBuffer& buffer) {
     subtitleRecord.pts = lastPts;
     std::memcpy(subtitleRecord.text, text, sizeof text);
     subtitleRecord.hostDeviceId = hostDeviceId;
-    SendHostRequest(MSG_SUBTITLE_TEXT, reinterpret_cast<platform::MessageParam>(&subtitleRecord));
+    SendFromWorker(hostWindow.load(), WM_USER_MESSAGE, MSG_SUBTITLE_TEXT,
+                   reinterpret_cast<platform::MessageParam>(&subtitleRecord));
 }
 
 }  // namespace ttx
