@@ -3,7 +3,6 @@
 #include "host/channel_changes.h"
 
 #include "host/module_instance.h"
-#include "platform/serving_lock.h"
 
 namespace ttx {
 namespace {
@@ -49,24 +48,21 @@ bool TakeNested(ChannelChange& change) {
     return true;
 }
 
-void StopWorkerIfSendHandledHere(void*) { Parser().StopIfSendHandledHere(); }
-
 }  // namespace
 
 void RunChannelChange(const ChannelChange& change) {
-    platform::ServingLock& turn = ChannelTurn();
-    if (turn.HeldByCallingThread()) {
+    if (ChannelTurnHeldHere()) {
         Defer(change);
         return;
     }
     // A host window thread that changes the channel from its handler of the
     // worker's subtitle text would wait for a change that waits for the
     // worker, which waits for the handler: the worker is let go first.
-    turn.Enter(&StopWorkerIfSendHandledHere, nullptr);
+    EnterChannelTurn();
     Apply(change);
     ChannelChange next;
     while (TakeNested(next)) Apply(next);
-    turn.Leave();
+    LeaveChannelTurn();
 }
 
 }  // namespace ttx

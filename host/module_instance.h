@@ -3,15 +3,18 @@
 // that its channel changes take.
 #pragma once
 
-#include "platform/serving_lock.h"
 #include "teletext/teletext_parser.h"
 
 namespace ttx {
 
 TeletextParser& Parser();
 
-// Held by the channel change that runs (see channel_changes.h) and by the
-// stop at unload.
-platform::ServingLock& ChannelTurn();
+// The turn that the channel change that runs (see channel_changes.h) and
+// the stop at unload hold. Entering waits, serving the messages sent to the
+// calling thread's windows; a thread that handles the worker's subtitle send
+// meanwhile lets it go, telling the worker to stop.
+void EnterChannelTurn();
+void LeaveChannelTurn();
+bool ChannelTurnHeldHere();
 
 }  // namespace ttx

@@ -5,8 +5,9 @@
 // the host's own message keeps its own reply. A call that does not return
 // ends the test through its watchdog.
 #include <atomic>
+#include <condition_variable>
 #include <functional>
-#include <latch>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -51,16 +52,40 @@ void ExpectEveryOpenClosedInTurn(HostSession& session, std::size_t from) {
     EXPECT_EQ(session.FilterActive(), 0);
 }
 
+// Lets threads go once `count` have arrived. Not std::latch, whose wait
+// misses its wake-up now and then in the Windows build's runtime.
+class StartGate {
+  public:
+    explicit StartGate(std::size_t count) : waiting(count) {}
+    void Arrive() {
+        std::lock_guard lock(mutex);
+        if (--waiting == 0) open.notify_all();
+    }
+    void Wait() {
+        std::unique_lock lock(mutex);
+        open.wait(lock, [this] { return waiting == 0; });
+    }
+    void ArriveAndWait() {
+        Arrive();
+        Wait();
+    }
+
+  private:
+    std::mutex mutex;
+    std::condition_variable open;
+    std::size_t waiting;
+};
+
 // Runs every call on a thread of its own, all let go at once, while the
 // test's thread waits serving the host window (on Windows it is the window's
 // own thread).
 void RunAtOnce(HostSession& session, const std::vector<std::function<void()>>& calls) {
-    std::latch start(static_cast<std::ptrdiff_t>(calls.size()));
+    StartGate start(calls.size());
     std::atomic<std::size_t> finished{0};
     std::vector<std::thread> threads;
     for (const std::function<void()>& call : calls) {
         threads.emplace_back([&, call] {
-            start.arrive_and_wait();
+            start.ArriveAndWait();
             call();
             ++finished;
             session.window.Wake();
@@ -80,28 +105,29 @@ TEST_F(ContractTest, ChannelChangesFromSeveralThreadsRunOneAfterAnother) {
     ASSERT_TRUE(session.Handshake());
     session.EnableNotifications();
     session.host.Broadcast({{servicePid, ServiceStream(1)}, {otherPid, ServiceStream(1)}});
-    // Once through, so that whatever the first channel makes the process
-    // start for good is in the count.
-    session.SetChannel({.pid = servicePid});
+    const std::function<void()> setService = [&] { session.SetChannel({.pid = servicePid}); };
+    const std::function<void()> setOther = [&] { session.SetChannel({.pid = otherPid}); };
+    const std::function<void()> stop = [&] { session.Stop(); };
+    // Once through, so that whatever starts for good on first use is in the
+    // count.
+    RunAtOnce(session, {setService, setOther, stop});
     session.Stop();
-    const std::size_t threadsIdle = ProcessThreadCount();
+    const std::size_t threadsIdle = ModuleThreadCandidates();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::size_t from = session.host.Messages().size();
-        std::vector<std::function<void()>> calls = {
-            [&] { session.SetChannel({.pid = servicePid}); },
-            [&] { session.SetChannel({.pid = otherPid}); },
-        };
-        if (c.withStopper) calls.push_back([&] { session.Stop(); });
+        std::vector<std::function<void()>> calls = {setService, setOther};
+        if (c.withStopper) calls.push_back(stop);
         for (int round = 0; round < rounds; ++round) {
             SCOPED_TRACE(round);
             RunAtOnce(session, calls);
-            // One worker at most, and the host's feed of the open filter.
-            EXPECT_LE(ProcessThreadCount(), threadsIdle + 2);
+            // One worker at most, and (natively) the host's feed of the open
+            // filter.
+            EXPECT_LE(ModuleThreadCandidates(), threadsIdle + 2);
         }
         session.Stop();
         ExpectEveryOpenClosedInTurn(session, from);
-        EXPECT_EQ(ProcessThreadCount(), threadsIdle);
+        EXPECT_EQ(ModuleThreadCandidates(), threadsIdle);
     }
 }
 
@@ -122,14 +148,14 @@ TEST_F(ContractTest, ChannelChangeWhileTheWindowThreadsHandlerStops) {
         session.host.OnSubtitle([&](const SubtitleText*) {
             if (acted) return;
             acted = true;
-            std::latch started(1);
+            StartGate started(1);
             changer.emplace([&] {
-                started.count_down();
+                started.Arrive();
                 session.SetChannel({.pid = otherPid});
                 changed = true;
                 session.window.Wake();
             });
-            started.wait();
+            started.Wait();
             session.Stop();
             stopped = true;
             session.window.Wake();
@@ -141,6 +167,48 @@ TEST_F(ContractTest, ChannelChangeWhileTheWindowThreadsHandlerStops) {
         session.Stop();
     }
     ExpectEveryOpenClosedInTurn(session, from);
+}
+
+// The window thread stops the module while the worker is about to send it a
+// subtitle; the stop's wait handles that send, and the handler asks for the
+// channel again. That change waits for the stop to be done and runs before
+// the stop returns.
+TEST_F(ContractTest, ChangeAskedForInsideTheStopsOwnWaitRunsAfterIt) {
+    ASSERT_TRUE(session.Handshake());
+    // The notifications go to a window of another thread, so that they come
+    // in while the host window's thread handles nothing.
+    HostWindowThread notices([this](std::uint32_t message, platform::MessageParam wParam,
+                                    platform::MessageParam lParam) {
+        return session.host.Handle(message, wParam, lParam);
+    });
+    session.Api().enable(notices.Handle(), HostApplication::notifyMessage, 0);
+    session.host.Broadcast({{servicePid, PendingSubtitleStream()}});
+    session.host.HoldFeed();
+    session.SetChannel({.pid = servicePid});
+    bool acted = false;
+    session.host.OnSubtitle([&](const SubtitleText*) {
+        if (acted) return;
+        acted = true;
+        session.SetChannel({.pid = servicePid});
+    });
+    std::vector<std::uint32_t> codesAtReturn;
+    session.window.RunOnWindowThread([&] {
+        session.host.ReleaseFeed();
+        // Page 100 is notified from the packet whose next unit makes the
+        // worker send the subtitle to this thread.
+        session.host.WaitWithoutServing([&] {
+            const std::vector<PageArrival> arrivals = session.host.Arrivals();
+            return !arrivals.empty() && arrivals.front().code == 10000;
+        });
+        session.Stop();
+        for (const HostMessage& message : session.host.Messages()) {
+            codesAtReturn.push_back(message.code);
+        }
+    });
+    EXPECT_EQ(codesAtReturn, (std::vector<std::uint32_t>{MSG_FILTER_OPEN, MSG_SUBTITLE_TEXT,
+                                                         MSG_FILTER_CLOSE, MSG_FILTER_OPEN}));
+    EXPECT_EQ(session.FilterActive(), 1);
+    session.host.OnSubtitle({});
 }
 
 TEST_F(ContractTest, StopInsideTheHostsOwnSentMessageKeepsItsReply) {

@@ -35,7 +35,7 @@ bool Alive(const std::filesystem::path& task) {
 
 }  // namespace
 
-std::size_t ProcessThreadCount() {
+std::size_t ModuleThreadCandidates() {
     std::size_t count = 0;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", error)) {
