@@ -5,26 +5,11 @@
 
 #include "platform/window_message.h"
 #include "teletext/hamming_tables.h"
+#include "teletext/pes_layout.h"
 #include "teletext/teletext_parser.h"
 
 namespace ttx {
 namespace {
-
-// PES header (ISO/IEC 13818-1).
-constexpr std::int32_t streamIdOffset = 3;
-constexpr std::int32_t ptsFlagsOffset = 7;
-constexpr std::int32_t headerLengthOffset = 8;
-constexpr std::int32_t ptsOffset = 9;
-constexpr std::uint8_t privateStream1 = 0xBD;
-
-// Data units (EN 300 472): an id, a length, and a teletext packet of 44
-// bytes: field and line, framing code, two address bytes and 40 data bytes.
-constexpr std::int32_t dataUnitSize = 46;
-constexpr std::uint8_t teletextUnit = 0x02;
-constexpr std::uint8_t subtitleUnit = 0x03;
-constexpr std::uint8_t teletextUnitLength = 0x2C;
-constexpr std::int32_t addressOffset = 4;
-constexpr std::int32_t dataOffset = 6;
 
 constexpr int firstExtensionRow = 26;
 
@@ -59,39 +44,33 @@ constexpr std::uint64_t dataBits = 0x7F7F7F7F7F7F7F7Fu;
 }  // namespace
 
 std::int64_t TeletextParser::ReadPts(const std::uint8_t* packet) {
-    if ((packet[ptsFlagsOffset] & 0x80) == 0) return -1;
-    const std::uint8_t* pts = packet + ptsOffset;
-    return static_cast<std::int64_t>(pts[0] & 0x0E) << 29 |
-           static_cast<std::int64_t>(pts[1]) << 22 |
-           static_cast<std::int64_t>(pts[2] & 0xFE) << 14 | static_cast<std::int64_t>(pts[3]) << 7 |
-           static_cast<std::int64_t>(pts[4] >> 1);
+    if ((packet[pes::ptsFlagsOffset] & pes::ptsFlag) == 0) return -1;
+    return pes::PtsFromBytes(packet + pes::ptsOffset);
 }
 
 void TeletextParser::DecodePacket(const std::uint8_t* data, std::int32_t length, std::uint8_t) {
     if (resetting) return;
     // Too short for the header fields read below: nothing of it is used.
-    if (length <= headerLengthOffset) return;
-    if (data[streamIdOffset] != privateStream1) return;
+    if (length <= pes::headerLengthOffset) return;
+    if (data[pes::streamIdOffset] != pes::privateStream1) return;
     if (subtitlePage > 0) {
-        const bool ptsFlagged = (data[ptsFlagsOffset] & 0x80) != 0;
-        if (ptsFlagged && length < ptsOffset + 5) return;
+        const bool ptsFlagged = (data[pes::ptsFlagsOffset] & pes::ptsFlag) != 0;
+        if (ptsFlagged && length < pes::ptsOffset + pes::ptsSize) return;
         const std::int64_t pts = ReadPts(data);
         if (pts > 0) lastPts = pts;
     }
 
-    const std::int32_t headerLength = data[headerLengthOffset];
+    const std::int32_t unitsOffset = pes::DataUnitsOffset(data[pes::headerLengthOffset]);
     // The bytes after the data_identifier; the PES_packet_length is not used.
-    const std::int32_t remaining = length - headerLength - 10;
-    if (remaining < dataUnitSize) return;
-    const std::int32_t units = remaining / dataUnitSize;
-    const std::uint8_t* unit = data + 10 + headerLength;
+    const std::int32_t remaining = length - unitsOffset;
+    if (remaining < pes::dataUnitSize) return;
+    const std::int32_t units = remaining / pes::dataUnitSize;
+    const std::uint8_t* unit = data + unitsOffset;
 
-    for (std::int32_t n = 0; n < units; ++n, unit += dataUnitSize) {
-        if ((unit[0] != teletextUnit && unit[0] != subtitleUnit) || unit[1] != teletextUnitLength) {
-            continue;
-        }
-        const std::uint8_t a = Ham(unit[addressOffset]);
-        const std::uint8_t b = Ham(unit[addressOffset + 1]);
+    for (std::int32_t n = 0; n < units; ++n, unit += pes::dataUnitSize) {
+        if (!pes::IsTeletextUnit(unit)) continue;
+        const std::uint8_t a = Ham(unit[pes::addressOffset]);
+        const std::uint8_t b = Ham(unit[pes::addressOffset + 1]);
         const int magazine = a & 0x07;
         const int packetNumber = (a >> 3) | (b << 1);
         if (packetNumber >= pageRows) continue;  // packets 30 and 31 are not used
@@ -104,7 +83,7 @@ void TeletextParser::DecodePacket(const std::uint8_t* data, std::int32_t length,
 }
 
 void TeletextParser::HandlePageHeader(const std::uint8_t* unit, int magazine) {
-    const std::uint8_t* header = unit + dataOffset;
+    const std::uint8_t* header = unit + pes::dataOffset;
     const std::uint8_t units = Ham(header[0]);
     const std::uint8_t tens = Ham(header[1]);
     const std::uint8_t s1 = Ham(header[2]);
@@ -140,7 +119,7 @@ void TeletextParser::CompletePage(MagazineBuffer& buffer) {
 }
 
 void TeletextParser::StoreRow(const std::uint8_t* unit, MagazineBuffer& buffer, int packetNumber) {
-    const std::uint8_t* bytes = unit + dataOffset;
+    const std::uint8_t* bytes = unit + pes::dataOffset;
     std::uint8_t* row = buffer.record.rows[packetNumber];
     if (packetNumber < firstExtensionRow) {
         // All 40 bytes are read before any is written, which spares the

@@ -4,14 +4,12 @@
 // pass unconverted.
 #include "teletext/page_rendering.h"
 
+#include "teletext/spacing_attributes.h"
 #include "teletext/teletext_parser.h"
 
 namespace ttx {
 namespace {
 
-constexpr std::uint8_t concealDisplay = 0x18;
-constexpr std::uint8_t contiguousMosaic = 0x19;
-constexpr std::uint8_t separatedMosaic = 0x1A;
 constexpr std::uint16_t blank = 0x20;
 // Row 0, columns 0 to 7: the page header's address and control bytes.
 constexpr int headerControlColumns = 8;
@@ -19,21 +17,21 @@ constexpr int headerControlColumns = 8;
 // The cell of a spacing attribute (a byte below 0x20), and its effect on
 // the row's modes.
 std::uint16_t AttributeCell(std::uint8_t b, bool& mosaicMode, bool& concealMode) {
-    if (b <= 0x07) {  // alphanumeric colour
+    if (b <= attribute::alphanumericWhite) {
         mosaicMode = false;
         concealMode = false;
         return static_cast<std::uint16_t>(markerColour + b);
     }
-    if (b >= 0x10 && b <= 0x17) {  // mosaic colour
+    if (b >= attribute::mosaicBlack && b <= attribute::mosaicWhite) {
         mosaicMode = true;
         concealMode = false;
         return b;
     }
-    if (b == concealDisplay) {
+    if (b == attribute::concealDisplay) {
         concealMode = true;
         return blank;
     }
-    if (b == contiguousMosaic || b == separatedMosaic) mosaicMode = true;
+    if (b == attribute::contiguousMosaic || b == attribute::separatedMosaic) mosaicMode = true;
     return concealMode ? blank : b;
 }
 
@@ -44,7 +42,7 @@ void RenderRow(const std::uint8_t* bytes, int firstColumn, const CharTable& tabl
     bool concealMode = false;
     for (int column = firstColumn; column < rowColumns; ++column) {
         const std::uint8_t b = bytes[column];
-        if (b < 0x20) {
+        if (b < attribute::firstCharacter) {
             cells[column] = AttributeCell(b, mosaicMode, concealMode);
         } else if (concealMode) {
             cells[column] = blank;

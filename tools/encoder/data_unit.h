@@ -5,16 +5,17 @@
 #include <array>
 #include <cstdint>
 
+#include "teletext/pes_layout.h"
 #include "tools/encoder/teletext_packet.h"
 
 namespace ttx::encoder {
 
-using DataUnit = std::array<uint8_t, 46>;
+using DataUnit = std::array<uint8_t, pes::dataUnitSize>;
 
-inline constexpr uint8_t kNonSubtitleData = 0x02;  // EBU teletext non-subtitle data
-inline constexpr uint8_t kSubtitleData = 0x03;     // EBU teletext subtitle data
-inline constexpr uint8_t kStuffingData = 0xFF;     // data_unit_id of a stuffing unit
-inline constexpr uint8_t kDataUnitLength = 0x2C;   // 44 bytes after the length byte
+inline constexpr uint8_t kNonSubtitleData = pes::teletextUnit;
+inline constexpr uint8_t kSubtitleData = pes::subtitleUnit;
+inline constexpr uint8_t kStuffingData = 0xFF;  // data_unit_id of a stuffing unit
+inline constexpr uint8_t kDataUnitLength = pes::teletextUnitLength;  // 44 bytes after it
 
 struct DataUnitFields {
     uint8_t dataUnitId = kNonSubtitleData;

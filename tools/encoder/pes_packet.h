@@ -8,11 +8,12 @@
 #include <span>
 #include <vector>
 
+#include "teletext/pes_layout.h"
 #include "tools/encoder/data_unit.h"
 
 namespace ttx::encoder {
 
-inline constexpr uint8_t kPrivateStream1 = 0xBD;
+inline constexpr uint8_t kPrivateStream1 = pes::privateStream1;
 inline constexpr uint8_t kTeletextHeaderLength = 36;  // EN 300 472 4.2: 0x24
 inline constexpr uint8_t kEbuDataIdentifier = 0x10;
 

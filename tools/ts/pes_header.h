@@ -8,9 +8,11 @@
 #include <optional>
 #include <span>
 
+#include "teletext/pes_layout.h"
+
 namespace ttx::ts {
 
-inline constexpr uint8_t kPrivateStream1 = 0xBD;
+inline constexpr uint8_t kPrivateStream1 = ::ttx::pes::privateStream1;
 
 struct PesHeader {
     uint8_t streamId = 0;
