@@ -1,12 +1,12 @@
 // The packet decoder: PES packets of DVB teletext (ISO/IEC 13818-1, EN 300
 // 472) into rows of the page that each magazine is assembling (ETS 300 706).
 // A page is complete when the next page header of its magazine arrives.
+#include "teletext/packet_decoder.h"
+
 #include <cstring>
 
-#include "platform/window_message.h"
 #include "teletext/hamming_tables.h"
 #include "teletext/pes_layout.h"
-#include "teletext/teletext_parser.h"
 
 namespace ttx {
 namespace {
@@ -43,17 +43,17 @@ constexpr std::uint64_t dataBits = 0x7F7F7F7F7F7F7F7Fu;
 
 }  // namespace
 
-std::int64_t TeletextParser::ReadPts(const std::uint8_t* packet) {
+std::int64_t PacketDecoder::ReadPts(const std::uint8_t* packet) {
     if ((packet[pes::ptsFlagsOffset] & pes::ptsFlag) == 0) return -1;
     return pes::PtsFromBytes(packet + pes::ptsOffset);
 }
 
-void TeletextParser::DecodePacket(const std::uint8_t* data, std::int32_t length, std::uint8_t) {
-    if (resetting) return;
+void PacketDecoder::DecodePacket(const std::uint8_t* data, std::int32_t length, bool readsPts,
+                                 PageSink& sink) {
     // Too short for the header fields read below: nothing of it is used.
     if (length <= pes::headerLengthOffset) return;
     if (data[pes::streamIdOffset] != pes::privateStream1) return;
-    if (subtitlePage > 0) {
+    if (readsPts) {
         const bool ptsFlagged = (data[pes::ptsFlagsOffset] & pes::ptsFlag) != 0;
         if (ptsFlagged && length < pes::ptsOffset + pes::ptsSize) return;
         const std::int64_t pts = ReadPts(data);
@@ -75,14 +75,14 @@ void TeletextParser::DecodePacket(const std::uint8_t* data, std::int32_t length,
         const int packetNumber = (a >> 3) | (b << 1);
         if (packetNumber >= pageRows) continue;  // packets 30 and 31 are not used
         if (packetNumber == 0) {
-            HandlePageHeader(unit, magazine);
+            HandlePageHeader(unit, magazine, sink);
             continue;
         }
         StoreRow(unit, magazines[magazine], packetNumber);
     }
 }
 
-void TeletextParser::HandlePageHeader(const std::uint8_t* unit, int magazine) {
+void PacketDecoder::HandlePageHeader(const std::uint8_t* unit, int magazine, PageSink& sink) {
     const std::uint8_t* header = unit + pes::dataOffset;
     const std::uint8_t units = Ham(header[0]);
     const std::uint8_t tens = Ham(header[1]);
@@ -90,7 +90,7 @@ void TeletextParser::HandlePageHeader(const std::uint8_t* unit, int magazine) {
     const std::uint8_t s2 = Ham(header[3]);
 
     MagazineBuffer& buffer = magazines[magazine];
-    if (buffer.HasPageOpen()) CompletePage(buffer);
+    if (buffer.HasPageOpen()) CompletePage(buffer, sink);
     // A page number with a digit above 9 (hex pages, or an uncorrectable
     // digit) is not kept: the magazine stays without a page open.
     if (tens > 9 || units > 9) return;
@@ -101,16 +101,8 @@ void TeletextParser::HandlePageHeader(const std::uint8_t* unit, int magazine) {
     StoreRow(unit, buffer, 0);
 }
 
-void TeletextParser::CompletePage(MagazineBuffer& buffer) {
-    if (buffer.record.pageNumber == subtitlePage) EmitSubtitle(buffer);
-    const platform::WindowHandle window = notifyWindow;
-    if (window != 0) {
-        StorePage(buffer);
-        const auto code = static_cast<platform::MessageParam>(buffer.record.pageNumber * 100u +
-                                                              buffer.record.subpageNumber);
-        platform::PostWindowMessage(window, notifyMessage, code,
-                                    static_cast<platform::MessageParam>(pageCount.load()));
-    }
+void PacketDecoder::CompletePage(MagazineBuffer& buffer, PageSink& sink) {
+    sink.PageCompleted(buffer);
     // Only the page's number and which rows arrived are cleared: a row is
     // read again only once it arrives again, and then all of it is written.
     buffer.record.pageNumber = 0;
@@ -118,7 +110,7 @@ void TeletextParser::CompletePage(MagazineBuffer& buffer) {
     std::memset(buffer.rowPresent, 0, sizeof buffer.rowPresent);
 }
 
-void TeletextParser::StoreRow(const std::uint8_t* unit, MagazineBuffer& buffer, int packetNumber) {
+void PacketDecoder::StoreRow(const std::uint8_t* unit, MagazineBuffer& buffer, int packetNumber) {
     const std::uint8_t* bytes = unit + pes::dataOffset;
     std::uint8_t* row = buffer.record.rows[packetNumber];
     if (packetNumber < firstExtensionRow) {
@@ -134,5 +126,7 @@ void TeletextParser::StoreRow(const std::uint8_t* unit, MagazineBuffer& buffer, 
     }
     buffer.rowPresent[packetNumber] = 1;
 }
+
+void PacketDecoder::ClearMagazines() { std::memset(magazines, 0, sizeof magazines); }
 
 }  // namespace ttx

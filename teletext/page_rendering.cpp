@@ -5,7 +5,6 @@
 #include "teletext/page_rendering.h"
 
 #include "teletext/spacing_attributes.h"
-#include "teletext/teletext_parser.h"
 
 namespace ttx {
 namespace {
@@ -54,13 +53,7 @@ void RenderRow(const std::uint8_t* bytes, int firstColumn, const CharTable& tabl
 
 }  // namespace
 
-bool TeletextParser::RenderPage(std::int32_t page, std::int32_t subpage, std::uint16_t* cells) {
-    LockGuard guard(pageLock);
-    const std::int32_t index =
-        FindPage(static_cast<std::uint16_t>(page), static_cast<std::uint16_t>(subpage));
-    if (index == -1) return false;
-    const PageRecord& record = pages[index];
-    const CharTable& table = *pageCharset.load();
+void RenderRecord(const PageRecord& record, const CharTable& table, std::uint16_t* cells) {
     // The header's address and control bytes pass as they are stored and
     // leave the modes alone: the header row is rendered from column 8.
     for (int column = 0; column < headerControlColumns; ++column)
@@ -69,7 +62,6 @@ bool TeletextParser::RenderPage(std::int32_t page, std::int32_t subpage, std::ui
     for (int row = 1; row < pageRows; ++row) {
         RenderRow(record.rows[row], 0, table, cells + row * rowColumns);
     }
-    return true;
 }
 
 }  // namespace ttx
