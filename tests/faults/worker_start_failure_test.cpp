@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "host/module_exports.h"
-#include "host/module_instance.h"
+#include "host/module_context.h"
 #include "platform/module.h"
 #include "platform/thread.h"
 #include "tests/faults/fault_host.h"

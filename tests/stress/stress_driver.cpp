@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "host/module_exports.h"
-#include "host/module_instance.h"
+#include "host/module_context.h"
 #include "host/module_records.h"
 #include "teletext/page_record.h"
 

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "charsets/char_table.h"
-#include "intake/host_interface.h"
 
 namespace ttx::test {
 namespace {
@@ -16,17 +15,13 @@ constexpr std::uint32_t syncCode = 0x8002;
 ParserHarness::ParserHarness(bool notify)
     : host([this](std::uint32_t message, platform::MessageParam wParam,
                   platform::MessageParam lParam) { return Handle(message, wParam, lParam); }) {
-    hostWindow = host.Handle();
-    hostDeviceId = 0x00ABCDEF;
+    values.hostWindow = host.Handle();
+    values.hostDeviceId = 0x00ABCDEF;
     parser.SetPageCharset(CharTableFor(0));
     if (notify) parser.SetNotification(host.Handle(), notifyCode);
 }
 
-ParserHarness::~ParserHarness() {
-    parser.CloseFilter();
-    activeClient = nullptr;
-    hostWindow = 0;
-}
+ParserHarness::~ParserHarness() { parser.CloseFilter(); }
 
 void ParserHarness::SetChannel(std::int32_t subtitlePage, const char* language) {
     parser.ClearChannel();

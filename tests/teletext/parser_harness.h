@@ -12,6 +12,7 @@
 #include "teletext/subtitle_text.h"
 #include "teletext/teletext_parser.h"
 #include "tests/support/host_window_thread.h"
+#include "tests/support/test_module_values.h"
 #include "tests/teletext/decoder_fixture.h"
 
 namespace ttx::test {
@@ -48,7 +49,8 @@ class ParserHarness {
     std::vector<SubtitleText> Subtitles();
     std::optional<Cells> Render(std::int32_t page, std::int32_t subpage);
 
-    TeletextParser parser;
+    TestModuleValues values;
+    TeletextParser parser{values};
 
   private:
     platform::MessageResult Handle(std::uint32_t message, platform::MessageParam wParam,

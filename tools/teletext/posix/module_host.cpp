@@ -3,7 +3,7 @@
 #include "tools/teletext/module_host.h"
 
 #include "host/module_exports.h"
-#include "host/module_instance.h"
+#include "host/module_context.h"
 #include "platform/posix/stand_in_window.h"
 
 namespace ttx::tool {
