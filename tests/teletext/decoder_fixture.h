@@ -13,6 +13,7 @@
 
 #include "charsets/char_table.h"
 #include "teletext/packet_decoder.h"
+#include "teletext/page_rendering.h"
 #include "teletext/page_store.h"
 #include "teletext/subtitle_extraction.h"
 #include "tools/encoder/data_unit.h"
@@ -22,7 +23,7 @@
 
 namespace ttx::test {
 
-using Cells = std::array<std::uint16_t, 1200>;
+using Cells = std::array<std::uint16_t, renderedCells>;
 using Record = std::vector<std::uint8_t>;
 
 // The byte that a row stores for a character sent with odd parity.
