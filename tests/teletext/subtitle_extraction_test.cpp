@@ -85,12 +85,17 @@ TEST(SubtitleExtractionTest, SendsTextOnlyWhenItChanged) {
     EXPECT_EQ(sent[2].pts, 6000);
 }
 
-TEST(SubtitleExtractionTest, RecordCarriesSizeTimeAndDeviceId) {
+// A completed page whose only received row holds one character.
+MagazineBuffer PageWithRow(int row, std::uint8_t character) {
     MagazineBuffer page = {};
-    page.rowPresent[23] = 1;
-    page.record.rows[23][0] = 'H';
+    page.rowPresent[row] = 1;
+    page.record.rows[row][0] = character;
+    return page;
+}
+
+TEST(SubtitleExtractionTest, RecordCarriesSizeTimeAndDeviceId) {
     SubtitleExtractor extractor;
-    ASSERT_TRUE(extractor.Extract(page, *CharTableFor(0)));
+    ASSERT_TRUE(extractor.Extract(PageWithRow(23, 'H'), *CharTableFor(0)));
     const SubtitleText& record = extractor.Commit(123456, 0x00ABCDEF);
     EXPECT_EQ(record.size, 272u);
     EXPECT_EQ(record.pts, 123456);
@@ -102,9 +107,7 @@ TEST(SubtitleExtractionTest, RecordCarriesSizeTimeAndDeviceId) {
 }
 
 TEST(SubtitleExtractionTest, ATextNotCommittedIsNewTheNextTime) {
-    MagazineBuffer page = {};
-    page.rowPresent[20] = 1;
-    page.record.rows[20][0] = 'T';
+    const MagazineBuffer page = PageWithRow(20, 'T');
     SubtitleExtractor extractor;
     EXPECT_TRUE(extractor.Extract(page, *CharTableFor(0)));
     EXPECT_TRUE(extractor.Extract(page, *CharTableFor(0)));
