@@ -39,7 +39,7 @@ encoder::TeletextPacket Closing(int magazine);
 // One PES packet that carries the packets as data units.
 Record Pes(const std::vector<encoder::TeletextPacket>& packets,
            std::optional<std::uint64_t> pts = std::nullopt,
-           std::uint8_t dataUnitId = encoder::kNonSubtitleData);
+           std::uint8_t dataUnitId = encoder::nonSubtitleData);
 
 // The first byte of a row of a completed page, or nothing when the row did
 // not arrive.
@@ -81,7 +81,7 @@ class StepPipeline : public PageSink {
     void Feed(const Record& record);
     void FeedPackets(const std::vector<encoder::TeletextPacket>& packets,
                      std::optional<std::uint64_t> pts = std::nullopt,
-                     std::uint8_t dataUnitId = encoder::kNonSubtitleData) {
+                     std::uint8_t dataUnitId = encoder::nonSubtitleData) {
         Feed(Pes(packets, pts, dataUnitId));
     }
     void Complete(int magazine, std::optional<std::uint64_t> pts = std::nullopt);

@@ -93,7 +93,7 @@ TEST(ParserCompletionTest, TheSubtitleRecordCarriesTheHostsDeviceIdAndTheRecords
     ParserHarness harness;
     harness.SetChannel(888);
     harness.FeedPackets({Header(0x888), DisplayRowPacket(8, 23, "HELLO")}, std::nullopt,
-                        encoder::kSubtitleData);
+                        encoder::subtitleData);
     harness.Complete(8, 123456);
     const auto sent = harness.Subtitles();
     ASSERT_EQ(sent.size(), 1u);

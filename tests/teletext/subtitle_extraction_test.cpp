@@ -38,7 +38,7 @@ const std::u16string emptyLine(41, 0);
 void Receive(StepPipeline& pipeline, const Rows& rows, std::uint64_t pts = 900) {
     std::vector<encoder::TeletextPacket> packets = {Header(0x888)};
     for (const auto& [row, text] : rows) packets.push_back(DisplayRowPacket(8, row, text));
-    pipeline.FeedPackets(packets, std::nullopt, encoder::kSubtitleData);
+    pipeline.FeedPackets(packets, std::nullopt, encoder::subtitleData);
     pipeline.Complete(8, pts);
 }
 
