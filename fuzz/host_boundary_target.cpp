@@ -10,8 +10,8 @@
 #include "fuzz/fake_host.h"
 #include "fuzz/fuzz_targets.h"
 #include "fuzz/host_call_script.h"
+#include "host/module_context.h"
 #include "host/module_exports.h"
-#include "host/module_instance.h"
 #include "host/module_records.h"
 #include "intake/stream_filter_client.h"
 
@@ -30,14 +30,14 @@ struct Session {
 };
 
 platform::WindowHandle PickWindow(ScriptReader& script, const FakeHost& host) {
-    switch (static_cast<WindowChoice>(script.Byte() % static_cast<int>(WindowChoice::kCount))) {
-        case WindowChoice::kNull:
+    switch (static_cast<WindowChoice>(script.Byte() % static_cast<int>(WindowChoice::count))) {
+        case WindowChoice::null:
             return 0;
-        case WindowChoice::kHost:
+        case WindowChoice::host:
             return host.HostWindow();
-        case WindowChoice::kOther:
+        case WindowChoice::other:
             return host.OtherWindow();
-        case WindowChoice::kDestroyed:
+        case WindowChoice::destroyed:
             return host.DestroyedWindow();
         default:
             return script.U32();
@@ -52,8 +52,8 @@ void GetInfo(ScriptReader& script, FakeHost& host) {
     info.interfaceVersion = script.U16();
     info.hostDeviceId = script.U32();
     const ModuleInfo before = info;
-    const platform::WindowHandle windowBefore = hostWindow;
-    const std::uint32_t deviceBefore = hostDeviceId;
+    const platform::WindowHandle windowBefore = Values().hostWindow;
+    const std::uint32_t deviceBefore = Values().hostDeviceId;
 
     const bool accepted = Module_GetInfo(&info);
     if (accepted != (before.size >= 36 && before.interfaceVersion >= 120)) {
@@ -61,7 +61,7 @@ void GetInfo(ScriptReader& script, FakeHost& host) {
     }
     if (!accepted) {
         if (std::memcmp(&info, &before, sizeof info) != 0) Fail("refused GetInfo wrote");
-        if (hostWindow != windowBefore || hostDeviceId != deviceBefore)
+        if (Values().hostWindow != windowBefore || Values().hostDeviceId != deviceBefore)
             Fail("refused GetInfo kept");
         return;
     }
@@ -71,11 +71,11 @@ void GetInfo(ScriptReader& script, FakeHost& host) {
     expected.moduleCount = 1;
     expected.moduleVersion = 133;
     if (std::memcmp(&info, &expected, sizeof info) != 0) Fail("GetInfo's record");
-    if (hostWindow != before.hostWindow) Fail("GetInfo's host window");
-    if (hostDeviceId != (before.hostDeviceId == 0 ? 256 : before.hostDeviceId)) {
+    if (Values().hostWindow != before.hostWindow) Fail("GetInfo's host window");
+    if (Values().hostDeviceId != (before.hostDeviceId == 0 ? 256 : before.hostDeviceId)) {
         Fail("GetInfo's device id");
     }
-    host.DeviceIdGiven(hostDeviceId);
+    host.DeviceIdGiven(Values().hostDeviceId);
 }
 
 void GetSubInfo(ScriptReader& script, Session& session) {
@@ -188,21 +188,21 @@ void Stop() {
 }
 
 void Run(ScriptReader& script, Session& session) {
-    switch (static_cast<HostCall>(script.Byte() % static_cast<int>(HostCall::kCount))) {
-        case HostCall::kGetInfo:
+    switch (static_cast<HostCall>(script.Byte() % static_cast<int>(HostCall::count))) {
+        case HostCall::getInfo:
             return GetInfo(script, session.host);
-        case HostCall::kGetSubInfo:
+        case HostCall::getSubInfo:
             return GetSubInfo(script, session);
-        case HostCall::kSetChannel:
+        case HostCall::setChannel:
             return SetChannel(script);
-        case HostCall::kStart: {
+        case HostCall::start: {
             const std::int32_t subModule = script.I32();
             if (Module_Start(subModule) != (subModule == 0)) Fail("Start's result");
             return;
         }
-        case HostCall::kStop:
+        case HostCall::stop:
             return Stop();
-        case HostCall::kEnable: {
+        case HostCall::enable: {
             const platform::WindowHandle window = PickWindow(script, session.host);
             const std::uint32_t message = script.U32();
             const std::int32_t option = script.I32();
@@ -211,11 +211,11 @@ void Run(ScriptReader& script, Session& session) {
             }
             return;
         }
-        case HostCall::kGetPage:
+        case HostCall::getPage:
             return GetPage(script);
-        case HostCall::kStreamData:
+        case HostCall::streamData:
             return StreamData(script, session.host);
-        case HostCall::kHostAnswer: {
+        case HostCall::hostAnswer: {
             const bool accept = script.Byte() != 0;
             session.host.SetAnswer(accept, script.U32());
             return;
@@ -235,7 +235,7 @@ void Reset(Session& session) {
     info.interfaceVersion = 120;
     Module_GetInfo(&info);
     session.host.Reset();
-    session.host.DeviceIdGiven(hostDeviceId);
+    session.host.DeviceIdGiven(Values().hostDeviceId);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // calling thread's own.
 #include "host/channel_changes.h"
 
-#include "host/module_instance.h"
+#include "host/module_context.h"
 
 namespace ttx {
 namespace {

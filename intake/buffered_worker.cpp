@@ -9,9 +9,6 @@
 namespace ttx {
 namespace {
 
-// Above this fill, in percent, the producer's record is dropped.
-constexpr std::int32_t dropThreshold = 97;
-
 std::int32_t OffsetIn(const std::uint8_t* ring, const std::uint8_t* position) {
     return static_cast<std::int32_t>(position - ring);
 }
@@ -42,7 +39,7 @@ std::int32_t BufferedWorker::FillPercent() {
 
 bool BufferedWorker::PushRecord(const std::uint8_t* data, std::int32_t length, std::uint8_t tag) {
     if (stopEvent.IsSet()) return true;
-    if (FillPercent() > dropThreshold) {
+    if (FillPercent() > dropThresholdPercent) {
         ++dropped;
         platform::SleepMilliseconds(1);
         return false;
@@ -82,17 +79,24 @@ std::uint32_t BufferedWorker::ThreadStart(void* worker) {
 std::int32_t BufferedWorker::WorkerLoop() {
     for (;;) {
         if (platform::ManualResetEvent::WaitForFirstOf(dataEvent, stopEvent) == 1) return 0;
+        if (!DrainRing()) return 0;
+    }
+}
 
+bool BufferedWorker::DrainRing() {
+    // Every record is taken before the worker waits again, so that a producer
+    // that stores a batch of records wakes it once for the batch.
+    for (;;) {
         ringLock.Lock();
         if (stopEvent.IsSet()) {
             // Records still in the ring are discarded with it.
             ringLock.Unlock();
-            return 0;
+            return false;
         }
         if (readPos == writePos) {
             dataEvent.Reset();
             ringLock.Unlock();
-            continue;
+            return true;
         }
         const std::uint8_t tag = RingRecord::ReadTag(readPos);
         const std::int32_t length = RingRecord::ReadLength(readPos);
@@ -100,11 +104,13 @@ std::int32_t BufferedWorker::WorkerLoop() {
                     static_cast<std::size_t>(length));
         readPos =
             ringStart + NextRecordOffset(OffsetIn(ringStart, readPos), length, maxRecord, ringSize);
-        if (readPos == writePos) dataEvent.Reset();
+        const bool drained = readPos == writePos;
+        if (drained) dataEvent.Reset();
         ringLock.Unlock();
 
         // Outside the ring lock, so that the producer can store meanwhile.
         ProcessRecord(recordBuffer, length, tag);
+        if (drained) return true;
     }
 }
 

@@ -4,8 +4,8 @@
 // and gives 0; the module goes on as its contract says and keeps its pages.
 #include <gtest/gtest.h>
 
+#include "host/module_context.h"
 #include "host/module_exports.h"
-#include "host/module_instance.h"
 #include "tests/faults/fault_host.h"
 
 namespace ttx::test {
@@ -32,8 +32,8 @@ TEST(HostWindowFaultTest, ARefusedFilterStillDecodesAndIsNeverClosed) {
 }
 
 TEST(HostWindowFaultTest, WithoutAHostWindowRequestsGiveZeroAndDecodingGoesOn) {
-    for (const HostWindowKind kind : {HostWindowKind::kNull, HostWindowKind::kDestroyed}) {
-        SCOPED_TRACE(kind == HostWindowKind::kNull ? "null" : "destroyed");
+    for (const HostWindowKind kind : {HostWindowKind::null, HostWindowKind::destroyed}) {
+        SCOPED_TRACE(kind == HostWindowKind::null ? "null" : "destroyed");
         FaultHost host(kind);
         host.SetChannel(0x300);
         EXPECT_EQ(host.Opens(), 0);

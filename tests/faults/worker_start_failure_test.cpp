@@ -8,8 +8,8 @@
 
 #include <atomic>
 
+#include "host/module_context.h"
 #include "host/module_exports.h"
-#include "host/module_instance.h"
 #include "intake/buffered_worker.h"
 #include "platform/event.h"
 #include "platform/module.h"

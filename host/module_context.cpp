@@ -1,8 +1,8 @@
-// The module-wide parser and the turn of its channel changes. The parser
-// lives in static storage of its own so that its destruction can be left out
-// at process exit: then the loader lock is held and the worker thread is
-// already gone, so nothing may wait, lock or free.
-#include "host/module_instance.h"
+// The module-wide context and the turn of the parser's channel changes. It
+// lives in static storage of its own so that the parser's destruction can be
+// left out at process exit: then the loader lock is held and the worker
+// thread is already gone, so nothing may wait, lock or free.
+#include "host/module_context.h"
 
 #include <new>
 
@@ -20,7 +20,7 @@ void StopWorkerIfSendHandledHere(void* parser) {
 
 class ParserHolder {
   public:
-    ParserHolder() { new (storage) TeletextParser(); }
+    explicit ParserHolder(ModuleValues& values) { new (storage) TeletextParser(values); }
     ~ParserHolder() {
         if (platform::ProcessIsExiting()) return;
         // The destruction stops the worker: in turn with the channel changes
@@ -43,16 +43,28 @@ class ParserHolder {
     alignas(TeletextParser) unsigned char storage[sizeof(TeletextParser)];
 };
 
-ParserHolder holder;
+// Set before any code of the module runs, whatever the order in which the
+// loader runs the constructors and the entry point: process attach may
+// write moduleHandle at once.
+constinit ModuleValues values{&OnStreamData};
+// Built after the values and destroyed before them: the parser reads them to
+// its end.
+ParserHolder parser{values};
 
 }  // namespace
 
-TeletextParser& Parser() { return holder.Get(); }
+ModuleValues& Values() { return values; }
 
-void EnterChannelTurn() { holder.EnterTurn(); }
+TeletextParser& Parser() { return parser.Get(); }
 
-void LeaveChannelTurn() { holder.LeaveTurn(); }
+void EnterChannelTurn() { parser.EnterTurn(); }
 
-bool ChannelTurnHeldHere() { return holder.TurnHeldHere(); }
+void LeaveChannelTurn() { parser.LeaveTurn(); }
+
+bool ChannelTurnHeldHere() { return parser.TurnHeldHere(); }
+
+void OnStreamData(std::uint32_t, std::int32_t length, const std::uint8_t* data) noexcept {
+    DeliverStreamData(values, length, data);
+}
 
 }  // namespace ttx
