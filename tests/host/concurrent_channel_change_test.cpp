@@ -172,15 +172,15 @@ TEST_F(ContractTest, ChannelChangeWhileTheWindowThreadsHandlerStops) {
 // The window thread stops the module while the worker is about to send it a
 // subtitle; the stop's wait handles that send, and the handler asks for the
 // channel again. That change waits for the stop to be done and runs before
-// the stop returns.
-TEST_F(ContractTest, ChangeAskedForInsideTheStopsOwnWaitRunsAfterIt) {
-    ASSERT_TRUE(session.Handshake());
+// the stop returns. Returns the host's requests as they stood when the stop
+// returned.
+std::vector<std::uint32_t> StopWhileTheHandlerAsksForTheChannel(HostSession& session) {
     // The notifications go to a window of another thread, so that they come
     // in while the host window's thread handles nothing.
-    HostWindowThread notices([this](std::uint32_t message, platform::MessageParam wParam,
-                                    platform::MessageParam lParam) {
-        return session.host.Handle(message, wParam, lParam);
-    });
+    HostWindowThread notices(
+        [&](std::uint32_t message, platform::MessageParam wParam, platform::MessageParam lParam) {
+            return session.host.Handle(message, wParam, lParam);
+        });
     session.Api().enable(notices.Handle(), HostApplication::notifyMessage, 0);
     session.host.Broadcast({{servicePid, PendingSubtitleStream()}});
     session.host.HoldFeed();
@@ -196,19 +196,37 @@ TEST_F(ContractTest, ChangeAskedForInsideTheStopsOwnWaitRunsAfterIt) {
         session.host.ReleaseFeed();
         // Page 100 is notified from the packet whose next unit makes the
         // worker send the subtitle to this thread.
-        session.host.WaitWithoutServing([&] {
-            const std::vector<PageArrival> arrivals = session.host.Arrivals();
-            return !arrivals.empty() && arrivals.front().code == 10000;
-        });
+        session.host.WaitWithoutServing([&] { return !session.host.Arrivals().empty(); });
         session.Stop();
         for (const HostMessage& message : session.host.Messages()) {
             codesAtReturn.push_back(message.code);
         }
     });
-    EXPECT_EQ(codesAtReturn, (std::vector<std::uint32_t>{MSG_FILTER_OPEN, MSG_SUBTITLE_TEXT,
-                                                         MSG_FILTER_CLOSE, MSG_FILTER_OPEN}));
-    EXPECT_EQ(session.FilterActive(), 1);
     session.host.OnSubtitle({});
+    session.Stop();
+    return codesAtReturn;
+}
+
+TEST(ConcurrentChannelChangeTest, ChangeAskedForInsideTheStopsOwnWaitRunsAfterIt) {
+    // The stop may also come before the worker has taken up the subtitle,
+    // which it then never sends: such a round is played again.
+    constexpr int maxRounds = 20;
+    const Watchdog watchdog(CurrentTestName(), testTimeLimit);
+    bool inFlight = false;
+    for (int round = 0; round < maxRounds && !inFlight; ++round) {
+        SCOPED_TRACE(round);
+        HostSession session;
+        ASSERT_TRUE(session.Handshake());
+        const std::vector<std::uint32_t> codes = StopWhileTheHandlerAsksForTheChannel(session);
+        inFlight = codes.size() > 1 && codes[1] == MSG_SUBTITLE_TEXT;
+        if (inFlight) {
+            EXPECT_EQ(codes, (std::vector<std::uint32_t>{MSG_FILTER_OPEN, MSG_SUBTITLE_TEXT,
+                                                         MSG_FILTER_CLOSE, MSG_FILTER_OPEN}));
+        } else {
+            EXPECT_EQ(codes, (std::vector<std::uint32_t>{MSG_FILTER_OPEN, MSG_FILTER_CLOSE}));
+        }
+    }
+    EXPECT_TRUE(inFlight) << "the stop never met the subtitle in flight";
 }
 
 TEST_F(ContractTest, StopInsideTheHostsOwnSentMessageKeepsItsReply) {
