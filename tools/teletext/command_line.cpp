@@ -9,7 +9,7 @@ namespace ttx::tool {
 std::optional<std::string> Arguments::Value(const std::string& name) const {
     const auto found = values.find(name);
     if (found == values.end()) return std::nullopt;
-    return found->second;
+    return found->second.back();
 }
 
 bool ParseArguments(const std::vector<std::string>& words, const OptionSpec& accepted,
@@ -26,9 +26,9 @@ bool ParseArguments(const std::vector<std::string>& words, const OptionSpec& acc
             arguments.flags.insert(name);
         } else if (accepted.withValue.count(name) != 0) {
             if (equals != std::string::npos) {
-                arguments.values[name] = word.substr(equals + 1);
+                arguments.values[name].push_back(word.substr(equals + 1));
             } else if (i + 1 < words.size()) {
-                arguments.values[name] = words[++i];
+                arguments.values[name].push_back(words[++i]);
             } else {
                 error = "option " + name + " needs a value";
                 return false;

@@ -13,10 +13,11 @@ namespace ttx::tool {
 
 struct Arguments {
     std::vector<std::string> positional;
-    std::map<std::string, std::string> values;
+    std::map<std::string, std::vector<std::string>> values;  // every value, in order
     std::set<std::string> flags;
 
     bool Flag(const std::string& name) const { return flags.count(name) != 0; }
+    // The last value given.
     std::optional<std::string> Value(const std::string& name) const;
 };
 

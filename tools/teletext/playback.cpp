@@ -10,6 +10,7 @@
 
 #include "platform/thread.h"
 #include "tools/teletext/completion_model.h"
+#include "tools/teletext/end_of_input.h"
 #include "tools/ts/pes_header.h"
 
 namespace ttx::tool {
@@ -101,7 +102,8 @@ class Pacer {
 
 bool PlayRecording(const std::string& path, const Channel& channel, ModuleHost& host,
                    const std::function<void(std::uint64_t)>& progress, PlaybackReport& report,
-                   std::string& error) {
+                   std::string& error,
+                   const std::function<void(std::span<const std::uint8_t>)>& watch) {
     host.SetChannel(channel.record);
     if (host.Events().Callback() == nullptr) {
         error = "the teletext module registered no stream filter";
@@ -109,6 +111,12 @@ bool PlayRecording(const std::string& path, const Channel& channel, ModuleHost& 
     }
     Pacer pacer(host.Events());
     CompletionModel model(channel.subtitlePage > 0);
+    const auto deliver = [&](std::span<const std::uint8_t> pes) {
+        pacer.MakeRoom(pes.size());
+        host.Deliver(pes);
+        pacer.Sent(pes.size(), model.Feed(pes));
+        if (watch) watch(pes);
+    };
     ts::TsReader reader([&](std::uint16_t pid, std::span<const std::uint8_t> pes) {
         if (pid != channel.pid) return;
         if (!report.firstPts) {
@@ -116,9 +124,7 @@ bool PlayRecording(const std::string& path, const Channel& channel, ModuleHost& 
                 report.firstPts = header->pts;
             }
         }
-        pacer.MakeRoom(pes.size());
-        host.Deliver(pes);
-        pacer.Sent(pes.size(), model.Feed(pes));
+        deliver(pes);
         ++report.pesDelivered;
         report.bytesDelivered += pes.size();
     });
@@ -129,6 +135,9 @@ bool PlayRecording(const std::string& path, const Channel& channel, ModuleHost& 
         return true;
     };
     if (!ReadRecording(path, reader, readBlockSize, onBlock, error)) return false;
+    // The tool's own PES, not counted among the recording's.
+    const auto closing = ClosingHeadersPes(model.OpenMagazines());
+    if (!closing.empty()) deliver(closing);
     pacer.CatchUp();
 
     report.expectedNotifications = pacer.expected;

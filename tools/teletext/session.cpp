@@ -53,25 +53,47 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& words,
     return std::nullopt;
 }
 
-OptionSpec PlayingOptions() { return {{"--pid", "--page", "--language", "--option"}, {"--help"}}; }
+OptionSpec PlayingOptions() {
+    return {{"--pid", "--page", "--language", "--option"}, {"--help", "-v"}};
+}
 
 int PlaySession(const Arguments& arguments, bool wantSubtitles, Session& session) {
-    if (arguments.positional.empty()) return Fail(exitUsage, "no recording named");
-    const std::string& path = arguments.positional[0];
     ChannelOptions options;
+    Survey survey;
+    if (const int code = SurveySession(arguments, options, survey); code != exitSuccess) {
+        return code;
+    }
     options.wantSubtitles = wantSubtitles;
+    return PlayChannel(arguments, survey, options, session);
+}
+
+int SurveySession(const Arguments& arguments, ChannelOptions& options, Survey& survey) {
+    if (arguments.positional.empty()) return Fail(exitUsage, "no recording named");
     std::string error;
     if (!ParseChannelOptions(arguments, options, error)) return Fail(exitUsage, error);
+    if (const auto text = arguments.Value("--option"); text && !ParseNumber(*text, 0, 15)) {
+        return Fail(exitUsage, "--option takes a national option from 0 to 15");
+    }
+    if (!SurveyRecording(arguments.positional[0], false, survey, error)) {
+        return Fail(exitBadInput, error);
+    }
+    return exitSuccess;
+}
+
+int PlayChannel(const Arguments& arguments, const Survey& survey, const ChannelOptions& options,
+                Session& session, const std::function<void(std::span<const std::uint8_t>)>& watch) {
+    const std::string& path = arguments.positional[0];
     std::optional<std::int32_t> option;
     if (const auto text = arguments.Value("--option")) {
-        const auto value = ParseNumber(*text, 0, 15);
-        if (!value) return Fail(exitUsage, "--option takes a national option from 0 to 15");
-        option = static_cast<std::int32_t>(*value);
+        option = static_cast<std::int32_t>(*ParseNumber(*text, 0, 15));
     }
-
-    Survey survey;
-    if (!SurveyRecording(path, false, survey, error)) return Fail(exitBadInput, error);
+    std::string error;
     if (!ChooseChannel(survey, options, session.channel, error)) return Fail(exitBadInput, error);
+    if (arguments.Flag("-v")) {
+        const std::string& language = session.channel.language;
+        std::cerr << "teletext: language " << (language.empty() ? "none" : language) << " on PID "
+                  << PidText(session.channel.pid) << ", " << session.channel.languageSource << '\n';
+    }
     session.host = ModuleHost::Create(error);
     if (!session.host) return Fail(exitBadInput, error);
     // Without an option the page table follows the channel's language.
@@ -91,7 +113,7 @@ int PlaySession(const Arguments& arguments, bool wantSubtitles, Session& session
                   << '%' << std::flush;
     };
     const bool played =
-        PlayRecording(path, session.channel, *session.host, progress, session.report, error);
+        PlayRecording(path, session.channel, *session.host, progress, session.report, error, watch);
     if (showProgress) std::cerr << '\r' << std::string(60, ' ') << '\r' << std::flush;
     if (!played) return Fail(exitBadInput, error);
     if (session.report.pesDelivered == 0) {

@@ -27,7 +27,7 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& words,
                                     const OptionSpec& accepted, const char* usage,
                                     Arguments& arguments);
 
-// --pid, --page, --language and --option, for the playing commands.
+// --pid, --page, --language, --option and -v, for the playing commands.
 OptionSpec PlayingOptions();
 
 struct Session {
@@ -40,6 +40,16 @@ struct Session {
 // Plays the recording named by the first positional argument. Gives
 // exitSuccess, or the exit code after it printed why not.
 int PlaySession(const Arguments& arguments, bool wantSubtitles, Session& session);
+
+// The steps of PlaySession. Reads --pid, --page and --language into
+// options and surveys the recording.
+int SurveySession(const Arguments& arguments, ChannelOptions& options, Survey& survey);
+// Chooses the channel, loads the module and plays the recording through
+// it; watch gets each PES as the module gets it. With -v, says which
+// language the channel got and why.
+int PlayChannel(const Arguments& arguments, const Survey& survey, const ChannelOptions& options,
+                Session& session,
+                const std::function<void(std::span<const std::uint8_t>)>& watch = {});
 
 // A PID as the tool writes it, 0x0200.
 std::string PidText(std::uint16_t pid);
