@@ -146,11 +146,12 @@ TEST(SubtitleClockTest, APtsJumpEitherWayStartsANewTimelineWhereTheOldOneStopped
                                    2 * second,    200 * second};  // ahead by 198 s
     for (const std::uint64_t pts : times) clock.Feed(Pes(PageBuilder(0x100), pts));
     ASSERT_EQ(clock.Jumps().size(), 2u);
-    EXPECT_EQ(clock.Jumps()[0].atMs, 4000);
+    // Each new timeline starts one step (the last before the jump) on.
+    EXPECT_EQ(clock.Jumps()[0].atMs, 6000);
     EXPECT_EQ(clock.Jumps()[0].stepMs, -2000);
-    EXPECT_EQ(clock.Jumps()[1].atMs, 5000);
+    EXPECT_EQ(clock.Jumps()[1].atMs, 8000);
     EXPECT_EQ(clock.Jumps()[1].stepMs, 198000);
-    EXPECT_EQ(clock.EndMs(), 5000);
+    EXPECT_EQ(clock.EndMs(), 8000);
     // Each header completed the one before it, and time never went back.
     for (std::size_t i = 1; i < clock.Receptions().size(); ++i) {
         EXPECT_GE(clock.Receptions()[i].beganMs, clock.Receptions()[i - 1].beganMs);

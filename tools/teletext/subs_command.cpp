@@ -102,9 +102,10 @@ std::optional<int> ParseCueOptions(const Arguments& arguments, CueOptions& optio
 }
 
 // The pages to write, each with its PID; empty after it said why not.
+// choiceNote: which page was chosen among several, and the others.
 std::vector<SubtitlePageChoice> ChoosePages(const Arguments& arguments,
                                             const ChannelOptions& options, const Survey& survey,
-                                            int& code) {
+                                            std::string& choiceNote, int& code) {
     const auto named = arguments.values.find("--page");
     const bool all =
         named != arguments.values.end() &&
@@ -121,13 +122,13 @@ std::vector<SubtitlePageChoice> ChoosePages(const Arguments& arguments,
         }
         if (all) return found.pages;
         if (found.pages.size() > 1 || arguments.Flag("-v")) {
-            std::string others;
+            // Said once the page gave cues: a failure says it all in one line.
+            choiceNote = "subtitle page " + std::to_string(found.pages[0].page) + " on PID " +
+                         PidText(found.pages[0].pid) + " (" + found.how + ")";
             for (std::size_t i = 1; i < found.pages.size(); ++i) {
-                others += (i == 1 ? "; also " : ", ") + std::to_string(found.pages[i].page) +
-                          " on PID " + PidText(found.pages[i].pid);
+                choiceNote += (i == 1 ? "; also " : ", ") + std::to_string(found.pages[i].page) +
+                              " on PID " + PidText(found.pages[i].pid);
             }
-            std::cerr << "teletext: subtitle page " << found.pages[0].page << " on PID "
-                      << PidText(found.pages[0].pid) << " (" << found.how << ")" << others << '\n';
         }
         return {found.pages[0]};
     }
@@ -189,7 +190,8 @@ std::string NothingCame(const Survey& survey, std::int32_t page, std::uint16_t p
 }
 
 int WritePage(const Arguments& arguments, const Survey& survey, const ChannelOptions& base,
-              const SubtitlePageChoice& choice, const CueOptions& cueOptions, bool sayJumps) {
+              const SubtitlePageChoice& choice, const CueOptions& cueOptions,
+              const std::string& choiceNote) {
     ChannelOptions options = base;
     if (choice.pid != 0) options.pid = choice.pid;
     options.subtitlePage = choice.page;
@@ -230,13 +232,12 @@ int WritePage(const Arguments& arguments, const Survey& survey, const ChannelOpt
         return Fail(exitBadInput,
                     NothingCame(survey, choice.page, channel.pid, arrivals, !texts.empty()));
     }
-    if (sayJumps) {
-        for (const PtsJump& jump : clock.Jumps()) {
-            std::cerr << "teletext: the PTS "
-                      << (jump.stepMs < 0 ? "steps back by " : "jumps ahead by ")
-                      << SecondsText(std::llabs(jump.stepMs)) << " s at "
-                      << SecondsText(jump.atMs + shiftMs) << " s: a new timeline starts there\n";
-        }
+    if (!choiceNote.empty()) std::cerr << "teletext: " << choiceNote << '\n';
+    for (const PtsJump& jump : clock.Jumps()) {
+        std::cerr << "teletext: " << Where(choice.page, channel.pid) << ": the PTS "
+                  << (jump.stepMs < 0 ? "steps back by " : "jumps ahead by ")
+                  << SecondsText(std::llabs(jump.stepMs)) << " s at "
+                  << SecondsText(jump.atMs + shiftMs) << " s: a new timeline starts there\n";
     }
 
     const CueSource source{choice.page, channel.pid, channel.language};
@@ -275,7 +276,8 @@ int SubsCommand(const Words& words) {
         return code;
     }
     int code = exitSuccess;
-    const auto pages = ChoosePages(arguments, options, survey, code);
+    std::string choiceNote;
+    const auto pages = ChoosePages(arguments, options, survey, choiceNote, code);
     if (pages.empty()) return code;
     if (pages.size() > 1 && !cueOptions.output) {
         return Fail(exitUsage, "several pages need -o PATTERN, with {page} (and {pid}, {lang})");
@@ -283,7 +285,7 @@ int SubsCommand(const Words& words) {
     int result = exitSuccess;
     for (std::size_t i = 0; i < pages.size(); ++i) {
         const int pageCode =
-            WritePage(channelArguments, survey, options, pages[i], cueOptions, i == 0);
+            WritePage(channelArguments, survey, options, pages[i], cueOptions, choiceNote);
         if (pageCode != exitSuccess) result = pageCode;
     }
     return result;

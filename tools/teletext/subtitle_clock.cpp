@@ -52,10 +52,14 @@ void SubtitleClock::Tick(std::uint64_t pts) {
     if (back || forward > longestStepTicks) {
         const auto step = back ? -static_cast<std::int64_t>(ptsWrap - forward)
                                : static_cast<std::int64_t>(forward);
+        // The new timeline goes on one step after the old one stopped, as
+        // far as the step before the jump.
+        nowTicks += lastStepTicks;
         jumps.push_back({EndMs(), step / 90});
         return;
     }
-    nowTicks += static_cast<std::int64_t>(forward);
+    lastStepTicks = static_cast<std::int64_t>(forward);
+    nowTicks += lastStepTicks;
 }
 
 void SubtitleClock::Header(int magazine, std::optional<std::int32_t> page) {

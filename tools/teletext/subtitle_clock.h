@@ -4,8 +4,8 @@
 // header completed its page, the next header of its magazine; a viewer saw
 // the page from the PES that carried its own header. The clock keeps both,
 // on one stream time that never goes back: a PTS that steps back, or
-// forward by more than a minute, starts a new timeline where the old one
-// stopped.
+// forward by more than a minute, starts a new timeline one step after the
+// old one stopped.
 #pragma once
 
 #include <cstdint>
@@ -59,6 +59,7 @@ class SubtitleClock {
     std::optional<std::uint64_t> firstPts;
     std::uint64_t lastPts = 0;
     std::int64_t nowTicks = 0;
+    std::int64_t lastStepTicks = 0;  // between the last two PTS of one timeline
     std::int64_t modulePts = 0;
     bool subtitleOpen = false;  // the subtitle page's magazine is receiving it
     StreamMs openedMs = 0;
