@@ -12,11 +12,9 @@ using Lines = std::vector<std::string>;
 
 TEST(SubtitleCuesTest, ACueEndsAtTheNextTextTheMaximumOrTheEndOfTheStream) {
     const std::vector<TimedText> texts = {
-        {500, 1, {"first"}},
-        {2500, 2, {"second", "line"}},
+        {500, 1, {"first"}},  {2500, 2, {"second", "line"}},
         {3000, 3, {}},  // a blank text ends the cue and starts none
-        {10000, 4, {"long"}},
-        {20000, 5, {"last"}},
+        {10000, 4, {"long"}}, {20000, 5, {"last"}},
     };
     const auto cues = MakeCues(texts, 4000, 21500);
     ASSERT_EQ(cues.size(), 4u);
@@ -44,8 +42,8 @@ TEST(SubtitleCuesTest, StartsNeverGoBackAndNoCueIsEmpty) {
 }
 
 TEST(SubtitleCuesTest, ANegativeOffsetClipsAtZero) {
-    const std::vector<TimedText> texts = {{-3000, 1, {"gone"}}, {-1000, 2, {"clipped"}},
-                                          {2000, 3, {"kept"}}};
+    const std::vector<TimedText> texts = {
+        {-3000, 1, {"gone"}}, {-1000, 2, {"clipped"}}, {2000, 3, {"kept"}}};
     const auto cues = MakeCues(texts, 1500, 10000);
     ASSERT_EQ(cues.size(), 2u);
     EXPECT_EQ(cues[0].lines, Lines{"clipped"});

@@ -1,19 +1,16 @@
 // The subtitle page's receptions on the stream's time.
 #include "tools/teletext/subtitle_clock.h"
 
-#include "teletext/hamming_tables.h"
-#include "tools/ts/pes_header.h"
+#include "teletext/pes_layout.h"
+#include "tools/teletext/page_headers.h"
 
 namespace ttx::tool {
 namespace {
 
-constexpr std::size_t dataUnitSize = 46;
 constexpr std::uint64_t ptsWrap = 1ull << 33;
 // A forward step above this is a jump, not a stretch without subtitles: the
 // PES of a teletext stream come several times a second.
 constexpr std::uint64_t longestStepTicks = 60 * 90000;
-
-std::uint8_t Ham(std::uint8_t byte) { return hammingDecodeTable[bitReverseTable[byte]]; }
 
 }  // namespace
 
@@ -21,22 +18,17 @@ SubtitleClock::SubtitleClock(std::int32_t page)
     : subtitlePage(page), subtitleMagazine(page / 100) {}
 
 void SubtitleClock::Feed(std::span<const std::uint8_t> pes) {
-    const auto header = ts::ParsePesHeader(pes);
-    if (!header || header->streamId != ts::kPrivateStream1) return;
-    if (header->pts) Tick(*header->pts);
-    for (std::size_t at = header->payloadOffset + 1; at + dataUnitSize <= pes.size();
-         at += dataUnitSize) {
-        const std::uint8_t* unit = pes.data() + at;
-        if ((unit[0] != 0x02 && unit[0] != 0x03) || unit[1] != 0x2C) continue;
-        const std::uint8_t a = Ham(unit[4]);
-        if (((a >> 3) | (Ham(unit[5]) << 1)) != 0) continue;  // not a page header
-        const int magazine = (a & 7) == 0 ? 8 : a & 7;
-        const std::uint8_t units = Ham(unit[6]);
-        const std::uint8_t tens = Ham(unit[7]);
-        Header(magazine, units <= 9 && tens <= 9
-                             ? std::optional<std::int32_t>(magazine * 100 + tens * 10 + units)
-                             : std::nullopt);
+    if (pes.size() <= pes::headerLengthOffset || pes[pes::streamIdOffset] != pes::privateStream1) {
+        return;
     }
+    // The PTS as the module reads it.
+    if ((pes[pes::ptsFlagsOffset] & pes::ptsFlag) != 0 &&
+        pes.size() >= pes::ptsOffset + pes::ptsSize) {
+        Tick(static_cast<std::uint64_t>(pes::PtsFromBytes(pes.data() + pes::ptsOffset)));
+    }
+    ForEachPageHeader(pes, [&](const PageHeaderFields& fields) {
+        if (fields.magazine == subtitleMagazine) Header(fields.page);
+    });
 }
 
 void SubtitleClock::Tick(std::uint64_t pts) {
@@ -62,8 +54,7 @@ void SubtitleClock::Tick(std::uint64_t pts) {
     nowTicks += lastStepTicks;
 }
 
-void SubtitleClock::Header(int magazine, std::optional<std::int32_t> page) {
-    if (magazine != subtitleMagazine) return;
+void SubtitleClock::Header(std::optional<std::int32_t> page) {
     if (subtitleOpen) receptions.push_back({modulePts, openedMs, EndMs()});
     subtitleOpen = page == subtitlePage;
     if (subtitleOpen) openedMs = EndMs();

@@ -52,7 +52,8 @@ class SubtitleClock {
   private:
     static StreamMs TicksToMs(std::int64_t ticks) { return ticks / 90; }
     void Tick(std::uint64_t pts);
-    void Header(int magazine, std::optional<std::int32_t> page);
+    // A header of the subtitle page's magazine.
+    void Header(std::optional<std::int32_t> page);
 
     std::int32_t subtitlePage;
     int subtitleMagazine;
