@@ -83,5 +83,11 @@ TEST(SubtitleCuesTest, WritesEachFormat) {
     }
 }
 
+TEST(SubtitleCuesTest, FileNamesFillEveryFieldOfThePattern) {
+    EXPECT_EQ(CueFileName("out/{lang}-{page}-{pid}.{page}.srt", {777, 0x241, "ita"}),
+              "out/ita-777-0x0241.777.srt");
+    EXPECT_EQ(CueFileName("{lang}{{page}}", {150, 0x13F0, ""}), "und{150}");
+}
+
 }  // namespace
 }  // namespace ttx::tool

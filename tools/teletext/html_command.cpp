@@ -14,13 +14,16 @@ namespace ttx::tool {
 namespace {
 
 constexpr char usage[] =
-    "usage: teletext html REC.ts -o DIR [--pid N] [--option N]\n"
+    "usage: teletext html REC.ts -o DIR [--pid N] [--option N] [--language CODE] [-v]\n"
     "Plays the recording through the module and writes every page and subpage it\n"
     "received as a self-contained HTML file drawn from the page's cells: DIR/NNN.html\n"
     "for a page's first subpage, DIR/NNN-SS.html for each further one, and\n"
     "DIR/index.html, which links them all. A cell is 12 x 20 pixels, the page 480 x\n"
     "500. --pid picks the teletext PID (default: the first one found); --option the\n"
-    "national option of the page table (default: from the stream's language).\n";
+    "national option of the page table (default: from the stream's language).\n"
+    "--language names the channel's language (ISO 639-2, e.g. deu; default: the\n"
+    "stream's, else the one its page headers' national option bits give); -v says\n"
+    "which and why.\n";
 
 bool WriteFile(const std::filesystem::path& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
@@ -33,10 +36,8 @@ bool WriteFile(const std::filesystem::path& path, const std::string& text) {
 
 int HtmlCommand(const Words& words) {
     Arguments arguments;
-    if (const auto done =
-            ParseCommandLine(words, {{"-o", "--pid", "--option"}, {"--help"}}, usage, arguments)) {
-        return *done;
-    }
+    const OptionSpec accepted = {{"-o", "--pid", "--option", "--language"}, {"--help", "-v"}};
+    if (const auto done = ParseCommandLine(words, accepted, usage, arguments)) return *done;
     const auto directory = arguments.Value("-o");
     if (!directory || arguments.positional.size() != 1) {
         return Fail(exitUsage, "html takes a recording and -o DIR");

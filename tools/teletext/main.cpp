@@ -14,9 +14,10 @@ constexpr char usage[] =
     "  info REC.ts                     programs, teletext streams, duration, errors\n"
     "  pages REC.ts [--pid N]          the pages and subpages received\n"
     "  show REC.ts PAGE[.SUB]          draw one received page\n"
-    "  subs REC.ts [--format srt|vtt|json]  the subtitle texts, timed\n"
+    "  subs REC.ts [--page N|all]      the subtitle texts, timed, as SRT, WebVTT or JSON\n"
     "  html REC.ts -o DIR              every received page as an HTML file\n"
     "  gen -o OUT.ts                   write the synthetic demo recording\n"
+    "The playing commands take --pid N and --language CODE.\n"
     "teletext COMMAND --help tells more.\n";
 
 }  // namespace

@@ -9,10 +9,13 @@ namespace ttx::tool {
 namespace {
 
 constexpr char usage[] =
-    "usage: teletext pages REC.ts [--pid N]\n"
+    "usage: teletext pages REC.ts [--pid N] [--language CODE] [-v]\n"
     "Plays the recording's teletext stream through the module and lists every page\n"
     "and subpage it received (its page-arrival notifications), with how often each\n"
-    "came. --pid picks the teletext PID (default: the first one found).\n";
+    "came. --pid picks the teletext PID (default: the first one found).\n"
+    "--language names the channel's language (ISO 639-2, e.g. deu; default: the\n"
+    "stream's, else the one its page headers' national option bits give); -v says\n"
+    "which and why.\n";
 
 }  // namespace
 

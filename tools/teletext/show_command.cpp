@@ -11,12 +11,16 @@ namespace ttx::tool {
 namespace {
 
 constexpr char usage[] =
-    "usage: teletext show REC.ts PAGE[.SUB] [--pid N] [--option N] [--plain]\n"
+    "usage: teletext show REC.ts PAGE[.SUB] [--pid N] [--option N] [--language CODE]\n"
+    "                              [--plain] [-v]\n"
     "Plays the recording through the module and draws the stored page: colours,\n"
     "mosaics as block characters, double height over two lines. Without .SUB the\n"
     "subpage that arrived last is shown. --option picks the national option of the\n"
     "page table (default: from the stream's language). --plain, or an output that\n"
-    "is not a terminal, gives text alone without escape codes.\n";
+    "is not a terminal, gives text alone without escape codes.\n"
+    "--language names the channel's language (ISO 639-2, e.g. deu; default: the\n"
+    "stream's, else the one its page headers' national option bits give); -v says\n"
+    "which and why.\n";
 
 bool ParsePage(const std::string& text, std::int32_t& page, std::optional<std::int32_t>& subpage) {
     const auto dot = text.find('.');

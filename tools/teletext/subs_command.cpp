@@ -146,22 +146,6 @@ std::vector<SubtitlePageChoice> ChoosePages(const Arguments& arguments,
     return pages;
 }
 
-std::string FileName(std::string pattern, const SubtitlePageChoice& choice,
-                     const std::string& language) {
-    const std::pair<std::string, std::string> fields[] = {
-        {"{page}", std::to_string(choice.page)},
-        {"{pid}", PidText(choice.pid)},
-        {"{lang}", language.empty() ? "und" : language},
-    };
-    for (const auto& [field, value] : fields) {
-        for (auto at = pattern.find(field); at != std::string::npos;
-             at = pattern.find(field, at + value.size())) {
-            pattern.replace(at, field.size(), value);
-        }
-    }
-    return pattern;
-}
-
 std::string SecondsText(std::int64_t ms) {
     char text[32];
     std::snprintf(text, sizeof text, "%.3f", static_cast<double>(ms) / 1000);
@@ -247,7 +231,8 @@ int WritePage(const Arguments& arguments, const Survey& survey, const ChannelOpt
         if (!std::cout) return Fail(exitBadInput, "cannot write the subtitles to stdout");
         return exitSuccess;
     }
-    const std::string name = FileName(*cueOptions.output, choice, channel.language);
+    const std::string name =
+        CueFileName(*cueOptions.output, {choice.page, channel.pid, channel.language});
     std::ofstream file(name, std::ios::binary);
     WriteCues(file, cues, cueOptions.format, source);
     file.close();

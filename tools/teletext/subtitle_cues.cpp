@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace ttx::tool {
 namespace {
@@ -67,6 +68,23 @@ std::vector<Cue> MakeCues(const std::vector<TimedText>& texts, std::uint64_t max
     // A cue clipped to 0 by the one after it says nothing.
     std::erase_if(cues, [](const Cue& cue) { return cue.endMs <= cue.startMs; });
     return cues;
+}
+
+std::string CueFileName(std::string pattern, const CueSource& source) {
+    char pid[8];
+    std::snprintf(pid, sizeof pid, "0x%04X", source.pid);
+    const std::pair<std::string, std::string> fields[] = {
+        {"{page}", std::to_string(source.page)},
+        {"{pid}", pid},
+        {"{lang}", source.language.empty() ? "und" : source.language},
+    };
+    for (const auto& [field, value] : fields) {
+        for (auto at = pattern.find(field); at != std::string::npos;
+             at = pattern.find(field, at + value.size())) {
+            pattern.replace(at, field.size(), value);
+        }
+    }
+    return pattern;
 }
 
 void WriteCues(std::ostream& out, const std::vector<Cue>& cues, CueFormat format,

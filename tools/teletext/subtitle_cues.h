@@ -40,6 +40,10 @@ struct CueSource {
     std::string language;
 };
 
+// The file for one page's cues: pattern with {page}, {pid} (as 0x0241) and
+// {lang} ("und" when there is none) replaced, each wherever it occurs.
+std::string CueFileName(std::string pattern, const CueSource& source);
+
 void WriteCues(std::ostream& out, const std::vector<Cue>& cues, CueFormat format,
                const CueSource& source);
 
