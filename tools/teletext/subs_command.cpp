@@ -167,7 +167,9 @@ std::string NothingCame(const Survey& survey, std::int32_t page, std::uint16_t p
         }
         return message;
     }
-    const std::string times = " came " + std::to_string(arrivals) + " times, every time ";
+    const std::string times = arrivals == 1
+                                  ? " came once, "
+                                  : " came " + std::to_string(arrivals) + " times, every time ";
     return Where(page, pid) + times +
            (textsSent ? "with only blanks in its text rows"
                       : "without a text row: rows 5 to 24 were missing or began with 0x00");
