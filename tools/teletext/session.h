@@ -1,34 +1,38 @@
-// What the commands that play a recording share: the options that pick the
-// channel, and a session that surveys the recording, loads the module,
-// enables it and plays the stream through it.
+// What the commands that play a recording share: the options that name the
+// input and pick the channel, and a session that surveys the recording,
+// loads the module, enables it and plays the stream through it.
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "tools/teletext/command_line.h"
+#include "tools/teletext/diagnostics.h"
 #include "tools/teletext/module_host.h"
 #include "tools/teletext/playback.h"
 #include "tools/teletext/recording.h"
 
 namespace ttx::tool {
 
-inline constexpr int exitSuccess = 0;
-inline constexpr int exitBadInput = 1;
-inline constexpr int exitUsage = 2;
+// As given on the command line; the values are checked while parsing.
+struct PlayOptions {
+    std::string input;
+    std::string pid;
+    std::string page;
+    std::string language;
+    std::string option;
+};
 
-// Prints "teletext: message" on stderr and gives the exit code.
-int Fail(int code, const std::string& message);
+// The positional INPUT.
+void AddInputArgument(CLI::App& command, PlayOptions& options);
 
-// Parses a command's words. Gives the exit code when the command ends
-// here: after --help (the usage is printed) or on bad usage.
-std::optional<int> ParseCommandLine(const std::vector<std::string>& words,
-                                    const OptionSpec& accepted, const char* usage,
-                                    Arguments& arguments);
+// --pid, --page, --language and --option.
+void AddChannelOptions(CLI::App& command, PlayOptions& options);
+// --pid and --language alone, for a command that takes its pages its own way.
+void AddPidAndLanguageOptions(CLI::App& command, PlayOptions& options);
 
-// --pid, --page, --language, --option and -v, for the playing commands.
-OptionSpec PlayingOptions();
+// -o FILE, "-" (the default) for stdout.
+void AddOutputOption(CLI::App& command, std::string& path);
 
 struct Session {
     std::unique_ptr<ModuleHost> host;
@@ -37,17 +41,17 @@ struct Session {
     const CharTable* pageTable = nullptr;
 };
 
-// Plays the recording named by the first positional argument. Gives
-// exitSuccess, or the exit code after it printed why not.
-int PlaySession(const Arguments& arguments, bool wantSubtitles, Session& session);
+// Plays the input. Gives exitSuccess, or the exit code after it printed why
+// not.
+int PlaySession(const PlayOptions& options, bool wantSubtitles, Session& session);
 
-// The steps of PlaySession. Reads --pid, --page and --language into
-// options and surveys the recording.
-int SurveySession(const Arguments& arguments, ChannelOptions& options, Survey& survey);
-// Chooses the channel, loads the module and plays the recording through
-// it; watch gets each PES as the module gets it. With -v, says which
-// language the channel got and why.
-int PlayChannel(const Arguments& arguments, const Survey& survey, const ChannelOptions& options,
+// The steps of PlaySession, for a command that plays one survey more than
+// once. The options as checked while parsing.
+ChannelOptions ChannelOptionsOf(const PlayOptions& given, bool wantSubtitles);
+int SurveySession(const PlayOptions& given, Survey& survey);
+// Chooses the channel, loads the module and plays the input through it;
+// watch gets each PES as the module gets it.
+int PlayChannel(const PlayOptions& given, const Survey& survey, const ChannelOptions& options,
                 Session& session,
                 const std::function<void(std::span<const std::uint8_t>)>& watch = {});
 

@@ -1,11 +1,15 @@
-// teletext subs: the subtitle texts the module sent, as timed cues.
+// teletext subs: the subtitle texts the module sent, as they show on screen,
+// timed from when their page came on air.
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "charsets/language_selection.h"
 #include "tools/teletext/commands.h"
+#include "tools/teletext/output_file.h"
 #include "tools/teletext/screen_text.h"
 #include "tools/teletext/session.h"
 #include "tools/teletext/subtitle_clock.h"
@@ -15,30 +19,30 @@
 namespace ttx::tool {
 namespace {
 
-constexpr double defaultMaxDurationSeconds = 10;
-
-constexpr char usage[] =
-    "usage: teletext subs REC.ts [--page N|all]... [--pid N] [--language CODE]\n"
-    "                            [--format srt|vtt|json] [--timing header|completion]\n"
-    "                            [--absolute] [--offset SECONDS]\n"
-    "                            [--max-duration SECONDS] [-o FILE|PATTERN] [-v]\n"
-    "Plays the recording through the module with the subtitle page set and writes\n"
-    "the texts it sent, as they show on screen.\n"
-    "--page names the subtitle page; it may be given more than once, and 'all'\n"
-    "takes every subtitle page found. Without it: the subtitle page of the\n"
-    "teletext descriptor, else the pages whose headers carry the subtitle flag, on\n"
-    "every teletext PID; the lowest page of the first PID is taken. --pid picks\n"
-    "the PID (default: the one the page is on).\n"
-    "--language names the language of the text (ISO 639-2, e.g. deu); default:\n"
-    "the stream's, else the one the page headers' national option bits give.\n"
-    "A cue starts when its page's header came (--timing header, the default) or\n"
+constexpr char summary[] = "the subtitle texts, timed";
+constexpr char footer[] =
+    "Plays the stream through the module with the subtitle page set and writes the\n"
+    "texts it sent, as they show on screen. Without --page: the descriptor's\n"
+    "subtitle page, else the pages whose headers carry the subtitle flag, on every\n"
+    "teletext PID; the lowest page of the first PID is taken, with its PID unless\n"
+    "--pid is given. A cue starts when its page's header came (--timing header) or\n"
     "when the module completed the page (--timing completion), relative to the\n"
-    "first PTS of the teletext stream unless --absolute; --offset shifts the times\n"
-    "(fractional, may be negative). A cue ends when the next starts, after\n"
-    "--max-duration seconds (default 10) or at the end of the stream.\n"
-    "With several pages -o is required and is a pattern naming one file per page,\n"
-    "with {page}, {pid} and {lang} in it. -v says which language and why.\n"
-    "--option does not apply: it picks the table of rendered pages.\n";
+    "first PTS of the teletext stream unless --absolute, shifted by --offset. It\n"
+    "ends when the next starts, after --max-duration seconds, or at the end of the\n"
+    "stream. With several pages, -o is a pattern naming one file per page, with\n"
+    "{page}, {pid} and {lang} in it.";
+
+struct SubsOptions {
+    PlayOptions play;
+    std::vector<std::string> pages;
+    std::string format = "srt";
+    std::string timing = "header";
+    bool absolute = false;
+    double offsetSeconds = 0;
+    double maxDurationSeconds = 10;
+    std::optional<std::string> output;
+    std::string option;
+};
 
 struct CueOptions {
     CueFormat format = CueFormat::srt;
@@ -49,68 +53,27 @@ struct CueOptions {
     std::optional<std::string> output;
 };
 
-std::optional<double> ParseSeconds(const std::string& text) {
-    char* end = nullptr;
-    const double value = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || !std::isfinite(value)) return std::nullopt;
-    return value;
-}
-
-// Gives an exit code on bad usage.
-std::optional<int> ParseCueOptions(const Arguments& arguments, CueOptions& options) {
-    if (const auto name = arguments.Value("--format")) {
-        if (*name == "srt") {
-            options.format = CueFormat::srt;
-        } else if (*name == "vtt") {
-            options.format = CueFormat::vtt;
-        } else if (*name == "json") {
-            options.format = CueFormat::json;
-        } else {
-            return Fail(exitUsage, "--format takes srt, vtt or json");
-        }
-    }
-    if (const auto timing = arguments.Value("--timing")) {
-        if (*timing != "header" && *timing != "completion") {
-            return Fail(exitUsage, "--timing takes header or completion");
-        }
-        options.fromHeader = *timing == "header";
-    }
-    double maxSeconds = defaultMaxDurationSeconds;
-    if (const auto text = arguments.Value("--max-duration")) {
-        const auto value = ParseSeconds(*text);
-        if (!value || *value < 0.001 || *value > 3600) {
-            return Fail(exitUsage, "--max-duration takes 0.001 to 3600 seconds");
-        }
-        maxSeconds = *value;
-    }
-    options.maxDurationMs = static_cast<std::uint64_t>(std::llround(maxSeconds * 1000));
-    if (const auto text = arguments.Value("--offset")) {
-        const auto value = ParseSeconds(*text);
-        if (!value || std::fabs(*value) > 1e7) {
-            return Fail(exitUsage, "--offset takes seconds, e.g. 1.5 or -0.25");
-        }
-        options.offsetMs = std::llround(*value * 1000);
-    }
-    options.absolute = arguments.Flag("--absolute");
-    options.output = arguments.Value("-o");
-    if (arguments.Value("--option")) {
-        return Fail(exitUsage,
-                    "--option picks the table of rendered pages; subtitles follow the "
-                    "language: use --language");
-    }
-    return std::nullopt;
+CueOptions CueOptionsOf(const SubsOptions& given) {
+    CueOptions options;
+    options.format = given.format == "vtt"    ? CueFormat::vtt
+                     : given.format == "json" ? CueFormat::json
+                                              : CueFormat::srt;
+    options.fromHeader = given.timing == "header";
+    options.absolute = given.absolute;
+    options.offsetMs = std::llround(given.offsetSeconds * 1000);
+    options.maxDurationMs =
+        static_cast<std::uint64_t>(std::llround(given.maxDurationSeconds * 1000));
+    options.output = given.output;
+    return options;
 }
 
 // The pages to write, each with its PID; empty after it said why not.
 // choiceNote: which page was chosen among several, and the others.
-std::vector<SubtitlePageChoice> ChoosePages(const Arguments& arguments,
+std::vector<SubtitlePageChoice> ChoosePages(const std::vector<std::string>& named,
                                             const ChannelOptions& options, const Survey& survey,
                                             std::string& choiceNote, int& code) {
-    const auto named = arguments.values.find("--page");
-    const bool all =
-        named != arguments.values.end() &&
-        std::find(named->second.begin(), named->second.end(), "all") != named->second.end();
-    if (named == arguments.values.end() || all) {
+    const bool all = std::find(named.begin(), named.end(), "all") != named.end();
+    if (named.empty() || all) {
         const FoundSubtitlePages found = FindSubtitlePages(survey, options.pid);
         if (found.pages.empty()) {
             code = Fail(exitBadInput,
@@ -121,7 +84,7 @@ std::vector<SubtitlePageChoice> ChoosePages(const Arguments& arguments,
             return {};
         }
         if (all) return found.pages;
-        if (found.pages.size() > 1 || arguments.Flag("-v")) {
+        if (found.pages.size() > 1 || Verbose()) {
             // Said once the page gave cues: a failure says it all in one line.
             choiceNote = "subtitle page " + std::to_string(found.pages[0].page) + " on PID " +
                          PidText(found.pages[0].pid) + " (" + found.how + ")";
@@ -133,13 +96,8 @@ std::vector<SubtitlePageChoice> ChoosePages(const Arguments& arguments,
         return {found.pages[0]};
     }
     std::vector<SubtitlePageChoice> pages;
-    for (const std::string& text : named->second) {
-        const auto page = ParseNumber(text, 100, 899);
-        if (!page) {
-            code = Fail(exitUsage, "--page takes a page number from 100 to 899, or all");
-            return {};
-        }
-        const auto number = static_cast<std::int32_t>(*page);
+    for (const std::string& text : named) {
+        const auto number = static_cast<std::int32_t>(*ParseNumber(text, 100, 899));
         const auto pid = options.pid ? options.pid : PidOfPage(survey, number);
         pages.push_back({pid ? *pid : std::uint16_t{0}, number});
     }
@@ -175,9 +133,11 @@ std::string NothingCame(const Survey& survey, std::int32_t page, std::uint16_t p
                       : "without a text row: rows 5 to 24 were missing or began with 0x00");
 }
 
-int WritePage(const Arguments& arguments, const Survey& survey, const ChannelOptions& base,
+// Plays the input for one page and writes its cues: to toStdout when it is
+// given, else to the file the -o pattern names. Gives the exit code.
+int WritePage(const PlayOptions& play, const Survey& survey, const ChannelOptions& base,
               const SubtitlePageChoice& choice, const CueOptions& cueOptions,
-              const std::string& choiceNote) {
+              const std::string& choiceNote, OutputFile* toStdout) {
     ChannelOptions options = base;
     if (choice.pid != 0) options.pid = choice.pid;
     options.subtitlePage = choice.page;
@@ -185,8 +145,7 @@ int WritePage(const Arguments& arguments, const Survey& survey, const ChannelOpt
     Session session;
     SubtitleClock clock(choice.page);
     const auto watch = [&](std::span<const std::uint8_t> pes) { clock.Feed(pes); };
-    if (const int code = PlayChannel(arguments, survey, options, session, watch);
-        code != exitSuccess) {
+    if (const int code = PlayChannel(play, survey, options, session, watch); code != exitSuccess) {
         return code;
     }
     std::uint32_t arrivals = 0;
@@ -218,64 +177,119 @@ int WritePage(const Arguments& arguments, const Survey& survey, const ChannelOpt
         return Fail(exitBadInput,
                     NothingCame(survey, choice.page, channel.pid, arrivals, !texts.empty()));
     }
-    if (!choiceNote.empty()) std::cerr << "teletext: " << choiceNote << '\n';
+    if (!choiceNote.empty()) Warn(choiceNote);
     for (const PtsJump& jump : clock.Jumps()) {
-        std::cerr << "teletext: " << Where(choice.page, channel.pid) << ": the PTS "
-                  << (jump.stepMs < 0 ? "steps back by " : "jumps ahead by ")
-                  << SecondsText(std::llabs(jump.stepMs)) << " s at "
-                  << SecondsText(jump.atMs + shiftMs) << " s: a new timeline starts there\n";
+        Warn(Where(choice.page, channel.pid) + ": the PTS " +
+             (jump.stepMs < 0 ? "steps back by " : "jumps ahead by ") +
+             SecondsText(std::llabs(jump.stepMs)) + " s at " + SecondsText(jump.atMs + shiftMs) +
+             " s: a new timeline starts there");
     }
 
     const CueSource source{choice.page, channel.pid, channel.language};
-    if (!cueOptions.output || *cueOptions.output == "-") {
-        WriteCues(std::cout, cues, cueOptions.format, source);
-        std::cout.flush();
-        if (!std::cout) return Fail(exitBadInput, "cannot write the subtitles to stdout");
+    if (toStdout != nullptr) {
+        WriteCues(toStdout->Stream(), cues, cueOptions.format, source);
         return exitSuccess;
     }
-    const std::string name =
-        CueFileName(*cueOptions.output, {choice.page, channel.pid, channel.language});
-    std::ofstream file(name, std::ios::binary);
-    WriteCues(file, cues, cueOptions.format, source);
-    file.close();
-    if (!file) return Fail(exitBadInput, "cannot write " + name);
-    return exitSuccess;
+    OutputFile output;
+    std::string error;
+    if (!output.Open(CueFileName(*cueOptions.output, source), error)) {
+        return Fail(exitBadInput, error);
+    }
+    WriteCues(output.Stream(), cues, cueOptions.format, source);
+    return output.Close();
 }
 
-}  // namespace
-
-int SubsCommand(const Words& words) {
-    OptionSpec accepted = PlayingOptions();
-    accepted.withValue.insert({"--format", "--max-duration", "--timing", "--offset", "-o"});
-    accepted.flags.insert("--absolute");
-    Arguments arguments;
-    if (const auto done = ParseCommandLine(words, accepted, usage, arguments)) return *done;
-    CueOptions cueOptions;
-    if (const auto code = ParseCueOptions(arguments, cueOptions)) return *code;
-    if (arguments.positional.size() != 1) return Fail(exitUsage, "subs takes one recording");
-
-    // The pages are read here, each with its PID; the channel options take the rest.
-    Arguments channelArguments = arguments;
-    channelArguments.values.erase("--page");
-    ChannelOptions options;
+int RunSubs(const SubsOptions& given) {
+    const CueOptions cueOptions = CueOptionsOf(given);
+    const ChannelOptions options = ChannelOptionsOf(given.play, true);
     Survey survey;
-    if (const int code = SurveySession(channelArguments, options, survey); code != exitSuccess) {
-        return code;
-    }
+    if (const int code = SurveySession(given.play, survey); code != exitSuccess) return code;
     int code = exitSuccess;
     std::string choiceNote;
-    const auto pages = ChoosePages(arguments, options, survey, choiceNote, code);
+    const auto pages = ChoosePages(given.pages, options, survey, choiceNote, code);
     if (pages.empty()) return code;
     if (pages.size() > 1 && !cueOptions.output) {
         return Fail(exitUsage, "several pages need -o PATTERN, with {page} (and {pid}, {lang})");
     }
+    // Standard output is opened once for every page written there.
+    std::optional<OutputFile> toStdout;
+    if (!cueOptions.output || *cueOptions.output == "-") {
+        std::string error;
+        if (!toStdout.emplace().Open("-", error)) return Fail(exitBadInput, error);
+    }
     int result = exitSuccess;
-    for (std::size_t i = 0; i < pages.size(); ++i) {
-        const int pageCode =
-            WritePage(channelArguments, survey, options, pages[i], cueOptions, choiceNote);
+    for (const SubtitlePageChoice& page : pages) {
+        const int pageCode = WritePage(given.play, survey, options, page, cueOptions, choiceNote,
+                                       toStdout ? &*toStdout : nullptr);
         if (pageCode != exitSuccess) result = pageCode;
     }
+    if (toStdout && toStdout->Close() != exitSuccess) return exitBadInput;
     return result;
+}
+
+// --option names the table of rendered pages, which subs has none of.
+CLI::Validator RefusedOption() {
+    return CLI::Validator(
+        [](std::string&) -> std::string {
+            return "picks the table of rendered pages; subtitles follow the language: use "
+                   "--language";
+        },
+        "");
+}
+
+CLI::Validator PageOrAll() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            if (text == "all" || ParseNumber(text, 100, 899)) return {};
+            return "takes a page number from 100 to 899, or all, not '" + text + "'";
+        },
+        "");
+}
+
+}  // namespace
+
+Command AddSubsCommand(CLI::App& tool) {
+    auto options = std::make_shared<SubsOptions>();
+    CLI::App* command = tool.add_subcommand("subs", summary);
+    command->footer(footer);
+    AddInputArgument(*command, options->play);
+    AddPidAndLanguageOptions(*command, options->play);
+    command
+        ->add_option("--page", options->pages,
+                     "a subtitle page, given once or more; all: every one found (default: "
+                     "the one found first)")
+        ->type_name("PAGE")
+        ->check(PageOrAll());
+    command->add_option("--option", options->option, "not for subs: use --language")
+        ->type_name("N")
+        ->check(RefusedOption());
+    command->add_option("--format", options->format, "srt (default), vtt or json")
+        ->type_name("FORMAT")
+        ->check(CLI::IsMember({"srt", "vtt", "json"}).description(""));
+    command
+        ->add_option("--timing", options->timing,
+                     "header (default): a cue starts when its page's header came; "
+                     "completion: when the module completed the page")
+        ->type_name("WHEN")
+        ->check(CLI::IsMember({"header", "completion"}).description(""));
+    command->add_flag("--absolute", options->absolute,
+                      "times are the PTS itself, not relative to the stream's first");
+    command
+        ->add_option("--offset", options->offsetSeconds,
+                     "shifts every time, in seconds, fractional, may be negative")
+        ->type_name("SECONDS")
+        ->check(CLI::Range(-1e7, 1e7).description(""));
+    command
+        ->add_option("--max-duration", options->maxDurationSeconds,
+                     "the longest a cue lasts, in seconds (default 10)")
+        ->type_name("SECONDS")
+        ->check(CLI::Range(0.001, 3600.0).description(""));
+    command
+        ->add_option("-o,--output", options->output,
+                     "where to write, - for standard output (default); with several pages a "
+                     "pattern with {page}, {pid}, {lang}")
+        ->type_name("FILE");
+    return {command, [options] { return RunSubs(*options); }};
 }
 
 }  // namespace ttx::tool

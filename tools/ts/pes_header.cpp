@@ -46,7 +46,8 @@ std::optional<PesHeader> ParsePesHeader(std::span<const std::uint8_t> pes) {
     header.payloadOffset = optionalStart + pes[8];
     const bool ptsFlag = (pes[7] & 0x80) != 0;
     if (ptsFlag && pes[8] >= 5 && pes.size() >= optionalStart + 5) {
-        header.pts = static_cast<std::uint64_t>(::ttx::pes::PtsFromBytes(pes.data() + optionalStart));
+        header.pts =
+            static_cast<std::uint64_t>(::ttx::pes::PtsFromBytes(pes.data() + optionalStart));
     }
     return header;
 }
