@@ -125,12 +125,12 @@ std::string NothingCame(const Survey& survey, std::int32_t page, std::uint16_t p
         }
         return message;
     }
-    const std::string times = arrivals == 1
-                                  ? " came once, "
-                                  : " came " + std::to_string(arrivals) + " times, every time ";
-    return Where(page, pid) + times +
-           (textsSent ? "with only blanks in its text rows"
-                      : "without a text row: rows 5 to 24 were missing or began with 0x00");
+    const std::string came =
+        Where(page, pid) +
+        (arrivals == 1 ? " came once" : " came " + std::to_string(arrivals) + " times");
+    if (textsSent) return came + ", and its text rows held nothing but blanks";
+    return came + (arrivals == 1 ? ", " : ", every time ") +
+           "without a text row: rows 5 to 24 were missing or began with 0x00";
 }
 
 // Plays the input for one page and writes its cues: to toStdout when it is
