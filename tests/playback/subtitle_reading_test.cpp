@@ -3,6 +3,9 @@
 // page's receptions on the stream's time, and the closing headers.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "host/module_records.h"
 #include "tools/encoder/page_builder.h"
 #include "tools/teletext/completion_model.h"
 #include "tools/teletext/end_of_input.h"
@@ -109,6 +112,47 @@ TEST(SubtitlePageFinderTest, PrefersADescriptorPageWhoseHeadersCameOnItsPid) {
     ASSERT_EQ(found.pages.size(), 2u);
     EXPECT_EQ(found.pages[0], (SubtitlePageChoice{0x241, 777}));
     EXPECT_EQ(PidOfPage(survey, 777), 0x241);
+}
+
+TEST(ChannelLanguageTest, GivenElseTheDescriptorsElseTheHeadersOptionBits) {
+    struct Case {
+        const char* name;
+        const char* descriptor;  // "" for a stream without PSI
+        std::optional<std::string> given;
+        bool headers;  // headers with option 4 (French) come on the PID
+        const char* language;
+    };
+    const Case cases[] = {
+        {"descriptor", "ita", std::nullopt, true, "ita"},
+        {"given", "ita", "deu", true, "deu"},
+        {"undetermined descriptor", "und", std::nullopt, true, "fra"},
+        {"no PSI", "", std::nullopt, true, "fra"},
+        {"nothing to go by", "", std::nullopt, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Survey survey;
+        survey.streams = {{.pid = 0x200}};
+        if (*c.descriptor != '\0') {
+            survey.streams[0].pages = {
+                {.language = c.descriptor, .teletextType = 1, .magazineBits = 1, .pageBcd = 0}};
+        }
+        if (c.headers) {
+            survey.headers.Feed(0x200,
+                                OnePes(PageBuilder(0x100).Control({.nationalOption = 4}), 1));
+        }
+        ChannelOptions options;
+        options.language = c.given;
+        Channel channel;
+        std::string error;
+        ASSERT_TRUE(ChooseChannel(survey, options, channel, error)) << error;
+        EXPECT_EQ(channel.language, c.language);
+        // What the module gets in the channel record.
+        const char* sent =
+            reinterpret_cast<const char*>(channel.record.data()) + channel_info::language;
+        EXPECT_EQ(std::string(sent, 3),
+                  std::string(c.language).append(3 - std::strlen(c.language), '\0'));
+    }
 }
 
 std::vector<std::uint8_t> Pes(const PageBuilder& page, std::optional<std::uint64_t> pts) {

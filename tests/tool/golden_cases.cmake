@@ -52,7 +52,9 @@ tool_case(samples ard/subs-found-from-flag.srt 0 subs se-ard-deu-dan.ts -v)
 tool_case(samples cinegy/info 0 info cinegy-801-eng.ts)
 tool_case(samples cinegy/pages 0 pages cinegy-801-eng.ts)
 tool_case(samples cinegy/show-801 0 show cinegy-801-eng.ts 801 --plain)
-tool_case(samples cinegy/subs-801.srt 0 subs cinegy-801-eng.ts --page 801)
+# No PSI: 801 is found from its headers' subtitle flag, English from their
+# option bits; "out. Would" keeps the space of the control code between.
+tool_case(samples cinegy/subs.srt 0 subs cinegy-801-eng.ts)
 tool_case(samples cinegy-glitch/info 0 info cinegy-801-eng-glitch.ts)
 tool_case(samples cinegy-glitch/subs-801.json 0 subs cinegy-801-eng-glitch.ts --page 801 --format json)
 
@@ -62,6 +64,8 @@ tool_case(samples rai/pages 0 pages tsduck108-rai-ita-4pid.ts)
 tool_case(samples rai/pages-pid-0x242 0 pages tsduck108-rai-ita-4pid.ts --pid 0x242)
 tool_case(samples rai/show-700-pid-0x242 0 show tsduck108-rai-ita-4pid.ts 700 --pid 0x242 --plain)
 # 777's rows from 5 on are spaces each time: an error, not an empty success.
+# The descriptors of three PIDs list 777; its headers come on 0x241 alone.
+tool_case(samples rai/subs 1 subs tsduck108-rai-ita-4pid.ts)
 tool_case(samples rai/subs-pid-0x241 1 subs tsduck108-rai-ita-4pid.ts --pid 0x241)
 tool_case(samples rai/subs-pid-0x240 1 subs tsduck108-rai-ita-4pid.ts --pid 0x240)
 
