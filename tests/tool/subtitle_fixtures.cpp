@@ -1,12 +1,12 @@
 // Writes the small recordings of the subtitle golden cases into the current
 // folder, made with the project's encoder: teletext PES without PSI, so
 // that pages and languages are found from the page headers alone.
-//   flagged.ts    PID 0x0101, German option bits, subtitle page 150 flagged
-//                 (page 100 not), control codes between words, the last
-//                 page still open when the recording ends
-//   two-pids.ts   English 801 on PID 0x0201, Italian 777 on PID 0x0202
-//   jumps.ts      page 888, whose PTS steps back and then jumps ahead
-//   blank-page.ts   page 150 flagged, sent with blank rows and with none
+//   flagged.ts     PID 0x0101, German option bits, subtitle page 150 flagged
+//                  (page 100 not), control codes between words, the last
+//                  page still open when the recording ends
+//   two-pids.ts    English 801 on PID 0x0201, Italian 777 on PID 0x0202
+//   jumps.ts       page 888, whose PTS steps back and then jumps ahead
+//   blank-page.ts  page 150 flagged, sent with blank rows and with none
 #include <cstdint>
 #include <fstream>
 #include <iostream>
