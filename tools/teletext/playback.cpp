@@ -16,6 +16,7 @@
 #include "intake/stream_filter_client.h"
 #include "platform/thread.h"
 #include "tools/teletext/completion_model.h"
+#include "tools/teletext/end_of_input.h"
 #include "tools/ts/pes_header.h"
 
 namespace ttx::tool {
@@ -168,7 +169,8 @@ class Pacer {
 
 bool PlayRecording(const std::string& path, const Channel& channel, ModuleHost& host,
                    const std::function<void(std::uint64_t)>& progress, PlaybackReport& report,
-                   std::string& error) {
+                   std::string& error,
+                   const std::function<void(std::span<const std::uint8_t>)>& watch) {
     host.SetChannel(channel.record);
     if (host.Events().Callback() == nullptr) {
         error = "the teletext module registered no stream filter";
@@ -176,6 +178,11 @@ bool PlayRecording(const std::string& path, const Channel& channel, ModuleHost& 
     }
     CompletionModel model(channel.subtitlePage > 0);
     Pacer pacer(host, model);
+    // The watcher sees each PES in the order the module gets it.
+    const auto hold = [&](std::span<const std::uint8_t> pes) {
+        pacer.Hold(pes);
+        if (watch) watch(pes);
+    };
     ts::TsReader reader([&](std::uint16_t pid, std::span<const std::uint8_t> pes) {
         if (pid != channel.pid) return;
         if (!report.firstPts) {
@@ -183,7 +190,7 @@ bool PlayRecording(const std::string& path, const Channel& channel, ModuleHost& 
                 report.firstPts = header->pts;
             }
         }
-        pacer.Hold(pes);
+        hold(pes);
         ++report.pesDelivered;
         report.bytesDelivered += pes.size();
     });
@@ -195,6 +202,11 @@ bool PlayRecording(const std::string& path, const Channel& channel, ModuleHost& 
         return true;
     };
     if (!ReadRecording(path, reader, readBlockSize, onBlock, error)) return false;
+    // The model has seen every record once the held ones are out. The
+    // tool's own PES, not counted among the recording's.
+    pacer.Deliver(true);
+    const auto closing = ClosingHeadersPes(model.OpenMagazines());
+    if (!closing.empty()) hold(closing);
     pacer.CatchUp();
 
     report.expectedNotifications = pacer.expected;
