@@ -15,5 +15,6 @@ int ShowCommand(const Words& words);
 int SubsCommand(const Words& words);
 int GenCommand(const Words& words);
 int HtmlCommand(const Words& words);
+int ServeCommand(const Words& words);
 
 }  // namespace ttx::tool

@@ -16,6 +16,7 @@ constexpr char usage[] =
     "  show REC.ts PAGE[.SUB]          draw one received page\n"
     "  subs REC.ts [--format srt|vtt|json]  the subtitle texts, timed\n"
     "  html REC.ts -o DIR              every received page as an HTML file\n"
+    "  serve REC.ts [--listen ADDR:PORT]  the pages live in a browser\n"
     "  gen -o OUT.ts                   write the synthetic demo recording\n"
     "teletext COMMAND --help tells more.\n";
 
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     if (command == "subs") return SubsCommand(words);
     if (command == "gen") return GenCommand(words);
     if (command == "html") return HtmlCommand(words);
+    if (command == "serve") return ServeCommand(words);
     std::cerr << "teletext: unknown command '" << command << "'\n" << usage;
     return exitUsage;
 }

@@ -101,7 +101,7 @@ class Pacer {
 
 bool PlayRecording(const std::string& path, const Channel& channel, ModuleHost& host,
                    const std::function<void(std::uint64_t)>& progress, PlaybackReport& report,
-                   std::string& error) {
+                   std::string& error, const PesGate& gate) {
     host.SetChannel(channel.record);
     if (host.Events().Callback() == nullptr) {
         error = "the teletext module registered no stream filter";
@@ -109,12 +109,15 @@ bool PlayRecording(const std::string& path, const Channel& channel, ModuleHost& 
     }
     Pacer pacer(host.Events());
     CompletionModel model(channel.subtitlePage > 0);
+    bool stopped = false;
     ts::TsReader reader([&](std::uint16_t pid, std::span<const std::uint8_t> pes) {
-        if (pid != channel.pid) return;
-        if (!report.firstPts) {
-            if (const auto header = ts::ParsePesHeader(pes); header && header->pts) {
-                report.firstPts = header->pts;
-            }
+        if (pid != channel.pid || stopped) return;
+        const auto header = ts::ParsePesHeader(pes);
+        const std::optional<std::uint64_t> pts = header ? header->pts : std::nullopt;
+        if (!report.firstPts && pts) report.firstPts = pts;
+        if (gate && !gate(pts)) {
+            stopped = true;
+            return;
         }
         pacer.MakeRoom(pes.size());
         host.Deliver(pes);
@@ -126,7 +129,7 @@ bool PlayRecording(const std::string& path, const Channel& channel, ModuleHost& 
     reader.SelectPid(channel.pid);
     const auto onBlock = [&](std::uint64_t bytes) {
         if (progress) progress(bytes);
-        return true;
+        return !stopped;
     };
     if (!ReadRecording(path, reader, readBlockSize, onBlock, error)) return false;
     pacer.CatchUp();

@@ -23,11 +23,16 @@ struct PlaybackReport {
     bool caughtUp = true;      // every expected notification arrived
 };
 
+// On the data thread, before each PES of the channel goes to the module,
+// with the PES's PTS when it has one: lets the caller pace the stream, and
+// stop it by answering false.
+using PesGate = std::function<bool(std::optional<std::uint64_t> pts)>;
+
 // Sets the channel, plays the stream and waits until the module has caught
 // up. The module stays set up, so that pages can be fetched afterwards.
-// progress gets the bytes read so far.
+// progress gets the bytes read so far; gate, when set, lets each PES pass.
 bool PlayRecording(const std::string& path, const Channel& channel, ModuleHost& host,
                    const std::function<void(std::uint64_t)>& progress, PlaybackReport& report,
-                   std::string& error);
+                   std::string& error, const PesGate& gate = {});
 
 }  // namespace ttx::tool

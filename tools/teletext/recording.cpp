@@ -136,7 +136,7 @@ bool ChooseChannel(const Survey& survey, const ChannelOptions& options, Channel&
     } else if (entry != nullptr && IsSubtitleType(entry->teletextType)) {
         channel.subtitlePage = entry->PageNumber();
     }
-    if (options.wantSubtitles && channel.subtitlePage <= 0) {
+    if (options.wantSubtitles && options.needSubtitles && channel.subtitlePage <= 0) {
         error = "the teletext stream announces no subtitle page: name one with --page";
         return false;
     }

@@ -35,6 +35,7 @@ struct ChannelOptions {
     std::optional<std::int32_t> subtitlePage = {};  // 100 to 899
     std::optional<std::string> language = {};
     bool wantSubtitles = false;  // choose the stream's subtitle page when none is given
+    bool needSubtitles = true;   // with wantSubtitles: a stream without one is bad input
 };
 
 struct Channel {

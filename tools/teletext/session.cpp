@@ -55,11 +55,12 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& words,
 
 OptionSpec PlayingOptions() { return {{"--pid", "--page", "--language", "--option"}, {"--help"}}; }
 
-int PlaySession(const Arguments& arguments, bool wantSubtitles, Session& session) {
+int OpenSession(const Arguments& arguments, Subtitles subtitles, Session& session) {
     if (arguments.positional.empty()) return Fail(exitUsage, "no recording named");
     const std::string& path = arguments.positional[0];
     ChannelOptions options;
-    options.wantSubtitles = wantSubtitles;
+    options.wantSubtitles = subtitles != Subtitles::unwanted;
+    options.needSubtitles = subtitles == Subtitles::wanted;
     std::string error;
     if (!ParseChannelOptions(arguments, options, error)) return Fail(exitUsage, error);
     std::optional<std::int32_t> option;
@@ -72,17 +73,26 @@ int PlaySession(const Arguments& arguments, bool wantSubtitles, Session& session
     Survey survey;
     if (!SurveyRecording(path, false, survey, error)) return Fail(exitBadInput, error);
     if (!ChooseChannel(survey, options, session.channel, error)) return Fail(exitBadInput, error);
+    session.recordingBytes = survey.fileBytes;
     session.host = ModuleHost::Create(error);
     if (!session.host) return Fail(exitBadInput, error);
     // Without an option the page table follows the channel's language.
     session.pageTable = session.host->Enable(
         option ? *option : NationalOptionForLanguage(session.channel.language.c_str()));
+    return exitSuccess;
+}
 
-    const bool showProgress = StderrIsTerminal() && survey.fileBytes > progressThreshold;
+int PlaySession(const Arguments& arguments, bool wantSubtitles, Session& session) {
+    const int opened =
+        OpenSession(arguments, wantSubtitles ? Subtitles::wanted : Subtitles::unwanted, session);
+    if (opened != exitSuccess) return opened;
+    const std::string& path = arguments.positional[0];
+    std::string error;
+    const bool showProgress = StderrIsTerminal() && session.recordingBytes > progressThreshold;
     int shownPercent = -1;
     const auto progress = [&](std::uint64_t bytes) {
         if (!showProgress) return;
-        const auto percent = static_cast<int>(bytes * 100 / survey.fileBytes);
+        const auto percent = static_cast<int>(bytes * 100 / session.recordingBytes);
         if (percent == shownPercent) return;
         shownPercent = percent;
         std::cerr << "\rplaying " << path << ' '

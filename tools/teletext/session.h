@@ -35,10 +35,17 @@ struct Session {
     Channel channel;
     PlaybackReport report;
     const CharTable* pageTable = nullptr;
+    std::uint64_t recordingBytes = 0;
 };
 
-// Plays the recording named by the first positional argument. Gives
-// exitSuccess, or the exit code after it printed why not.
+enum class Subtitles { unwanted, wanted, ifAnnounced };
+
+// Surveys the recording named by the first positional argument, chooses its
+// channel, loads the module and enables it. Gives exitSuccess, or the exit
+// code after it printed why not.
+int OpenSession(const Arguments& arguments, Subtitles subtitles, Session& session);
+
+// Opens the session and plays the recording through the module.
 int PlaySession(const Arguments& arguments, bool wantSubtitles, Session& session);
 
 // A PID as the tool writes it, 0x0200.
