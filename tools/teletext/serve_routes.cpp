@@ -22,7 +22,7 @@ namespace {
 constexpr std::uint64_t cueMaxDurationMs = 10000;
 // An idle event stream sends a comment this often, so that a client that
 // has gone is noticed and its slot freed.
-constexpr std::uint32_t keepAliveMs = 15000;
+constexpr std::uint32_t keepAliveMs = 5000;
 
 HttpReply Reply(HttpResponse response) { return {std::move(response), {}}; }
 
