@@ -1,8 +1,7 @@
 // teletext serve: plays a recording through the module at its own pace and
 // serves the pages it stores to a browser while it plays, and after.
-#include <cerrno>
-#include <cstdlib>
 #include <iostream>
+#include <memory>
 
 #include "tools/teletext/commands.h"
 #include "tools/teletext/http_server.h"
@@ -24,17 +23,13 @@ constexpr double fastestSpeed = 1000;
 // a viewer holds one stream and opens a few short requests.
 constexpr HttpLimits limits{.connections = 32, .eventStreams = 8};
 
-constexpr char usage[] =
-    "usage: teletext serve REC.ts [--listen ADDR:PORT] [--speed N] [--loop]\n"
-    "                             [--pid N] [--page N] [--language CODE] [--option N]\n"
-    "Plays the recording through the module at the pace of its time stamps and\n"
-    "serves its pages to a browser: the page viewer at /, the subtitles at\n"
-    "/subtitles, the pages received at /pages, and their JSON under /api/. The\n"
-    "pages stay served after the recording ends; Ctrl-C ends the server.\n"
-    "--listen: the IPv4 address and port (default 127.0.0.1:8088; port 0 takes a\n"
-    "free one). --speed plays N times faster; --loop plays again from the start.\n"
-    "--page names the subtitle page (default: the stream's subtitle page, if any).\n"
-    "At most 32 connections are open at once, 8 of them event streams.\n";
+constexpr char summary[] = "the pages live in a browser";
+constexpr char footer[] =
+    "Plays the stream through the module at the pace of its time stamps and serves\n"
+    "its pages to a browser: the page viewer at /, the subtitles at /subtitles, the\n"
+    "pages received at /pages, and their JSON under /api/. The pages stay served\n"
+    "after the recording ends; Ctrl-C ends the server. At most 32 connections are\n"
+    "open at once, 8 of them event streams.";
 
 struct ListenAddress {
     std::string address = defaultAddress;
@@ -51,36 +46,21 @@ bool ParseListen(const std::string& text, ListenAddress& listen) {
     return true;
 }
 
-bool ParseSpeed(const std::string& text, double& speed) {
-    char* end = nullptr;
-    errno = 0;
-    speed = std::strtod(text.c_str(), &end);
-    return !text.empty() && errno == 0 && *end == '\0' && speed > 0 && speed <= fastestSpeed;
-}
+struct ServeOptions {
+    PlayOptions play;
+    std::string listen = std::string(defaultAddress) + ":" + std::to_string(defaultPort);
+    double speed = 1;
+    bool loop = false;
+};
 
-}  // namespace
-
-int ServeCommand(const Words& words) {
-    OptionSpec accepted = PlayingOptions();
-    accepted.withValue.insert({"--listen", "--speed"});
-    accepted.flags.insert("--loop");
-    Arguments arguments;
-    if (const auto done = ParseCommandLine(words, accepted, usage, arguments)) return *done;
-    if (arguments.positional.size() != 1) return Fail(exitUsage, "serve takes one recording");
+int RunServe(const ServeOptions& options) {
     ListenAddress listen;
-    if (const auto text = arguments.Value("--listen"); text && !ParseListen(*text, listen)) {
-        return Fail(exitUsage, "--listen takes ADDRESS:PORT, as 127.0.0.1:8088");
-    }
-    PlayPace pace;
-    pace.loop = arguments.Flag("--loop");
-    if (const auto text = arguments.Value("--speed"); text && !ParseSpeed(*text, pace.speed)) {
-        return Fail(exitUsage, "--speed takes a factor above 0, at most 1000");
-    }
-
+    ParseListen(options.listen, listen);
+    const PlayPace pace{options.speed, options.loop};
     // Before the module's threads start, so that they leave Ctrl-C to the wait below.
     CatchInterrupt();
     Session session;
-    if (const int code = OpenSession(arguments, Subtitles::ifAnnounced, session);
+    if (const int code = OpenSession(options.play, Subtitles::ifAnnounced, session);
         code != exitSuccess) {
         return code;
     }
@@ -91,8 +71,8 @@ int ServeCommand(const Words& words) {
         return Fail(exitBadInput, error);
     }
     if (listen.address.rfind("127.", 0) != 0) {
-        std::cerr << "teletext: listening on " << listen.address
-                  << ", not a loopback address: other machines can reach the server\n";
+        Warn("listening on " + listen.address +
+             ", not a loopback address: other machines can reach the server");
     }
 
     ServedChannel served;
@@ -101,12 +81,12 @@ int ServeCommand(const Words& words) {
         std::move(listener),
         [&context](const HttpRequest& request) { return Route(request, context); }, limits);
     PageWatcher watcher(*session.host, served);
-    PacedPlayback playback(arguments.positional[0], session.channel, *session.host, served, pace);
+    PacedPlayback playback(options.play.input, session.channel, *session.host, served, pace);
     server.Start();
     watcher.Start();
     playback.Start();
     std::cout << "http://" << listen.address << ":" << server.Port() << "/" << std::endl;
-    std::cerr << "teletext: serving " << arguments.positional[0] << "; Ctrl-C ends\n";
+    Note("serving " + options.play.input + "; Ctrl-C ends");
 
     WaitForInterrupt();
     playback.Stop();
@@ -114,8 +94,35 @@ int ServeCommand(const Words& words) {
     served.Close();
     server.Stop();
     session.host->Stop();
-    std::cerr << "teletext: stopped\n";
+    Note("stopped");
     return exitSuccess;
+}
+
+}  // namespace
+
+Command AddServeCommand(CLI::App& tool) {
+    auto options = std::make_shared<ServeOptions>();
+    CLI::App* command = tool.add_subcommand("serve", summary);
+    command->footer(footer);
+    AddInputArgument(*command, options->play);
+    command
+        ->add_option("--listen", options->listen,
+                     "the IPv4 address and port to serve on (default 127.0.0.1:8088; port 0: "
+                     "any free one)")
+        ->type_name("ADDR:PORT")
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                ListenAddress listen;
+                if (ParseListen(text, listen)) return {};
+                return "takes ADDRESS:PORT, as 127.0.0.1:8088, not '" + text + "'";
+            },
+            ""));
+    command->add_option("--speed", options->speed, "play N times faster (default 1)")
+        ->type_name("N")
+        ->check(CLI::Range(0.01, fastestSpeed).description(""));
+    command->add_flag("--loop", options->loop, "play again from the start at the end");
+    AddChannelOptions(*command, options->play);
+    return {command, [options] { return RunServe(*options); }};
 }
 
 }  // namespace ttx::tool

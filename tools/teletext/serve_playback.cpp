@@ -3,8 +3,7 @@
 // starts a new run of time from that PES rather than a long wait.
 #include "tools/teletext/serve_playback.h"
 
-#include <iostream>
-
+#include "tools/teletext/diagnostics.h"
 #include "tools/teletext/playback.h"
 
 namespace ttx::tool {
@@ -45,7 +44,7 @@ void PacedPlayback::Run() {
         PlaybackReport report;
         std::string error;
         if (!PlayRecording(path, channel, host, nullptr, report, error, gate)) {
-            std::cerr << "teletext: " << error << '\n';
+            Warn(error);
             return;
         }
         {
@@ -53,7 +52,7 @@ void PacedPlayback::Run() {
             if (stopping) return;
         }
         if (!pace.loop) {
-            std::cerr << "teletext: the recording has ended; its pages stay served\n";
+            Warn("the recording has ended; its pages stay served");
             return;
         }
     }
