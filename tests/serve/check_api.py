@@ -154,8 +154,15 @@ def main():
     served = ServedTool(tool, workdir, "demo.ts", "--speed", "50")
     try:
         served.wait_for_end()
-        listed = {(page["page"], entry["subpage"]): entry["count"]
-                  for page in served.json("/api/pages") for entry in page["subpages"]}
+        # The server copies what arrived ten times a second: the last
+        # arrivals may be listed a moment after the end.
+        deadline = time.monotonic() + 10
+        while True:
+            listed = {(page["page"], entry["subpage"]): entry["count"]
+                      for page in served.json("/api/pages") for entry in page["subpages"]}
+            if listed == expected or time.monotonic() > deadline:
+                break
+            time.sleep(0.1)
         failures.check(listed == expected, "/api/pages lists %s, pages %s" % (listed, expected))
         for (page, subpage), count in sorted(expected.items()):
             check_page(failures, served, tool, workdir, page, subpage, count)
