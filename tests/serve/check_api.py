@@ -6,6 +6,9 @@ get their status; the bounds on connections and event streams hold; Ctrl-C
 ends the server with exit code 0.
 
   check_api.py WORKDIR TOOL...     TOOL: the tool's command line (Wine too)
+
+With TELETEXT_SAMPLES_DIR set to the shared recordings, their pages are
+listed and fetched the same way (skipped with a message when it is absent).
 """
 
 import json
@@ -19,6 +22,9 @@ from served_tool import ServedTool
 
 CONNECTIONS, EVENT_STREAMS = 32, 8
 SEXTANTS = range(0x1FB00, 0x1FB3C)
+# A mosaic cell is the marker plus its byte; in mosaic mode the capital
+# letters (0x40 to 0x5F) show as text.
+MOSAIC_MARKER = 0xFE00
 BLOCKS = "\u2588\u258C\u2590"  # the sextants that the Unicode block leaves out
 
 
@@ -37,9 +43,13 @@ def run(tool, workdir, *arguments):
                           timeout=300).stdout
 
 
-def listed_by_pages(tool, workdir):
+SAMPLES = ["tsduck012-arte-fra.ts", "se-ard-deu-dan.ts", "cinegy-801-eng.ts"]
+PAGES_PER_SAMPLE = 6
+
+
+def listed_by_pages(tool, workdir, recording="demo.ts"):
     counts = {}
-    for line in run(tool, workdir, "pages", "demo.ts").splitlines():
+    for line in run(tool, workdir, "pages", recording).splitlines():
         words = line.split()
         if len(words) == 3 and all(word.isdigit() for word in words):
             counts[(int(words[0]), int(words[1]))] = int(words[2])
@@ -50,7 +60,7 @@ def is_mosaic(character):
     return ord(character) in SEXTANTS or character in BLOCKS
 
 
-def check_page(failures, served, tool, workdir, page, subpage, count):
+def check_page(failures, served, tool, workdir, page, subpage, count, recording="demo.ts"):
     name = "%d.%d" % (page, subpage)
     got = served.json("/api/page/%d/%d" % (page, subpage))
     failures.check((got["page"], got["subpage"], got["count"]) == (page, subpage, count),
@@ -58,7 +68,7 @@ def check_page(failures, served, tool, workdir, page, subpage, count):
                                                         got["count"]))
     cells, rows = got["cells"], got["rows"]
     failures.check(len(cells) == 1200 and len(rows) == 25, name + ": not 1200 cells, 25 rows")
-    plain = run(tool, workdir, "show", "demo.ts", name, "--plain").split("\n")[:25]
+    plain = run(tool, workdir, "show", recording, name, "--plain").split("\n")[:25]
     for number, (row, shown) in enumerate(zip(rows, plain)):
         text = "".join(" " if is_mosaic(c) else c for c in row).rstrip()
         failures.check(text == shown, "%s row %d: %r, show draws %r" % (name, number, text, shown))
@@ -68,7 +78,8 @@ def check_page(failures, served, tool, workdir, page, subpage, count):
             if character == " " or is_mosaic(character) or (number == 0 and column < 8):
                 continue
             cell = cells[number * 40 + column]
-            failures.check(cell == ord(character), "%s row %d column %d: cell %d, drawn %r"
+            failures.check(cell in (ord(character), MOSAIC_MARKER + ord(character)),
+                           "%s row %d column %d: cell %d, drawn %r"
                            % (name, number, column, cell, character))
     failures.check(got["html"].startswith('<div class="p">') and got["html"].count("<i") >= 1000,
                    name + ": no drawn grid")
@@ -145,6 +156,38 @@ def check_limits(failures, served):
                    "no stream after the others closed")
 
 
+def listed_when_settled(served, expected):
+    """The counts /api/pages lists, once they equal the expected ones or
+    after a bounded wait: the server copies what arrived ten times a second,
+    so the last arrivals may be listed a moment after the end."""
+    deadline = time.monotonic() + 10
+    while True:
+        listed = {(page["page"], entry["subpage"]): entry["count"]
+                  for page in served.json("/api/pages") for entry in page["subpages"]}
+        if listed == expected or time.monotonic() > deadline:
+            return listed
+        time.sleep(0.1)
+
+
+def check_samples(failures, tool, samples):
+    """Each recording played fast: every page listed as `pages` lists it,
+    and the first pages fetched as `show` draws them."""
+    for recording in SAMPLES:
+        path = os.path.join(samples, recording)
+        expected = listed_by_pages(tool, samples, recording)
+        served = ServedTool(tool, samples, recording, "--speed", "1000")
+        try:
+            served.wait_for_end()
+            listed = listed_when_settled(served, expected)
+            failures.check(listed == expected, "%s: /api/pages lists %d subpages, pages %d"
+                           % (recording, len(listed), len(expected)))
+            for (page, subpage), count in sorted(expected.items())[:PAGES_PER_SAMPLE]:
+                check_page(failures, served, tool, samples, page, subpage, count, recording)
+        finally:
+            failures.check(served.stop() == 0, recording + ": Ctrl-C did not end the server")
+        failures.check(os.path.exists(path), path)
+
+
 def main():
     workdir, tool = sys.argv[1], sys.argv[2:]
     os.makedirs(workdir, exist_ok=True)
@@ -154,15 +197,7 @@ def main():
     served = ServedTool(tool, workdir, "demo.ts", "--speed", "50")
     try:
         served.wait_for_end()
-        # The server copies what arrived ten times a second: the last
-        # arrivals may be listed a moment after the end.
-        deadline = time.monotonic() + 10
-        while True:
-            listed = {(page["page"], entry["subpage"]): entry["count"]
-                      for page in served.json("/api/pages") for entry in page["subpages"]}
-            if listed == expected or time.monotonic() > deadline:
-                break
-            time.sleep(0.1)
+        listed = listed_when_settled(served, expected)
         failures.check(listed == expected, "/api/pages lists %s, pages %s" % (listed, expected))
         for (page, subpage), count in sorted(expected.items()):
             check_page(failures, served, tool, workdir, page, subpage, count)
@@ -177,6 +212,11 @@ def main():
     finally:
         code = served.stop()
     failures.check(code == 0, "Ctrl-C ended the server with %s" % code)
+    samples = os.environ.get("TELETEXT_SAMPLES_DIR", "")
+    if samples and os.path.isdir(samples):
+        check_samples(failures, tool, samples)
+    else:
+        print("no shared recordings in %r: only the demo recording was served" % samples)
     for message in failures.messages:
         print("FAILED: " + message)
     print("%d checks failed" % len(failures.messages) if failures.messages else "all checks passed")
