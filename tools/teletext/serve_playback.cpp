@@ -5,6 +5,7 @@
 
 #include "tools/teletext/diagnostics.h"
 #include "tools/teletext/playback.h"
+#include "tools/teletext/session.h"
 
 namespace ttx::tool {
 namespace {
@@ -50,6 +51,11 @@ void PacedPlayback::Run() {
         {
             std::lock_guard lock(mutex);
             if (stopping) return;
+        }
+        if (report.pesDelivered == 0) {
+            // Played again, it would bring nothing either, as fast as it can read.
+            Warn("no teletext PES on PID " + PidText(channel.pid) + ": nothing to serve");
+            return;
         }
         if (!pace.loop) {
             Warn("the recording has ended; its pages stay served");
