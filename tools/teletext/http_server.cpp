@@ -4,6 +4,7 @@
 // its socket, and joins them all.
 #include "tools/teletext/http_server.h"
 
+#include <chrono>
 #include <string>
 
 namespace ttx::tool {
@@ -18,13 +19,20 @@ class ConnectionSink : public EventSink {
     SocketConnection& connection;
 };
 
-// Reads up to the end of the head. 0 with the head in `head`, or the
+// Reads up to the end of the head, which must come whole within timeoutMs
+// however slowly its bytes trickle in. 0 with the head in `head`, or the
 // status to answer (408, 431), or -1 when the client closed first.
 int ReadHead(SocketConnection& connection, std::uint32_t timeoutMs, std::string& head) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
     char buffer[2048];
     std::string received;
     for (;;) {
-        const std::ptrdiff_t got = connection.Receive(buffer, sizeof buffer, timeoutMs);
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) return received.empty() ? -1 : 408;
+        const std::ptrdiff_t got =
+            connection.Receive(buffer, sizeof buffer, static_cast<std::uint32_t>(left.count()));
         if (got == 0) return -1;
         if (got < 0) return received.empty() ? -1 : 408;
         received.append(buffer, static_cast<std::size_t>(got));

@@ -40,7 +40,7 @@ using HttpHandler = std::function<HttpReply(const HttpRequest&)>;
 struct HttpLimits {
     std::size_t connections = 32;     // beyond: 503 at once
     std::size_t eventStreams = 8;     // of those, event streams; beyond: 503
-    std::uint32_t requestMs = 10000;  // to send a whole request head; after: 408
+    std::uint32_t requestMs = 10000;  // to send the whole request head; after: 408
     std::uint32_t sendMs = 10000;     // for a response to be taken
 };
 
