@@ -2,6 +2,7 @@
 // event stream what changed since it last looked.
 #include "tools/teletext/serve_channel.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace ttx::tool {
@@ -85,7 +86,14 @@ std::optional<ServedPage> ServedChannel::Page(std::int32_t page, std::int32_t su
 
 std::vector<SubtitleText> ServedChannel::Subtitles() {
     std::lock_guard lock(mutex);
-    return subtitles;
+    const auto first = std::min(roundStart, subtitles.size());
+    return {subtitles.begin() + static_cast<std::ptrdiff_t>(first), subtitles.end()};
+}
+
+void ServedChannel::StartRound(std::size_t firstText) {
+    std::lock_guard lock(mutex);
+    roundStart = firstText;
+    firstPts.reset();
 }
 
 void ServedChannel::SetFirstPts(std::uint64_t pts) {

@@ -54,10 +54,14 @@ class ServedChannel {
     std::vector<ServedPage> Summaries();
     // A subpage, or with subpage -1 the one that arrived last.
     std::optional<ServedPage> Page(std::int32_t page, std::int32_t subpage);
+    // The texts of the current round of the recording.
     std::vector<SubtitleText> Subtitles();
-    // The data thread sets the first PTS of the stream once; cues count from it.
+    // The data thread sets the first PTS of a round once; its cues count from it.
     void SetFirstPts(std::uint64_t pts);
     std::uint64_t FirstPts();
+    // The data thread, as the recording starts again: its cues are those
+    // from the module's text number `firstText` on, timed from a new first PTS.
+    void StartRound(std::size_t firstText);
 
     // An event stream's thread: blocks until the version passes `seen` or
     // the channel is closed, at most timeoutMs, and gives what changed.
@@ -73,6 +77,7 @@ class ServedChannel {
     std::map<std::uint32_t, ServedPage> pages;  // by page × 100 + subpage
     std::uint32_t lastArrived = 0;              // its code; 0: none yet
     std::vector<SubtitleText> subtitles;
+    std::size_t roundStart = 0;  // the first of subtitles in the current round
     std::optional<std::uint64_t> firstPts;
     std::uint64_t version = 0;
     bool closed = false;

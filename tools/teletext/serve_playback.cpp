@@ -41,7 +41,10 @@ void PacedPlayback::Stop() {
 
 void PacedPlayback::Run() {
     const auto gate = [this](std::optional<std::uint64_t> pts) { return WaitForTime(pts); };
-    for (;;) {
+    for (bool first = true;; first = false) {
+        // The module's store starts anew with the channel; the served pages
+        // stay, and the cues start again with the recording.
+        if (!first) served.StartRound(host.Events().Subtitles().size());
         PlaybackReport report;
         std::string error;
         if (!PlayRecording(path, channel, host, nullptr, report, error, gate)) {
