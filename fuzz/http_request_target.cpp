@@ -29,7 +29,7 @@ class CollectingSink : public tool::EventSink {
 // closed, so an event stream sends what it holds and ends.
 tool::ServedChannel& Channel() {
     static tool::ServedChannel& channel = []() -> tool::ServedChannel& {
-        static tool::ServedChannel made;
+        static tool::ServedChannel made(888);
         const std::map<std::uint32_t, tool::PageArrivals> arrivals = {
             {10000, {1, 0, 0}}, {10201, {2, 1, 2}}, {10202, {1, 2, 2}}};
         made.Refresh(
@@ -110,7 +110,7 @@ void HttpRequestInput(const std::uint8_t* data, std::size_t size) {
     if (length > tool::maxRequestHeadBytes) Fail("a head above the bound parsed");
     CheckParsed(request);
     static const CharTable& table = *CharTableFor(0);
-    tool::ServeContext context{Channel(), table, 888};
+    tool::ServeContext context{Channel(), table, {888, 0x0200, "eng"}, true};
     tool::HttpReply reply = tool::Route(request, context);
     CheckReply(request, reply);
 }

@@ -104,22 +104,5 @@ TEST(ServedChannelTest, TakesSubtitlesOnlyWhenThereAreMore) {
     EXPECT_EQ(channel.WaitForChanges(0, 0).subtitleCount, 2u);
 }
 
-TEST(ServedChannelTest, StartsTheCuesAgainWithTheRecording) {
-    ServedChannel channel;
-    SubtitleText first{};
-    first.pts = 90000;
-    SubtitleText again = first;
-    again.pts = 45000;
-    channel.SetFirstPts(90000);
-    channel.RefreshSubtitles({first, first});
-    channel.StartRound(2);
-    EXPECT_TRUE(channel.Subtitles().empty());
-    channel.SetFirstPts(45000);
-    channel.RefreshSubtitles({first, first, again});
-    ASSERT_EQ(channel.Subtitles().size(), 1u);
-    EXPECT_EQ(channel.Subtitles()[0].pts, 45000);
-    EXPECT_EQ(channel.FirstPts(), 45000u);
-}
-
 }  // namespace
 }  // namespace ttx::tool

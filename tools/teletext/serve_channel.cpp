@@ -2,8 +2,9 @@
 // event stream what changed since it last looked.
 #include "tools/teletext/serve_channel.h"
 
-#include <algorithm>
 #include <chrono>
+
+#include "tools/teletext/screen_text.h"
 
 namespace ttx::tool {
 
@@ -86,24 +87,26 @@ std::optional<ServedPage> ServedChannel::Page(std::int32_t page, std::int32_t su
 
 std::vector<SubtitleText> ServedChannel::Subtitles() {
     std::lock_guard lock(mutex);
-    const auto first = std::min(roundStart, subtitles.size());
-    return {subtitles.begin() + static_cast<std::ptrdiff_t>(first), subtitles.end()};
+    return subtitles;
 }
 
-void ServedChannel::StartRound(std::size_t firstText) {
+void ServedChannel::FeedClock(std::span<const std::uint8_t> pes) {
     std::lock_guard lock(mutex);
-    roundStart = firstText;
-    firstPts.reset();
+    clock.Feed(pes);
 }
 
-void ServedChannel::SetFirstPts(std::uint64_t pts) {
+std::vector<Cue> ServedChannel::Cues(std::uint64_t maxDurationMs, bool english) {
     std::lock_guard lock(mutex);
-    if (!firstPts) firstPts = pts;
-}
-
-std::uint64_t ServedChannel::FirstPts() {
-    std::lock_guard lock(mutex);
-    return firstPts.value_or(0);
+    // A text starts when the header of the reception it came from was on
+    // air; one that matches none keeps the time of the one before.
+    const auto receptions = clock.Match(subtitles);
+    std::vector<TimedText> timed;
+    StreamMs at = 0;
+    for (std::size_t i = 0; i < subtitles.size(); ++i) {
+        if (const PageReception* reception = receptions[i]) at = reception->beganMs;
+        timed.push_back({at, subtitles[i].pts, ScreenLines(subtitles[i], english)});
+    }
+    return MakeCues(timed, maxDurationMs, clock.EndMs());
 }
 
 ChannelChanges ServedChannel::WaitForChanges(std::uint64_t seen, std::uint32_t timeoutMs) {

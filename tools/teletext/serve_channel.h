@@ -12,10 +12,13 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "teletext/subtitle_text.h"
 #include "tools/teletext/host_events.h"
+#include "tools/teletext/subtitle_clock.h"
+#include "tools/teletext/subtitle_cues.h"
 
 namespace ttx::tool {
 
@@ -44,6 +47,9 @@ using PageFetch = std::function<bool(std::int32_t page, std::int32_t subpage, Pa
 
 class ServedChannel {
   public:
+    // subtitlePage: 0 for none.
+    explicit ServedChannel(std::int32_t subtitlePage = 0) : clock(subtitlePage) {}
+
     // The watcher thread: takes the pages whose count grew since the last
     // call, with cells from fetch, and the subtitle texts when there are more.
     void Refresh(const std::map<std::uint32_t, PageArrivals>& arrivals, const PageFetch& fetch,
@@ -54,14 +60,14 @@ class ServedChannel {
     std::vector<ServedPage> Summaries();
     // A subpage, or with subpage -1 the one that arrived last.
     std::optional<ServedPage> Page(std::int32_t page, std::int32_t subpage);
-    // The texts of the current round of the recording.
     std::vector<SubtitleText> Subtitles();
-    // The data thread sets the first PTS of a round once; its cues count from it.
-    void SetFirstPts(std::uint64_t pts);
-    std::uint64_t FirstPts();
-    // The data thread, as the recording starts again: its cues are those
-    // from the module's text number `firstText` on, timed from a new first PTS.
-    void StartRound(std::size_t firstText);
+    // The data thread: each PES as the module gets it, for the subtitle
+    // page's clock.
+    void FeedClock(std::span<const std::uint8_t> pes);
+    // Any thread: the texts so far as cues, timed as `subs` times them, from
+    // when their page's header came. english: the channel's language is
+    // English (see ScreenLines).
+    std::vector<Cue> Cues(std::uint64_t maxDurationMs, bool english);
 
     // An event stream's thread: blocks until the version passes `seen` or
     // the channel is closed, at most timeoutMs, and gives what changed.
@@ -77,8 +83,7 @@ class ServedChannel {
     std::map<std::uint32_t, ServedPage> pages;  // by page × 100 + subpage
     std::uint32_t lastArrived = 0;              // its code; 0: none yet
     std::vector<SubtitleText> subtitles;
-    std::size_t roundStart = 0;  // the first of subtitles in the current round
-    std::optional<std::uint64_t> firstPts;
+    SubtitleClock clock;
     std::uint64_t version = 0;
     bool closed = false;
 };

@@ -3,6 +3,7 @@
 #include <iostream>
 #include <memory>
 
+#include "charsets/language_selection.h"
 #include "tools/teletext/commands.h"
 #include "tools/teletext/http_server.h"
 #include "tools/teletext/interrupt.h"
@@ -11,6 +12,7 @@
 #include "tools/teletext/serve_routes.h"
 #include "tools/teletext/serve_watcher.h"
 #include "tools/teletext/session.h"
+#include "tools/teletext/subtitle_page_finder.h"
 
 namespace ttx::tool {
 namespace {
@@ -46,6 +48,23 @@ bool ParseListen(const std::string& text, ListenAddress& listen) {
     return true;
 }
 
+// The subtitle page as `subs` picks it: the one named, else the best that
+// the descriptors list or the headers flag, with its PID unless one is
+// named; a stream without one is served without subtitles.
+ChannelOptions ServedChannelOptions(const PlayOptions& given, const Survey& survey) {
+    ChannelOptions options = ChannelOptionsOf(given, false);
+    if (options.subtitlePage) {
+        options.wantSubtitles = true;
+        return options;
+    }
+    const FoundSubtitlePages found = FindSubtitlePages(survey, options.pid);
+    if (found.pages.empty()) return options;
+    options.wantSubtitles = true;
+    options.subtitlePage = found.pages[0].page;
+    if (!options.pid) options.pid = found.pages[0].pid;
+    return options;
+}
+
 struct ServeOptions {
     PlayOptions play;
     std::string listen = std::string(defaultAddress) + ":" + std::to_string(defaultPort);
@@ -59,8 +78,11 @@ int RunServe(const ServeOptions& options) {
     const PlayPace pace{options.speed, options.loop};
     // Before the module's threads start, so that they leave Ctrl-C to the wait below.
     CatchInterrupt();
+    Survey survey;
+    if (const int code = SurveySession(options.play, survey); code != exitSuccess) return code;
     Session session;
-    if (const int code = OpenSession(options.play, Subtitles::ifAnnounced, session);
+    if (const int code =
+            OpenChannel(options.play, survey, ServedChannelOptions(options.play, survey), session);
         code != exitSuccess) {
         return code;
     }
@@ -75,8 +97,14 @@ int RunServe(const ServeOptions& options) {
              ", not a loopback address: other machines can reach the server");
     }
 
-    ServedChannel served;
-    ServeContext context{served, *session.pageTable, session.channel.subtitlePage};
+    const Channel& channel = session.channel;
+    ServedChannel served(channel.subtitlePage);
+    // The module has no English table: its identity table leaves English
+    // characters at their ASCII positions.
+    const bool english = NationalOptionForLanguage(channel.language.c_str()) == 0 &&
+                         (channel.language == "eng" || channel.language == "ENG");
+    ServeContext context{
+        served, *session.pageTable, {channel.subtitlePage, channel.pid, channel.language}, english};
     HttpServer server(
         std::move(listener),
         [&context](const HttpRequest& request) { return Route(request, context); }, limits);

@@ -41,13 +41,14 @@ void PacedPlayback::Stop() {
 
 void PacedPlayback::Run() {
     const auto gate = [this](std::optional<std::uint64_t> pts) { return WaitForTime(pts); };
-    for (bool first = true;; first = false) {
-        // The module's store starts anew with the channel; the served pages
-        // stay, and the cues start again with the recording.
-        if (!first) served.StartRound(host.Events().Subtitles().size());
+    // The subtitle clock goes on across rounds: a PTS that steps back starts
+    // a new timeline after the old one.
+    const auto watch = [this](std::span<const std::uint8_t> pes) { served.FeedClock(pes); };
+    for (;;) {
+        // The module's store starts anew with the channel; the served pages stay.
         PlaybackReport report;
         std::string error;
-        if (!PlayRecording(path, channel, host, nullptr, report, error, gate)) {
+        if (!PlayRecording(path, channel, host, nullptr, report, error, watch, gate)) {
             Warn(error);
             return;
         }
@@ -71,7 +72,6 @@ bool PacedPlayback::WaitForTime(std::optional<std::uint64_t> pts) {
     std::unique_lock lock(mutex);
     if (stopping) return false;
     if (!pts) return true;
-    served.SetFirstPts(*pts);
     const auto now = std::chrono::steady_clock::now();
     if (!basePts || *pts < lastPts || *pts - lastPts > largestGap) {
         basePts = pts;

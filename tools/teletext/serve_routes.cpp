@@ -11,6 +11,7 @@
 #include "tools/teletext/html_page.h"
 #include "tools/teletext/json_text.h"
 #include "tools/teletext/page_layout.h"
+#include "tools/teletext/screen_text.h"
 #include "tools/teletext/subtitle_cues.h"
 #include "tools/teletext/terminal_page.h"
 #include "tools/teletext/utf8.h"
@@ -130,14 +131,15 @@ HttpReply PageRoute(std::string_view rest, ServeContext& context) {
     return Json(PageJson(*found, context.pageTable));
 }
 
-std::string SubtitlesJson(ServedChannel& channel) {
+std::string SubtitlesJson(ServeContext& context) {
     std::ostringstream out;
-    WriteCues(out, MakeCues(channel.Subtitles(), channel.FirstPts(), cueMaxDurationMs),
-              CueFormat::json);
+    WriteCues(out, context.channel.Cues(cueMaxDurationMs, context.english), CueFormat::json,
+              context.subtitles);
     return out.str();
 }
 
-std::string ChangesEvent(const ChannelChanges& changes, const CharTable& table) {
+std::string ChangesEvent(const ChannelChanges& changes, const ServeContext& context) {
+    const CharTable& table = context.pageTable;
     std::string data = "{\"version\":" + std::to_string(changes.version) + ",\"changed\":[";
     for (std::size_t i = 0; i < changes.changed.size(); ++i) {
         const ServedPage& page = changes.changed[i];
@@ -153,7 +155,7 @@ std::string ChangesEvent(const ChannelChanges& changes, const CharTable& table) 
     }
     data += ",\"subtitles\":" + std::to_string(changes.subtitleCount) + ",\"subtitle\":[";
     if (changes.lastSubtitle) {
-        const auto lines = CueLines(*changes.lastSubtitle);
+        const auto lines = ScreenLines(*changes.lastSubtitle, context.english);
         for (std::size_t i = 0; i < lines.size(); ++i) {
             data += (i == 0 ? "" : ",") + JsonString(lines[i]);
         }
@@ -175,7 +177,7 @@ HttpReply EventStream(ServeContext& context) {
                 continue;
             }
             seen = changes.version;
-            if (!sink.Send(ChangesEvent(changes, context.pageTable))) return;
+            if (!sink.Send(ChangesEvent(changes, context))) return;
         }
     };
     return reply;
@@ -200,10 +202,10 @@ HttpReply Route(const HttpRequest& request, ServeContext& context) {
         return Reply(std::move(response));
     }
     if (path == "/api/pages") return Json(PagesJson(context.channel));
-    if (path == "/api/subtitles") return Json(SubtitlesJson(context.channel));
+    if (path == "/api/subtitles") return Json(SubtitlesJson(context));
     if (path == "/api/events") return EventStream(context);
     if (path == "/api/info") {
-        return Json("{\"subtitlePage\":" + std::to_string(context.subtitlePage) + "}\n");
+        return Json("{\"subtitlePage\":" + std::to_string(context.subtitles.page) + "}\n");
     }
     constexpr std::string_view pagePrefix = "/api/page/";
     if (path.substr(0, pagePrefix.size()) == pagePrefix) {

@@ -8,13 +8,15 @@
 #include "charsets/char_table.h"
 #include "tools/teletext/http_server.h"
 #include "tools/teletext/serve_channel.h"
+#include "tools/teletext/subtitle_cues.h"
 
 namespace ttx::tool {
 
 struct ServeContext {
     ServedChannel& channel;
     const CharTable& pageTable;
-    std::int32_t subtitlePage = 0;  // 0: none
+    CueSource subtitles;   // its page 0: none
+    bool english = false;  // the channel's language is English (see ScreenLines)
 };
 
 // A connection's thread. GET only (405 otherwise); 404 for an unknown path
