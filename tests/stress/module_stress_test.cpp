@@ -16,8 +16,8 @@
 
 #include "host/module_exports.h"
 #include "host/module_records.h"
-#include "tests/stress/stall_watchdog.h"
 #include "tests/stress/stress_driver.h"
+#include "tests/support/watchdog.h"
 
 namespace ttx::test {
 namespace {
@@ -48,7 +48,7 @@ TEST(ModuleStressTest, ChannelChangesStopsAndFetchesWhileTheStreamPlaysAtFullSpe
     HandOverHostWindow(host.HostWindow());
     StressDriver driver(host, channels, seed);
     {
-        const StallWatchdog watchdog(driver.Progress(), watchdogLimit);
+        const Watchdog watchdog("stress test", watchdogLimit, driver.Progress());
         const auto end = std::chrono::steady_clock::now() + seconds;
         while (std::chrono::steady_clock::now() < end && !testing::Test::HasFailure()) {
             driver.Step();
