@@ -45,12 +45,12 @@ struct RecordingHost::NotifyThread {
     const std::size_t index;
     std::uint32_t epoch = 0;      // guarded by the host's mutex
     std::uint32_t syncsSeen = 0;  // guarded by the host's mutex
-    HostWindowThread window;
+    platform::HostWindowThread window;
 };
 
 RecordingHost::RecordingHost(Options given) : options(std::move(given)) {
     for (std::size_t i = 0; i < options.hostWindows; ++i) {
-        hosts.push_back(std::make_unique<HostWindowThread>(
+        hosts.push_back(std::make_unique<platform::HostWindowThread>(
             [this](std::uint32_t message, platform::MessageParam wParam,
                    platform::MessageParam lParam) { return HandleHost(message, wParam, lParam); }));
     }
@@ -70,9 +70,10 @@ platform::WindowHandle RecordingHost::NotifyWindow(std::size_t index) const {
 }
 
 platform::WindowHandle RecordingHost::DestroyedWindow() {
-    const HostWindowThread gone([](std::uint32_t, platform::MessageParam, platform::MessageParam) {
-        return platform::MessageResult{1};
-    });
+    const platform::HostWindowThread gone(
+        [](std::uint32_t, platform::MessageParam, platform::MessageParam) {
+            return platform::MessageResult{1};
+        });
     return gone.Handle();
 }
 

@@ -16,9 +16,9 @@
 
 #include "intake/filter_request.h"
 #include "intake/host_interface.h"
+#include "platform/host_window_thread.h"
 #include "platform/window_message.h"
 #include "teletext/subtitle_text.h"
-#include "tests/support/host_window_thread.h"
 
 namespace ttx::test {
 
@@ -137,7 +137,7 @@ class RecordingHost {
     std::uint32_t syncsPosted = 0;
     std::vector<std::string> problems;
     // Last: their threads end before the state they use goes.
-    std::vector<std::unique_ptr<HostWindowThread>> hosts;
+    std::vector<std::unique_ptr<platform::HostWindowThread>> hosts;
     std::vector<std::unique_ptr<NotifyThread>> notify;
 };
 

@@ -9,14 +9,13 @@
 #include <thread>
 
 #include "intake/host_interface.h"
-#include "tests/support/host_window_thread.h"
+#include "platform/host_window_thread.h"
 #include "tests/teletext/parser_harness.h"
 
 namespace ttx {
 namespace {
 
 using test::Header;
-using test::HostWindowThread;
 
 // Ten pages of one magazine, sent again and again: magazine 1 on PID 101,
 // magazine 2 on PID 102.
@@ -86,7 +85,7 @@ class FeedingHost {
     std::atomic<bool> running{true};
     std::atomic<std::int64_t> delivered{0};
     std::thread feeder;
-    HostWindowThread window;
+    platform::HostWindowThread window;
 };
 
 TEST(ChannelChangeTest, NoPageOfThePreviousChannelOutlivesTheChange) {

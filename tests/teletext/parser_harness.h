@@ -10,9 +10,9 @@
 #include <optional>
 #include <vector>
 
+#include "platform/host_window_thread.h"
 #include "teletext/subtitle_text.h"
 #include "teletext/teletext_parser.h"
-#include "tests/support/host_window_thread.h"
 #include "tools/encoder/data_unit.h"
 #include "tools/encoder/page_builder.h"
 #include "tools/encoder/pes_packet.h"
@@ -66,7 +66,7 @@ class ParserHarness {
     std::vector<SubtitleText> subtitles;
     std::uint32_t syncsSeen = 0;
     std::uint32_t syncsPosted = 0;
-    HostWindowThread host;
+    platform::HostWindowThread host;
 };
 
 // The byte that a row stores for a character sent with odd parity.
