@@ -14,7 +14,7 @@
 namespace ttx::fuzz {
 namespace {
 
-constexpr std::int32_t maxRecord = 10000;
+constexpr std::int32_t maxRecord = filterMaxRecord;
 constexpr std::int32_t subtitlePage = 888;
 
 [[noreturn]] void Fail(const char* what) { fuzz::Fail("decode_packet", what); }

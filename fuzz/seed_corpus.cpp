@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "fuzz/host_call_script.h"
+#include "intake/stream_filter_client.h"
 #include "tools/encoder/demo_recording.h"
 #include "tools/encoder/descriptors.h"
 #include "tools/encoder/page_builder.h"
@@ -33,7 +34,7 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using encoder::DataUnit;
 
-constexpr std::size_t maxRecord = 10000;
+constexpr auto maxRecord = static_cast<std::size_t>(filterMaxRecord);
 constexpr std::size_t streamPiece = 64 * 1024;  // the stream target's input limit
 constexpr std::size_t recordsPerStream = 40;
 
@@ -153,7 +154,7 @@ std::vector<Bytes> DecoderRecords() {
             AddPage(units, Closing(static_cast<std::uint16_t>(page | 0xFF)));
         }
         Bytes record = encoder::EncodePes({.pts = 1}, units);
-        while (record.size() + 46 <= maxRecord) {
+        while (record.size() + std::tuple_size_v<DataUnit> <= maxRecord) {
             const DataUnit stuffing = encoder::StuffingUnit();
             record.insert(record.end(), stuffing.begin(), stuffing.end());
         }

@@ -37,7 +37,7 @@ mkdir -p "$(dirname "$out")"
 (cd "$folder" && "$@") >"$out" 2>"$err.raw"
 code=$?
 # Windows writes stderr in text mode, with CRLF; and the count of records the
-# module's ring dropped, which pages reports, is read differently by the two
+# module's ring dropped, which -v reports, is read differently by the two
 # builds (see README.md). Neither is part of the expected output.
 sed -e 's/\r$//' -e '/^teletext: records dropped: /d' "$err.raw" >"$err"
 rm -f "$err.raw"

@@ -19,6 +19,10 @@ tool_case(work demo/subs.srt 0 subs demo.ts)
 tool_case(work demo/subs.vtt 0 subs demo.ts --format vtt)
 tool_case(work demo/subs.json 0 subs demo.ts --format json)
 tool_case(work demo/subs-max-duration-1.srt 0 subs demo.ts --max-duration 1)
+tool_case(work demo/subs-max-duration-2.5.srt 0 subs demo.ts --max-duration 2.5)
+# -v names the channel chosen and what the stream and the module lost.
+tool_case(work demo/subs-verbose.srt 0 subs -v demo.ts)
+tool_case(work demo/pages-quiet 0 -q pages demo.ts)
 # A text page read as subtitles: its first three rows from row 5 on.
 tool_case(work demo/subs-page-101.srt 0 subs demo.ts --page 101)
 

@@ -5,16 +5,17 @@
 #include <array>
 #include <cstdint>
 
+#include "teletext/pes_layout.h"
 #include "tools/encoder/teletext_packet.h"
 
 namespace ttx::encoder {
 
-using DataUnit = std::array<std::uint8_t, 46>;
+using DataUnit = std::array<std::uint8_t, pes::dataUnitSize>;
 
-inline constexpr std::uint8_t nonSubtitleData = 0x02;     // EBU teletext non-subtitle data
-inline constexpr std::uint8_t subtitleData = 0x03;        // EBU teletext subtitle data
-inline constexpr std::uint8_t stuffingData = 0xFF;        // data_unit_id of a stuffing unit
-inline constexpr std::uint8_t teletextUnitLength = 0x2C;  // 44 bytes after the length byte
+inline constexpr std::uint8_t nonSubtitleData = pes::teletextUnit;
+inline constexpr std::uint8_t subtitleData = pes::subtitleUnit;
+inline constexpr std::uint8_t stuffingData = 0xFF;  // data_unit_id of a stuffing unit
+inline constexpr std::uint8_t teletextUnitLength = pes::teletextUnitLength;  // 44 bytes after it
 
 struct DataUnitFields {
     std::uint8_t dataUnitId = nonSubtitleData;

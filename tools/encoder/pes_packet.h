@@ -8,11 +8,12 @@
 #include <span>
 #include <vector>
 
+#include "teletext/pes_layout.h"
 #include "tools/encoder/data_unit.h"
 
 namespace ttx::encoder {
 
-inline constexpr std::uint8_t privateStream1 = 0xBD;
+inline constexpr std::uint8_t privateStream1 = pes::privateStream1;
 inline constexpr std::uint8_t teletextHeaderLength = 36;  // EN 300 472 4.2: 0x24
 inline constexpr std::uint8_t ebuDataIdentifier = 0x10;
 

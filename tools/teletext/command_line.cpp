@@ -1,44 +1,115 @@
-// Parsing the command line.
+// Parsing the command line and running the command it names.
 #include "tools/teletext/command_line.h"
 
 #include <cerrno>
 #include <cstdlib>
+#include <iostream>
+#include <vector>
+
+#include "project_version.h"
+#include "tools/teletext/commands.h"
+#include "tools/teletext/diagnostics.h"
 
 namespace ttx::tool {
+namespace {
 
-std::optional<std::string> Arguments::Value(const std::string& name) const {
-    const auto found = values.find(name);
-    if (found == values.end()) return std::nullopt;
-    return found->second;
+constexpr char description[] =
+    "Plays a transport-stream recording or live stream through the teletext module, acting "
+    "as its host application, and shows what came out.";
+
+constexpr char footer[] =
+    "INPUT is a recording, - for standard input, a FIFO, or a live stream\n"
+    "udp://[SOURCE@]GROUP:PORT or udp://@:PORT.\n"
+    "'teletext help COMMAND' or 'teletext COMMAND --help' tells more.\n";
+
+bool IsCommand(const std::vector<Command>& commands, const std::string& word) {
+    for (const Command& command : commands) {
+        if (command.app->get_name() == word) return true;
+    }
+    return false;
 }
 
-bool ParseArguments(const std::vector<std::string>& words, const OptionSpec& accepted,
-                    Arguments& arguments, std::string& error) {
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        const std::string& word = words[i];
-        if (word.size() < 2 || word[0] != '-') {
-            arguments.positional.push_back(word);
-            continue;
-        }
-        const auto equals = word.find('=');
-        const std::string name = word.substr(0, equals);
-        if (accepted.flags.count(name) != 0 && equals == std::string::npos) {
-            arguments.flags.insert(name);
-        } else if (accepted.withValue.count(name) != 0) {
-            if (equals != std::string::npos) {
-                arguments.values[name] = word.substr(equals + 1);
-            } else if (i + 1 < words.size()) {
-                arguments.values[name] = words[++i];
-            } else {
-                error = "option " + name + " needs a value";
-                return false;
-            }
-        } else {
-            error = "unknown option " + name;
-            return false;
+// `help` and `help COMMAND`: the usage on stdout, as --help gives it.
+int ShowHelp(CLI::App& tool, const std::string& topic) {
+    if (topic.empty()) {
+        std::cout << tool.help();
+        return exitSuccess;
+    }
+    for (CLI::App* command : tool.get_subcommands([](const CLI::App*) { return true; })) {
+        if (command->get_name() == topic && topic != "help") {
+            std::cout << command->help("teletext");
+            return exitSuccess;
         }
     }
-    return true;
+    return Fail(exitUsage, "no command named '" + topic + "'");
+}
+
+int UsageError(const std::vector<Command>& commands, const CLI::ParseError& error) {
+    std::string where = "teletext";
+    for (const Command& command : commands) {
+        if (command.app->parsed()) where += " " + command.app->get_name();
+    }
+    Fail(exitUsage, error.what());
+    std::cerr << "'" << where << " --help' tells more.\n";
+    return exitUsage;
+}
+
+}  // namespace
+
+int RunCommandLine(int argc, char** argv) {
+    CLI::App tool(description, "teletext");
+    tool.footer(footer);
+    tool.get_formatter()->column_width(34);
+    tool.set_version_flag("--version", std::string("teletext ") + projectVersion,
+                          "the tool's version and exit");
+    tool.set_help_flag("-h,--help", "this help and exit");
+    bool quiet = false;
+    bool verbose = false;
+    tool.add_flag("-q,--quiet", quiet, "errors only on stderr");
+    tool.add_flag("-v,--verbose", verbose,
+                  "also the PID and page chosen, the records dropped, the stream's errors");
+    // -q and -v may stand after the command too.
+    tool.fallthrough();
+
+    const std::vector<Command> commands = {AddInfoCommand(tool), AddPagesCommand(tool),
+                                           AddShowCommand(tool), AddSubsCommand(tool),
+                                           AddHtmlCommand(tool), AddGenCommand(tool)};
+    // Listed with the commands, but read before CLI11 parses: its argument
+    // names a command, which CLI11 would enter.
+    tool.add_subcommand("help", "the usage of the tool or of one command");
+
+    if (argc < 2) {
+        Fail(exitUsage, "no command named");
+        std::cerr << tool.help();
+        return exitUsage;
+    }
+    if (const std::string first = argv[1];
+        first != "help" && first[0] != '-' && !IsCommand(commands, first)) {
+        Fail(exitUsage, "unknown command '" + first + "'");
+        std::cerr << tool.help();
+        return exitUsage;
+    }
+    if (std::string(argv[1]) == "help") {
+        if (argc > 3) return Fail(exitUsage, "help takes one command");
+        return ShowHelp(tool, argc == 3 ? argv[2] : "");
+    }
+    try {
+        tool.parse(argc, argv);
+    } catch (const CLI::CallForHelp& request) {
+        return tool.exit(request);
+    } catch (const CLI::CallForVersion& request) {
+        return tool.exit(request);
+    } catch (const CLI::ParseError& error) {
+        return UsageError(commands, error);
+    }
+    if (quiet && verbose) return Fail(exitUsage, "-q and -v exclude each other");
+    SetVerbosity(quiet ? Verbosity::quiet : verbose ? Verbosity::verbose : Verbosity::normal);
+    for (const Command& command : commands) {
+        if (command.app->parsed()) return command.run();
+    }
+    Fail(exitUsage, "no command named");
+    std::cerr << tool.help();
+    return exitUsage;
 }
 
 std::optional<std::int64_t> ParseNumber(const std::string& text, std::int64_t low,
@@ -52,6 +123,15 @@ std::optional<std::int64_t> ParseNumber(const std::string& text, std::int64_t lo
         return std::nullopt;
     }
     return value;
+}
+
+CLI::Validator WholeNumber(std::int64_t low, std::int64_t high, const std::string& what) {
+    return CLI::Validator(
+        [low, high, what](std::string& text) -> std::string {
+            if (ParseNumber(text, low, high)) return {};
+            return "takes " + what + ", not '" + text + "'";
+        },
+        "");
 }
 
 }  // namespace ttx::tool

@@ -1,36 +1,34 @@
-// The tool's command line: a command, its positional arguments, and
-// options as --name VALUE, --name=VALUE or flags.
+// The tool's command line, parsed with CLI11: the commands, each declared
+// with its options in its own file (commands.h), the options that apply to
+// all of them (-q, -v, --version, -h) and `help COMMAND`.
 #pragma once
 
+#include <CLI/CLI.hpp>
 #include <cstdint>
-#include <map>
+#include <functional>
 #include <optional>
-#include <set>
 #include <string>
-#include <vector>
 
 namespace ttx::tool {
 
-struct Arguments {
-    std::vector<std::string> positional;
-    std::map<std::string, std::string> values;
-    std::set<std::string> flags;
+// What a command does once its line is parsed; gives the exit code.
+using CommandRun = std::function<int()>;
 
-    bool Flag(const std::string& name) const { return flags.count(name) != 0; }
-    std::optional<std::string> Value(const std::string& name) const;
+struct Command {
+    CLI::App* app = nullptr;  // the subcommand, owned by the tool's App
+    CommandRun run;
 };
 
-struct OptionSpec {
-    std::set<std::string> withValue;  // e.g. "--pid", "-o"
-    std::set<std::string> flags;      // e.g. "--plain"
-};
-
-// False with a message for an unknown option or a missing value.
-bool ParseArguments(const std::vector<std::string>& words, const OptionSpec& accepted,
-                    Arguments& arguments, std::string& error);
+// Parses the line and runs the command it names. Gives the exit code: 0
+// done (or help shown), 1 bad input, 2 bad usage.
+int RunCommandLine(int argc, char** argv);
 
 // A whole number, decimal or 0x hexadecimal, within [low, high].
 std::optional<std::int64_t> ParseNumber(const std::string& text, std::int64_t low,
                                         std::int64_t high);
+
+// The check of an option that takes such a number; `what` completes
+// "takes ..." in the message of a value outside.
+CLI::Validator WholeNumber(std::int64_t low, std::int64_t high, const std::string& what);
 
 }  // namespace ttx::tool

@@ -1,19 +1,16 @@
-// The tool's commands. Each takes the words after its name and gives the
-// exit code: 0 done, 1 bad input, 2 bad usage.
+// The tool's commands. Each adds its subcommand, with its options, to the
+// tool's command line and gives what runs it after parsing.
 #pragma once
 
-#include <string>
-#include <vector>
+#include "tools/teletext/command_line.h"
 
 namespace ttx::tool {
 
-using Words = std::vector<std::string>;
-
-int InfoCommand(const Words& words);
-int PagesCommand(const Words& words);
-int ShowCommand(const Words& words);
-int SubsCommand(const Words& words);
-int GenCommand(const Words& words);
-int HtmlCommand(const Words& words);
+Command AddInfoCommand(CLI::App& tool);
+Command AddPagesCommand(CLI::App& tool);
+Command AddShowCommand(CLI::App& tool);
+Command AddSubsCommand(CLI::App& tool);
+Command AddHtmlCommand(CLI::App& tool);
+Command AddGenCommand(CLI::App& tool);
 
 }  // namespace ttx::tool

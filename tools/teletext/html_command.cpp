@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 
 #include "tools/teletext/commands.h"
 #include "tools/teletext/html_index.h"
@@ -13,14 +14,18 @@
 namespace ttx::tool {
 namespace {
 
-constexpr char usage[] =
-    "usage: teletext html REC.ts -o DIR [--pid N] [--option N]\n"
-    "Plays the recording through the module and writes every page and subpage it\n"
+constexpr char summary[] = "every received page as an HTML file";
+constexpr char footer[] =
+    "Plays the stream through the module and writes every page and subpage it\n"
     "received as a self-contained HTML file drawn from the page's cells: DIR/NNN.html\n"
     "for a page's first subpage, DIR/NNN-SS.html for each further one, and\n"
     "DIR/index.html, which links them all. A cell is 12 x 20 pixels, the page 480 x\n"
-    "500. --pid picks the teletext PID (default: the first one found); --option the\n"
-    "national option of the page table (default: from the stream's language).\n";
+    "500.";
+
+struct HtmlOptions {
+    PlayOptions play;
+    std::string folder;
+};
 
 bool WriteFile(const std::filesystem::path& path, const std::string& text) {
     std::ofstream out(path, std::ios::binary);
@@ -29,20 +34,11 @@ bool WriteFile(const std::filesystem::path& path, const std::string& text) {
     return static_cast<bool>(out);
 }
 
-}  // namespace
-
-int HtmlCommand(const Words& words) {
-    Arguments arguments;
-    if (const auto done =
-            ParseCommandLine(words, {{"-o", "--pid", "--option"}, {"--help"}}, usage, arguments)) {
-        return *done;
-    }
-    const auto directory = arguments.Value("-o");
-    if (!directory || arguments.positional.size() != 1) {
-        return Fail(exitUsage, "html takes a recording and -o DIR");
-    }
+int RunHtml(const HtmlOptions& options) {
     Session session;
-    if (const int code = PlaySession(arguments, false, session); code != exitSuccess) return code;
+    if (const int code = PlaySession(options.play, false, session); code != exitSuccess) {
+        return code;
+    }
 
     std::vector<ExportedPage> pages;
     for (const auto& [code, arrival] : session.host->Events().Arrivals()) {
@@ -71,23 +67,37 @@ int HtmlCommand(const Words& words) {
     session.host->Stop();
 
     std::error_code error;
-    const std::filesystem::path folder(*directory);
+    const std::filesystem::path folder(options.folder);
     std::filesystem::create_directories(folder, error);
-    if (error) return Fail(exitBadInput, "cannot create " + *directory + ": " + error.message());
+    if (error)
+        return Fail(exitBadInput, "cannot create " + options.folder + ": " + error.message());
     for (std::size_t index = 0; index < pages.size(); ++index) {
         const std::filesystem::path path = folder / pages[index].file;
         if (!WriteFile(path, PageHtml(layouts[index], NavigationFor(pages, index)))) {
             return Fail(exitBadInput, "cannot write " + path.string());
         }
     }
-    const std::string recording =
-        std::filesystem::path(arguments.positional[0]).filename().string();
+    const std::string recording = std::filesystem::path(options.play.input).filename().string();
     if (!WriteFile(folder / "index.html", IndexHtml(pages, recording))) {
         return Fail(exitBadInput, "cannot write " + (folder / "index.html").string());
     }
     std::cout << pages.size() << " subpages written to " << (folder / "index.html").string()
               << '\n';
     return exitSuccess;
+}
+
+}  // namespace
+
+Command AddHtmlCommand(CLI::App& tool) {
+    auto options = std::make_shared<HtmlOptions>();
+    CLI::App* command = tool.add_subcommand("html", summary);
+    command->footer(footer);
+    AddInputArgument(*command, options->play);
+    command->add_option("-o,--output", options->folder, "the folder to write into")
+        ->type_name("DIR")
+        ->required();
+    AddChannelOptions(*command, options->play);
+    return {command, [options] { return RunHtml(*options); }};
 }
 
 }  // namespace ttx::tool

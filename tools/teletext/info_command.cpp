@@ -1,18 +1,25 @@
 // teletext info: what a recording carries, for choosing what to play.
 #include <cstdio>
-#include <iostream>
+#include <memory>
+#include <ostream>
 
 #include "tools/teletext/commands.h"
+#include "tools/teletext/output_file.h"
 #include "tools/teletext/session.h"
 
 namespace ttx::tool {
 namespace {
 
-constexpr char usage[] =
-    "usage: teletext info REC.ts\n"
+constexpr char summary[] = "programs, teletext streams, duration, errors";
+constexpr char footer[] =
     "Lists the programs and teletext streams of a transport-stream recording, with\n"
     "the language, type and page of every teletext descriptor entry, its duration,\n"
-    "PES and packet counts and the errors found (CRC, continuity, transport).\n";
+    "PES and packet counts and the errors found (CRC, continuity, transport).";
+
+struct InfoOptions {
+    PlayOptions play;
+    std::string output = "-";
+};
 
 const char* TypeName(std::uint8_t type) {
     switch (type) {
@@ -49,59 +56,71 @@ std::string Seconds(std::uint64_t ticks, std::uint64_t perSecond) {
     return text;
 }
 
-}  // namespace
-
-int InfoCommand(const Words& words) {
-    Arguments arguments;
-    if (const auto done = ParseCommandLine(words, {{}, {"--help"}}, usage, arguments)) return *done;
-    if (arguments.positional.size() != 1) return Fail(exitUsage, "info takes one recording");
-    Survey survey;
-    std::string error;
-    if (!SurveyRecording(arguments.positional[0], true, survey, error))
-        return Fail(exitBadInput, error);
-    if (survey.streams.empty())
-        return Fail(exitBadInput, "no teletext stream found in the recording");
+void WriteInfo(std::ostream& out, const std::string& name, const Survey& survey) {
     const ts::TsStats& stats = survey.stats;
 
-    std::cout << "recording: " << arguments.positional[0] << " (" << survey.fileBytes << " bytes, "
-              << stats.packets << " packets)\n";
+    out << "recording: " << name << " (" << survey.fileBytes << " bytes, " << stats.packets
+        << " packets)\n";
     if (const auto span = ts::PcrSpan(stats)) {
-        std::cout << "duration: " << Seconds(*span, 27000000) << " (PCR)\n";
+        out << "duration: " << Seconds(*span, 27000000) << " (PCR)\n";
     } else if (const auto ptsSpan = ts::PtsSpan(stats)) {
-        std::cout << "duration: " << Seconds(*ptsSpan, 90000) << " (PTS)\n";
+        out << "duration: " << Seconds(*ptsSpan, 90000) << " (PTS)\n";
     } else {
-        std::cout << "duration: unknown (no PCR and fewer than two PTS)\n";
+        out << "duration: unknown (no PCR and fewer than two PTS)\n";
     }
 
-    std::cout << "programs: " << survey.programs.size() << '\n';
+    out << "programs: " << survey.programs.size() << '\n';
     for (const auto& [number, program] : survey.programs) {
-        std::cout << "  program " << number << "  PMT PID " << PidText(program.pmtPid)
-                  << (program.map ? "" : "  (no valid PMT)") << '\n';
+        out << "  program " << number << "  PMT PID " << PidText(program.pmtPid)
+            << (program.map ? "" : "  (no valid PMT)") << '\n';
         if (!program.map) continue;
         for (const auto& stream : program.map->streams) {
             if (!stream.teletextDescriptor) continue;
-            std::cout << "    teletext PID " << PidText(stream.pid) << '\n';
+            out << "    teletext PID " << PidText(stream.pid) << '\n';
         }
     }
 
-    std::cout << "teletext streams: " << survey.streams.size() << '\n';
+    out << "teletext streams: " << survey.streams.size() << '\n';
     for (const auto& stream : survey.streams) {
         const auto pid = stats.pids.find(stream.pid);
         const ts::PidStats counts = pid == stats.pids.end() ? ts::PidStats{} : pid->second;
-        std::cout << "  PID " << PidText(stream.pid) << "  "
-                  << (stream.fromPsi ? "announced in the PMT" : "found from its PES") << "  "
-                  << counts.packets << " packets, " << counts.pesCount << " PES";
-        if (counts.pesDropped > 0) std::cout << " (" << counts.pesDropped << " dropped)";
-        std::cout << '\n';
-        for (const auto& page : stream.pages) std::cout << "    " << Entry(page) << '\n';
+        out << "  PID " << PidText(stream.pid) << "  "
+            << (stream.fromPsi ? "announced in the PMT" : "found from its PES") << "  "
+            << counts.packets << " packets, " << counts.pesCount << " PES";
+        if (counts.pesDropped > 0) out << " (" << counts.pesDropped << " dropped)";
+        out << '\n';
+        for (const auto& page : stream.pages) out << "    " << Entry(page) << '\n';
     }
 
-    std::cout << "errors: " << stats.crcErrors << " CRC, " << stats.continuityErrors
-              << " continuity, " << stats.transportErrors << " transport, " << stats.syncLosses
-              << " sync losses, " << stats.skippedBytes << " bytes skipped\n";
-    if (survey.streams.empty())
+    out << "errors: " << stats.crcErrors << " CRC, " << stats.continuityErrors << " continuity, "
+        << stats.transportErrors << " transport, " << stats.syncLosses << " sync losses, "
+        << stats.skippedBytes << " bytes skipped\n";
+}
+
+int RunInfo(const InfoOptions& options) {
+    Survey survey;
+    std::string error;
+    if (!SurveyRecording(options.play.input, true, survey, error)) {
+        return Fail(exitBadInput, error);
+    }
+    if (survey.streams.empty()) {
         return Fail(exitBadInput, "no teletext stream found in the recording");
-    return exitSuccess;
+    }
+    OutputFile output;
+    if (!output.Open(options.output, error)) return Fail(exitBadInput, error);
+    WriteInfo(output.Stream(), options.play.input, survey);
+    return output.Close();
+}
+
+}  // namespace
+
+Command AddInfoCommand(CLI::App& tool) {
+    auto options = std::make_shared<InfoOptions>();
+    CLI::App* command = tool.add_subcommand("info", summary);
+    command->footer(footer);
+    AddInputArgument(*command, options->play);
+    AddOutputOption(*command, options->output);
+    return {command, [options] { return RunInfo(*options); }};
 }
 
 }  // namespace ttx::tool

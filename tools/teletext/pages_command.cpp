@@ -1,44 +1,62 @@
 // teletext pages: the inventory of pages and subpages the module received.
 #include <cstdio>
-#include <iostream>
+#include <memory>
+#include <set>
 
 #include "tools/teletext/commands.h"
+#include "tools/teletext/output_file.h"
 #include "tools/teletext/session.h"
 
 namespace ttx::tool {
 namespace {
 
-constexpr char usage[] =
-    "usage: teletext pages REC.ts [--pid N]\n"
-    "Plays the recording's teletext stream through the module and lists every page\n"
-    "and subpage it received (its page-arrival notifications), with how often each\n"
-    "came. --pid picks the teletext PID (default: the first one found).\n";
+constexpr char summary[] = "the pages and subpages received";
+constexpr char footer[] =
+    "Plays the teletext stream through the module and lists every page and\n"
+    "subpage it received (its page-arrival notifications), with how often each\n"
+    "came.";
 
-}  // namespace
+struct PagesOptions {
+    PlayOptions play;
+    std::string output = "-";
+};
 
-int PagesCommand(const Words& words) {
-    Arguments arguments;
-    if (const auto done = ParseCommandLine(words, PlayingOptions(), usage, arguments)) return *done;
+int RunPages(const PagesOptions& options) {
     Session session;
-    if (const int code = PlaySession(arguments, false, session); code != exitSuccess) return code;
-
+    if (const int code = PlaySession(options.play, false, session); code != exitSuccess) {
+        return code;
+    }
     const auto arrivals = session.host->Events().Arrivals();
     session.host->Stop();
     if (arrivals.empty()) return Fail(exitBadInput, "no page was received");
-    std::cout << "page  subpage  received\n";
+    OutputFile output;
+    std::string error;
+    if (!output.Open(options.output, error)) return Fail(exitBadInput, error);
+    std::ostream& out = output.Stream();
+    out << "page  subpage  received\n";
     std::set<std::uint32_t> pages;
     for (const auto& [code, arrival] : arrivals) {
         char line[64];
         std::snprintf(line, sizeof line, "%4u  %7u  %8u\n", code / 100, code % 100, arrival.count);
-        std::cout << line;
+        out << line;
         pages.insert(code / 100);
     }
-    std::cout << pages.size() << " pages, " << arrivals.size() << " subpages, "
-              << session.report.notifications << " arrivals from " << session.report.pesDelivered
-              << " PES on PID " << PidText(session.channel.pid) << '\n';
-    // What the module's ring shows differs between the builds: it goes apart.
-    std::cerr << "teletext: " << DropReport(session.report) << '\n';
-    return exitSuccess;
+    out << pages.size() << " pages, " << arrivals.size() << " subpages, "
+        << session.report.notifications << " arrivals from " << session.report.pesDelivered
+        << " PES on PID " << PidText(session.channel.pid) << '\n';
+    return output.Close();
+}
+
+}  // namespace
+
+Command AddPagesCommand(CLI::App& tool) {
+    auto options = std::make_shared<PagesOptions>();
+    CLI::App* command = tool.add_subcommand("pages", summary);
+    command->footer(footer);
+    AddInputArgument(*command, options->play);
+    AddChannelOptions(*command, options->play);
+    AddOutputOption(*command, options->output);
+    return {command, [options] { return RunPages(*options); }};
 }
 
 }  // namespace ttx::tool

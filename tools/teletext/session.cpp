@@ -13,72 +13,83 @@ namespace {
 // A progress bar is shown for recordings above this size.
 constexpr std::uint64_t progressThreshold = 32u << 20;
 
-bool ParseChannelOptions(const Arguments& arguments, ChannelOptions& options, std::string& error) {
-    if (const auto pid = arguments.Value("--pid")) {
-        const auto value = ParseNumber(*pid, 17, 0x1FFE);
-        if (!value) {
-            error = "--pid takes a PID from 17 to 8190 (or 0x11 to 0x1FFE)";
-            return false;
-        }
-        options.pid = static_cast<std::uint16_t>(*value);
+ChannelOptions ChannelOptionsOf(const PlayOptions& given, bool wantSubtitles) {
+    ChannelOptions options;
+    options.wantSubtitles = wantSubtitles;
+    if (!given.pid.empty()) {
+        options.pid = static_cast<std::uint16_t>(*ParseNumber(given.pid, 17, 0x1FFE));
     }
-    if (const auto page = arguments.Value("--page")) {
-        const auto value = ParseNumber(*page, 100, 899);
-        if (!value) {
-            error = "--page takes a page number from 100 to 899";
-            return false;
-        }
-        options.subtitlePage = static_cast<std::int32_t>(*value);
+    if (!given.page.empty()) {
+        options.subtitlePage = static_cast<std::int32_t>(*ParseNumber(given.page, 100, 899));
     }
-    if (const auto language = arguments.Value("--language")) options.language = *language;
-    return true;
+    if (!given.language.empty()) options.language = given.language;
+    return options;
+}
+
+void NoteChoice(const Channel& channel) {
+    std::string choice = "playing PID " + PidText(channel.pid);
+    if (channel.subtitlePage > 0)
+        choice += ", subtitle page " + std::to_string(channel.subtitlePage);
+    if (!channel.language.empty()) choice += ", language " + channel.language;
+    Note(choice);
+}
+
+void NoteStreamErrors(const ts::TsStats& stats) {
+    Note("stream errors: " + std::to_string(stats.crcErrors) + " CRC, " +
+         std::to_string(stats.continuityErrors) + " continuity, " +
+         std::to_string(stats.transportErrors) + " transport, " + std::to_string(stats.syncLosses) +
+         " sync losses, " + std::to_string(stats.skippedBytes) + " bytes skipped");
 }
 
 }  // namespace
 
-int Fail(int code, const std::string& message) {
-    std::cerr << "teletext: " << message << '\n';
-    return code;
+void AddInputArgument(CLI::App& command, PlayOptions& options) {
+    command.add_option("INPUT", options.input, "the recording, - for standard input")
+        ->type_name("")
+        ->required();
 }
 
-std::optional<int> ParseCommandLine(const std::vector<std::string>& words,
-                                    const OptionSpec& accepted, const char* usage,
-                                    Arguments& arguments) {
-    std::string error;
-    if (!ParseArguments(words, accepted, arguments, error)) return Fail(exitUsage, error);
-    if (arguments.Flag("--help")) {
-        std::cout << usage;
-        return exitSuccess;
-    }
-    return std::nullopt;
+void AddChannelOptions(CLI::App& command, PlayOptions& options) {
+    command.add_option("--pid", options.pid, "the teletext PID (default: the first one found)")
+        ->type_name("PID")
+        ->check(WholeNumber(17, 0x1FFE, "a PID from 17 to 8190 (or 0x11 to 0x1FFE)"));
+    command
+        .add_option("--page", options.page, "the subtitle page (default: the descriptor's first)")
+        ->type_name("PAGE")
+        ->check(WholeNumber(100, 899, "a page number from 100 to 899"));
+    command
+        .add_option("--language", options.language,
+                    "the language, ISO 639-2 (default: the descriptor's)")
+        ->type_name("CODE");
+    command
+        .add_option("--option", options.option,
+                    "the page table's national option (default: from the language)")
+        ->type_name("N")
+        ->check(WholeNumber(0, 15, "a national option from 0 to 15"));
 }
 
-OptionSpec PlayingOptions() { return {{"--pid", "--page", "--language", "--option"}, {"--help"}}; }
+void AddOutputOption(CLI::App& command, std::string& path) {
+    command.add_option("-o,--output", path, "where to write, - for standard output (default)")
+        ->type_name("FILE");
+}
 
-int PlaySession(const Arguments& arguments, bool wantSubtitles, Session& session) {
-    if (arguments.positional.empty()) return Fail(exitUsage, "no recording named");
-    const std::string& path = arguments.positional[0];
-    ChannelOptions options;
-    options.wantSubtitles = wantSubtitles;
+int PlaySession(const PlayOptions& given, bool wantSubtitles, Session& session) {
+    const std::string& path = given.input;
+    const ChannelOptions options = ChannelOptionsOf(given, wantSubtitles);
     std::string error;
-    if (!ParseChannelOptions(arguments, options, error)) return Fail(exitUsage, error);
-    std::optional<std::int32_t> option;
-    if (const auto text = arguments.Value("--option")) {
-        const auto value = ParseNumber(*text, 0, 15);
-        if (!value) return Fail(exitUsage, "--option takes a national option from 0 to 15");
-        option = static_cast<std::int32_t>(*value);
-    }
-
     Survey survey;
     if (!SurveyRecording(path, false, survey, error)) return Fail(exitBadInput, error);
     if (!ChooseChannel(survey, options, session.channel, error)) return Fail(exitBadInput, error);
+    NoteChoice(session.channel);
     session.host = ModuleHost::Create(error);
     if (!session.host) return Fail(exitBadInput, error);
     // Without an option the page table follows the channel's language.
     session.pageTable = session.host->Enable(
-        option ? *option : NationalOptionForLanguage(session.channel.language.c_str()));
+        !given.option.empty() ? static_cast<std::int32_t>(*ParseNumber(given.option, 0, 15))
+                              : NationalOptionForLanguage(session.channel.language.c_str()));
 
-    const bool showProgress = StderrIsTerminal() && survey.fileBytes > progressThreshold;
+    const bool showProgress =
+        !Quiet() && StderrIsTerminal() && survey.fileBytes > progressThreshold;
     int shownPercent = -1;
     const auto progress = [&](std::uint64_t bytes) {
         if (!showProgress) return;
@@ -94,12 +105,14 @@ int PlaySession(const Arguments& arguments, bool wantSubtitles, Session& session
         PlayRecording(path, session.channel, *session.host, progress, session.report, error);
     if (showProgress) std::cerr << '\r' << std::string(60, ' ') << '\r' << std::flush;
     if (!played) return Fail(exitBadInput, error);
+    NoteStreamErrors(survey.stats);
     if (session.report.pesDelivered == 0) {
         return Fail(exitBadInput, "no teletext PES on PID " + PidText(session.channel.pid));
     }
     if (session.report.dropped > 0 || !session.report.caughtUp) {
         return Fail(exitBadInput, "the module lost data: " + DropReport(session.report));
     }
+    Note(DropReport(session.report));
     return exitSuccess;
 }
 

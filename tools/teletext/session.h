@@ -1,34 +1,36 @@
-// What the commands that play a recording share: the options that pick the
-// channel, and a session that surveys the recording, loads the module,
-// enables it and plays the stream through it.
+// What the commands that play a recording share: the options that name the
+// input and pick the channel, and a session that surveys the recording,
+// loads the module, enables it and plays the stream through it.
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "tools/teletext/command_line.h"
+#include "tools/teletext/diagnostics.h"
 #include "tools/teletext/module_host.h"
 #include "tools/teletext/playback.h"
 #include "tools/teletext/recording.h"
 
 namespace ttx::tool {
 
-inline constexpr int exitSuccess = 0;
-inline constexpr int exitBadInput = 1;
-inline constexpr int exitUsage = 2;
+// As given on the command line; the values are checked while parsing.
+struct PlayOptions {
+    std::string input;
+    std::string pid;
+    std::string page;
+    std::string language;
+    std::string option;
+};
 
-// Prints "teletext: message" on stderr and gives the exit code.
-int Fail(int code, const std::string& message);
+// The positional INPUT.
+void AddInputArgument(CLI::App& command, PlayOptions& options);
 
-// Parses a command's words. Gives the exit code when the command ends
-// here: after --help (the usage is printed) or on bad usage.
-std::optional<int> ParseCommandLine(const std::vector<std::string>& words,
-                                    const OptionSpec& accepted, const char* usage,
-                                    Arguments& arguments);
+// --pid, --page, --language and --option.
+void AddChannelOptions(CLI::App& command, PlayOptions& options);
 
-// --pid, --page, --language and --option, for the playing commands.
-OptionSpec PlayingOptions();
+// -o FILE, "-" (the default) for stdout.
+void AddOutputOption(CLI::App& command, std::string& path);
 
 struct Session {
     std::unique_ptr<ModuleHost> host;
@@ -37,9 +39,9 @@ struct Session {
     const CharTable* pageTable = nullptr;
 };
 
-// Plays the recording named by the first positional argument. Gives
-// exitSuccess, or the exit code after it printed why not.
-int PlaySession(const Arguments& arguments, bool wantSubtitles, Session& session);
+// Plays the input. Gives exitSuccess, or the exit code after it printed why
+// not.
+int PlaySession(const PlayOptions& options, bool wantSubtitles, Session& session);
 
 // A PID as the tool writes it, 0x0200.
 std::string PidText(std::uint16_t pid);

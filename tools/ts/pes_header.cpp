@@ -1,6 +1,8 @@
 // PES header fields of ISO/IEC 13818-1 2.4.3.6-7.
 #include "tools/ts/pes_header.h"
 
+#include "teletext/pes_layout.h"
+
 namespace ttx::ts {
 
 namespace {
@@ -25,11 +27,6 @@ bool HasOptionalHeader(std::uint8_t streamId) {
     }
 }
 
-std::uint64_t ReadPts(std::span<const std::uint8_t, 5> b) {
-    return (std::uint64_t{b[0]} >> 1 & 7) << 30 | std::uint64_t{b[1]} << 22 |
-           (std::uint64_t{b[2]} >> 1) << 15 | std::uint64_t{b[3]} << 7 | std::uint64_t{b[4]} >> 1;
-}
-
 }  // namespace
 
 std::optional<PesHeader> ParsePesHeader(std::span<const std::uint8_t> pes) {
@@ -49,7 +46,8 @@ std::optional<PesHeader> ParsePesHeader(std::span<const std::uint8_t> pes) {
     header.payloadOffset = optionalStart + pes[8];
     const bool ptsFlag = (pes[7] & 0x80) != 0;
     if (ptsFlag && pes[8] >= 5 && pes.size() >= optionalStart + 5) {
-        header.pts = ReadPts(pes.subspan(optionalStart).first<5>());
+        header.pts =
+            static_cast<std::uint64_t>(::ttx::pes::PtsFromBytes(pes.data() + optionalStart));
     }
     return header;
 }

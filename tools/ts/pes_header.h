@@ -8,9 +8,11 @@
 #include <optional>
 #include <span>
 
+#include "teletext/pes_layout.h"
+
 namespace ttx::ts {
 
-inline constexpr std::uint8_t privateStream1 = 0xBD;
+inline constexpr std::uint8_t privateStream1 = ::ttx::pes::privateStream1;
 
 struct PesHeader {
     std::uint8_t streamId = 0;
