@@ -1,18 +1,17 @@
-// A TeletextParser wired to a host window, for tests that feed it broadcast
-// packets made by the project's encoder and look at what comes out: the
-// page-arrival notifications, the subtitle texts and the rendered pages.
+// A TeletextParser wired to a recording host, for tests that feed it
+// broadcast packets made by the project's encoder and look at what comes
+// out: the page-arrival notifications, the subtitle texts and the rendered
+// pages.
 #pragma once
 
 #include <array>
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <vector>
 
-#include "platform/host_window_thread.h"
 #include "teletext/subtitle_text.h"
 #include "teletext/teletext_parser.h"
+#include "tests/support/recording_host.h"
 #include "tools/encoder/data_unit.h"
 #include "tools/encoder/page_builder.h"
 #include "tools/encoder/pes_packet.h"
@@ -21,11 +20,6 @@
 namespace ttx::test {
 
 inline constexpr std::uint32_t notifyCode = 0x8001;
-
-struct Notification {
-    std::uint32_t code;  // page × 100 + subpage
-    std::int32_t count;  // pages in the store
-};
 
 using Cells = std::array<std::uint16_t, 1200>;
 
@@ -49,7 +43,7 @@ class ParserHarness {
     void Complete(int magazine, std::optional<std::uint64_t> pts = std::nullopt);
 
     // Every notification posted so far, in order.
-    std::vector<Notification> Notifications();
+    std::vector<PageNotice> Notifications();
     // Every subtitle record the host received, in order.
     std::vector<SubtitleText> Subtitles();
     std::optional<Cells> Render(std::int32_t page, std::int32_t subpage);
@@ -57,16 +51,10 @@ class ParserHarness {
     TeletextParser parser;
 
   private:
-    platform::MessageResult Handle(std::uint32_t message, platform::MessageParam wParam,
-                                   platform::MessageParam lParam);
-
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<Notification> notifications;
+    // Calling thread only: what the host has taken so far.
+    std::vector<PageNotice> notifications;
     std::vector<SubtitleText> subtitles;
-    std::uint32_t syncsSeen = 0;
-    std::uint32_t syncsPosted = 0;
-    platform::HostWindowThread host;
+    RecordingHost host{{.notifyMessage = notifyCode}};
 };
 
 // The byte that a row stores for a character sent with odd parity.
