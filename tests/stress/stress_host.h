@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/stress/demultiplexer.h"
+#include "tests/support/demultiplexer.h"
 #include "tests/stress/stress_channels.h"
 #include "tests/support/recording_host.h"
 
