@@ -8,18 +8,11 @@
 #include "host/module_records.h"
 #include "intake/stream_filter_client.h"
 #include "teletext/page_record.h"
+#include "tests/support/host_window_handover.h"
 #include "tools/encoder/page_builder.h"
 
 namespace ttx::test {
 namespace {
-
-void HandOverHostWindow(platform::WindowHandle window) {
-    ModuleInfo info{};
-    info.size = sizeof info;
-    info.interfaceVersion = 120;
-    info.hostWindow = window;
-    Module_GetInfo(&info);
-}
 
 // The text of `count` cells or units that hold ASCII, without the spaces
 // that pad it to the row's end.

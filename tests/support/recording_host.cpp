@@ -113,36 +113,33 @@ StreamDataCallback RecordingHost::Callback() {
     return callback;
 }
 
-PageNotice RecordingHost::NextNotice() {
+template <typename Record>
+Record RecordingHost::Next(std::deque<Record>& kept) {
     std::unique_lock lock(mutex);
-    changed.wait(lock, [this] { return !notices.empty(); });
-    const PageNotice notice = notices.front();
-    notices.pop_front();
-    return notice;
-}
-
-std::vector<PageNotice> RecordingHost::TakeNotices() {
-    SyncNotifications();
-    std::lock_guard lock(mutex);
-    std::vector<PageNotice> taken(notices.begin(), notices.end());
-    notices.clear();
-    return taken;
-}
-
-SubtitleText RecordingHost::NextSubtitle() {
-    std::unique_lock lock(mutex);
-    changed.wait(lock, [this] { return !subtitles.empty(); });
-    const SubtitleText record = subtitles.front();
-    subtitles.pop_front();
+    changed.wait(lock, [&] { return !kept.empty(); });
+    const Record record = kept.front();
+    kept.pop_front();
     return record;
 }
 
-std::vector<SubtitleText> RecordingHost::TakeSubtitles() {
+template <typename Record>
+std::vector<Record> RecordingHost::TakeAll(std::deque<Record>& kept) {
     std::lock_guard lock(mutex);
-    std::vector<SubtitleText> taken(subtitles.begin(), subtitles.end());
-    subtitles.clear();
+    std::vector<Record> taken(kept.begin(), kept.end());
+    kept.clear();
     return taken;
 }
+
+PageNotice RecordingHost::NextNotice() { return Next(notices); }
+
+std::vector<PageNotice> RecordingHost::TakeNotices() {
+    SyncNotifications();
+    return TakeAll(notices);
+}
+
+SubtitleText RecordingHost::NextSubtitle() { return Next(subtitles); }
+
+std::vector<SubtitleText> RecordingHost::TakeSubtitles() { return TakeAll(subtitles); }
 
 std::int64_t RecordingHost::NoticeCount() {
     std::lock_guard lock(mutex);

@@ -111,6 +111,12 @@ class RecordingHost {
   private:
     struct NotifyThread;
 
+    // Waits for the first record kept and takes it.
+    template <typename Record>
+    Record Next(std::deque<Record>& kept);
+    template <typename Record>
+    std::vector<Record> TakeAll(std::deque<Record>& kept);
+
     platform::MessageResult HandleHost(std::uint32_t message, platform::MessageParam wParam,
                                        platform::MessageParam lParam);
     platform::MessageResult Open(FilterRequest& request);
