@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/demultiplexer.h"
 #include "tests/stress/stress_channels.h"
+#include "tests/support/demultiplexer.h"
 #include "tests/support/recording_host.h"
 
 namespace ttx::test {
