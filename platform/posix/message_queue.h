@@ -53,8 +53,9 @@ class MessageQueue {
     // Windows refuses a post to a full queue.
     bool Deliver(const PostedMessage& message);
 
-    // On this queue's thread: serves sent messages until done() holds. done
-    // is tested under the queue's lock, after every wake.
+    // On this queue's thread: serves sent messages until done() holds. Every
+    // sent message queued is served before done is tested, under the
+    // queue's lock, after every wake.
     void ServeSentUntil(const std::function<bool()>& done);
 
     // On this queue's thread: serves the sent messages that are queued now.
