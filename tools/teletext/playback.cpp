@@ -170,7 +170,8 @@ class Pacer {
 bool PlayRecording(const std::string& path, const Channel& channel, ModuleHost& host,
                    const std::function<void(std::uint64_t)>& progress, PlaybackReport& report,
                    std::string& error,
-                   const std::function<void(std::span<const std::uint8_t>)>& watch) {
+                   const std::function<void(std::span<const std::uint8_t>)>& watch,
+                   const PesGate& gate) {
     host.SetChannel(channel.record);
     if (host.Events().Callback() == nullptr) {
         error = "the teletext module registered no stream filter";
@@ -183,14 +184,20 @@ bool PlayRecording(const std::string& path, const Channel& channel, ModuleHost& 
         pacer.Hold(pes);
         if (watch) watch(pes);
     };
+    bool stopped = false;
     ts::TsReader reader([&](std::uint16_t pid, std::span<const std::uint8_t> pes) {
-        if (pid != channel.pid) return;
-        if (!report.firstPts) {
-            if (const auto header = ts::ParsePesHeader(pes); header && header->pts) {
-                report.firstPts = header->pts;
-            }
+        if (pid != channel.pid || stopped) return;
+        const auto header = ts::ParsePesHeader(pes);
+        const std::optional<std::uint64_t> pts = header ? header->pts : std::nullopt;
+        if (!report.firstPts && pts) report.firstPts = pts;
+        if (gate && !gate(pts)) {
+            stopped = true;
+            return;
         }
         hold(pes);
+        // A paced stream goes out as it comes: held to the end of its block,
+        // its records would reach the module in bursts.
+        if (gate) pacer.Deliver(false);
         ++report.pesDelivered;
         report.bytesDelivered += pes.size();
     });
@@ -199,7 +206,7 @@ bool PlayRecording(const std::string& path, const Channel& channel, ModuleHost& 
     const auto onBlock = [&](std::uint64_t bytes) {
         pacer.Deliver(false);
         if (progress) progress(bytes);
-        return true;
+        return !stopped;
     };
     if (!ReadRecording(path, reader, readBlockSize, onBlock, error)) return false;
     // The model has seen every record once the held ones are out. The

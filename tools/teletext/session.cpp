@@ -95,9 +95,8 @@ int SurveySession(const PlayOptions& given, Survey& survey) {
     return exitSuccess;
 }
 
-int PlayChannel(const PlayOptions& given, const Survey& survey, const ChannelOptions& options,
-                Session& session, const std::function<void(std::span<const std::uint8_t>)>& watch) {
-    const std::string& path = given.input;
+int OpenChannel(const PlayOptions& given, const Survey& survey, const ChannelOptions& options,
+                Session& session) {
     std::string error;
     if (!ChooseChannel(survey, options, session.channel, error)) return Fail(exitBadInput, error);
     NoteChoice(session.channel);
@@ -107,7 +106,16 @@ int PlayChannel(const PlayOptions& given, const Survey& survey, const ChannelOpt
     session.pageTable = session.host->Enable(
         !given.option.empty() ? static_cast<std::int32_t>(*ParseNumber(given.option, 0, 15))
                               : NationalOptionForLanguage(session.channel.language.c_str()));
+    return exitSuccess;
+}
 
+int PlayChannel(const PlayOptions& given, const Survey& survey, const ChannelOptions& options,
+                Session& session, const std::function<void(std::span<const std::uint8_t>)>& watch) {
+    if (const int code = OpenChannel(given, survey, options, session); code != exitSuccess) {
+        return code;
+    }
+    const std::string& path = given.input;
+    std::string error;
     const bool showProgress =
         !Quiet() && StderrIsTerminal() && survey.fileBytes > progressThreshold;
     int shownPercent = -1;

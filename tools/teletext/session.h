@@ -49,8 +49,12 @@ int PlaySession(const PlayOptions& options, bool wantSubtitles, Session& session
 // once. The options as checked while parsing.
 ChannelOptions ChannelOptionsOf(const PlayOptions& given, bool wantSubtitles);
 int SurveySession(const PlayOptions& given, Survey& survey);
-// Chooses the channel, loads the module and plays the input through it;
-// watch gets each PES as the module gets it.
+// Chooses the channel, loads the module and enables it, for a command that
+// plays the input its own way.
+int OpenChannel(const PlayOptions& given, const Survey& survey, const ChannelOptions& options,
+                Session& session);
+// Opens the channel and plays the input through the module; watch gets each
+// PES as the module gets it.
 int PlayChannel(const PlayOptions& given, const Survey& survey, const ChannelOptions& options,
                 Session& session,
                 const std::function<void(std::span<const std::uint8_t>)>& watch = {});
