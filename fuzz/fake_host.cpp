@@ -4,7 +4,7 @@
 #include <string>
 
 #include "fuzz/fuzz_targets.h"
-#include "intake/host_interface.h"
+#include "host/module_context.h"
 
 namespace ttx::fuzz {
 
@@ -12,6 +12,7 @@ FakeHost::FakeHost()
     : destroyed(test::RecordingHost::DestroyedWindow()),
       host({.hostWindows = 2,
             .notifyWindows = 0,
+            .dataCallback = &OnStreamData,
             .hooks = {
                 .onOpen = [this](const FilterRequest& request, std::uint32_t,
                                  bool) { Opened(request); },
@@ -32,7 +33,7 @@ void FakeHost::Reset() {
 }
 
 void FakeHost::Opened(const FilterRequest& request) {
-    if (request.deviceId != static_cast<std::uint16_t>(hostDeviceId.load())) {
+    if (request.deviceId != static_cast<std::uint16_t>(Values().hostDeviceId.load())) {
         Fail("host", "filter request with another device id");
     }
 }

@@ -6,12 +6,10 @@
 #include "platform/event.h"
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
 #include "platform/cache_line.h"
-#include "platform/spin_wait.h"
 
 namespace ttx::platform {
 namespace {
@@ -29,14 +27,6 @@ std::condition_variable& HubSignal() {
     return *signal;
 }
 
-// While a stream plays, the worker's next record comes microseconds after it
-// took the last one, and seldom more than a millisecond, as when the producer
-// reads the next block of a file. A waiter that watches its events that long
-// before it sleeps finds the record without a sleep and a wake-up, which
-// would cost the producer a system call in Set and the waiter, on a virtual
-// machine, up to a hundred microseconds.
-constexpr auto spinTime = std::chrono::microseconds(1000);
-
 // Threads asleep on the hub; changes only under HubMutex(). Trivially
 // destroyed, so that it is there for a waiter to the end of the process.
 alignas(cacheLineSize) constinit std::atomic<int> hubSleepers{0};
@@ -48,6 +38,8 @@ struct alignas(cacheLineSize) ManualResetEvent::State {
     // sleepers is read, and a sleeper counts itself before it tests this:
     // one of the two sees the other, so that no sleeper misses the Set.
     std::atomic<bool> signalled{false};
+    // The stand-in's events never fail but through the seam.
+    bool created = !EventCreationRefused();
 };
 
 ManualResetEvent::ManualResetEvent() : state(std::make_unique<State>()) {}
@@ -67,12 +59,12 @@ void ManualResetEvent::Reset() { state->signalled.store(false, std::memory_order
 
 bool ManualResetEvent::IsSet() const { return state->signalled.load(std::memory_order_acquire); }
 
+bool ManualResetEvent::Created() const { return state->created; }
+
 int ManualResetEvent::WaitForFirstOf(const ManualResetEvent& first,
                                      const ManualResetEvent& second) {
     if (first.IsSet()) return 0;
-    if (SpinFor(spinTime, [&] { return first.IsSet() || second.IsSet(); })) {
-        return first.IsSet() ? 0 : 1;
-    }
+    if (second.IsSet()) return 1;
     std::unique_lock lock(HubMutex());
     hubSleepers.fetch_add(1, std::memory_order_seq_cst);
     // The condition is tested again after every wake: wakes may be spurious

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "host/module_context.h"
 #include "platform/window_message.h"
 #include "teletext/subtitle_text.h"
 #include "tests/support/recording_host.h"
@@ -57,7 +58,7 @@ class FaultHost {
     std::vector<SubtitleText> TakeSubtitles() { return host.TakeSubtitles(); }
 
   private:
-    RecordingHost host{{.notifyMessage = faultNotifyMessage}};
+    RecordingHost host{{.notifyMessage = faultNotifyMessage, .dataCallback = &OnStreamData}};
 };
 
 // Page `page` (hex form, 0x301 for page 301) with `text` in row 1, completed

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "host/module_context.h"
+
 namespace ttx::test {
 
 StressHost::StressHost(const std::vector<StressChannel>& playable)
@@ -10,6 +12,7 @@ StressHost::StressHost(const std::vector<StressChannel>& playable)
       host({.notifyWindows = notifyWindowCount,
             .notifyMessage = stressNotifyMessage,
             .keepRecords = false,
+            .dataCallback = &OnStreamData,
             .hooks = {
                 .onOpen = [this](const FilterRequest& request, std::uint32_t epoch,
                                  bool accepted) { Opened(request, epoch, accepted); },

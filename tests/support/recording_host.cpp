@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "intake/stream_filter_client.h"
-
 namespace ttx::test {
 namespace {
 
@@ -209,7 +207,9 @@ platform::MessageResult RecordingHost::Open(FilterRequest& request) {
     if (!RequestConstantsHold(request)) ReportProblem("filter request with a wrong constant");
     const auto requested =
         reinterpret_cast<StreamDataCallback>(platform::FromWirePointer(request.dataCallback));
-    if (requested != &OnStreamData) ReportProblem("filter request without the data callback");
+    if (options.dataCallback != nullptr && requested != options.dataCallback) {
+        ReportProblem("filter request without the module's data callback");
+    }
 
     std::unique_lock lock(mutex);
     callback = requested;

@@ -59,6 +59,8 @@ class RecordingHost {
         std::size_t notifyWindows = 1;  // each keeps notifications of notifyMessage
         std::uint32_t notifyMessage = 0x8001;
         bool keepRecords = true;  // false: notifications and subtitles are only counted
+        // The data callback that every filter request must carry; null: any.
+        StreamDataCallback dataCallback = nullptr;
         Hooks hooks = {};
     };
 

@@ -10,6 +10,7 @@
 #include "intake/host_interface.h"
 #include "tests/support/demultiplexer.h"
 #include "tests/support/recording_host.h"
+#include "tests/support/test_module_values.h"
 #include "tests/teletext/parser_harness.h"
 
 namespace ttx {
@@ -36,12 +37,13 @@ class FeedingHost {
     FeedingHost() {
         streams[0] = ChannelStream(1);
         streams[1] = ChannelStream(2);
-        hostWindow = host.HostWindow();
+        values.hostWindow = host.HostWindow();
     }
-    ~FeedingHost() { hostWindow = 0; }
     platform::WindowHandle NotifyWindow() const { return host.NotifyWindow(); }
     std::uint32_t NotifyMessage() const { return host.NotifyMessage(); }
     std::int64_t Delivered() const { return demultiplexer.Delivered(); }
+
+    test::TestModuleValues values;
 
   private:
     void Opened(const FilterRequest& request) {
@@ -61,7 +63,7 @@ class FeedingHost {
 
 TEST(ChannelChangeTest, NoPageOfThePreviousChannelOutlivesTheChange) {
     FeedingHost host;
-    TeletextParser parser;
+    TeletextParser parser(host.values);
     parser.SetPageCharset(CharTableFor(0));
     parser.SetNotification(host.NotifyWindow(), host.NotifyMessage());
 
@@ -85,7 +87,6 @@ TEST(ChannelChangeTest, NoPageOfThePreviousChannelOutlivesTheChange) {
         }
     }
     parser.CloseFilter();
-    activeClient = nullptr;
     EXPECT_GT(host.Delivered(), 0);
     RecordProperty("pagesSeen", pagesSeen);
 }

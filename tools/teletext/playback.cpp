@@ -3,15 +3,20 @@
 // progress but its page-arrival notifications; so the data thread lets at
 // most a budget of bytes be in flight, and counts a record as taken once the
 // notifications that it and the records before it cause have all arrived.
+// It hands the module its records in batches, each block of the recording
+// at once, so that the module's worker wakes once for many records, and it
+// sleeps only when the ring has no room for what it holds.
 #include "tools/teletext/playback.h"
 
 #include <deque>
-#include <thread>
+#include <span>
+#include <vector>
 
 #include "intake/ring_record.h"
 #include "intake/stream_filter_client.h"
 #include "platform/thread.h"
 #include "tools/teletext/completion_model.h"
+#include "tools/teletext/end_of_input.h"
 #include "tools/ts/pes_header.h"
 
 namespace ttx::tool {
@@ -25,58 +30,39 @@ constexpr auto ringRecordHeader = static_cast<std::uint64_t>(RingRecord::headerS
 constexpr std::uint64_t bytesInFlightBudget = 80000;
 static_assert(bytesInFlightBudget + RingRecord::headerSize + filterMaxRecord <
               (dropThresholdPercent + 1) * (filterRingSize / 100));
-// A data thread that must wait lets the module work down to this much, so
-// that the module has records to decode while the data thread wakes and
-// refills, and the two wait for each other only once in many records.
-constexpr std::uint64_t bytesInFlightAfterWait = bytesInFlightBudget / 2;
-// The module has at most the budget of records in hand, tens of microseconds
-// of work: the reading of a block must not take much longer.
-constexpr std::size_t readBlockSize = 64 << 10;
+// Records held back beyond this wait for room in the ring, so that the
+// module's worker has records to decode while the data thread reads on.
+constexpr std::uint64_t heldBytesLimit = bytesInFlightBudget / 2;
+// A block is one batch: about 29 KB of PES, tens of microseconds of work.
+constexpr std::size_t readBlockSize = 32 << 10;
 // How long the module may go without a notification it owes.
 constexpr std::uint32_t catchUpTimeoutMs = 5000;
 
 class Pacer {
   public:
-    explicit Pacer(HostEvents& hostEvents) : events(hostEvents) {}
+    Pacer(ModuleHost& moduleHost, CompletionModel& completionModel)
+        : host(moduleHost), events(moduleHost.Events()), model(completionModel) {}
 
-    // Before a record of `bytes` goes out: waits until it fits the budget.
-    void MakeRoom(std::uint64_t bytes) {
-        while (!inFlight.empty() &&
-               inFlightBytes + ringRecordHeader + bytes > bytesInFlightBudget) {
-            // The oldest record whose notification leaves no more than
-            // bytesInFlightAfterWait in flight, else the newest that a
-            // notification will acknowledge.
-            auto acknowledged = inFlight.end();
-            std::uint64_t left = inFlightBytes;
-            for (auto it = inFlight.begin(); it != inFlight.end(); ++it) {
-                left -= it->bytes;
-                if (!it->completes) continue;
-                acknowledged = it;
-                if (left <= bytesInFlightAfterWait) break;
-            }
-            if (acknowledged == inFlight.end()) {
-                // Nothing in flight will ever be acknowledged: the module
-                // decodes far faster than this wait.
-                platform::SleepMilliseconds(1);
-                Forget(inFlight.end());
-                continue;
-            }
-            if (!events.WaitForNotifications(acknowledged->notificationsAfter, catchUpTimeoutMs)) {
-                caughtUp = false;
-            }
-            Forget(acknowledged + 1);
-        }
+    // A record from the demultiplexer, held until the end of its block.
+    void Hold(std::span<const std::uint8_t> pes) {
+        held.push_back({bytes.size(), pes.size()});
+        bytes.insert(bytes.end(), pes.begin(), pes.end());
     }
 
-    // After a record went out: it completes `pages` pages.
-    void Sent(std::uint64_t bytes, std::uint32_t pages) {
-        expected += pages;
-        inFlight.push_back({ringRecordHeader + bytes, expected, pages > 0});
-        inFlightBytes += ringRecordHeader + bytes;
+    // At the end of a block: hands the module every held record that fits
+    // the budget, and when what is still held exceeds its limit, or finish
+    // is set, waits for room for the rest.
+    void Deliver(bool finish) {
+        DeliverWhileRoom();
+        while (!held.empty() && (finish || HeldBytes() > heldBytesLimit)) {
+            WaitForRoom(HeldBytes());
+            DeliverWhileRoom();
+        }
     }
 
     // At the end: waits for every notification the stream owes.
     void CatchUp() {
+        Deliver(true);
         if (!events.WaitForNotifications(expected, catchUpTimeoutMs)) caughtUp = false;
         Forget(inFlight.end());
     }
@@ -85,18 +71,96 @@ class Pacer {
     bool caughtUp = true;
 
   private:
+    struct Held {
+        std::size_t offset;
+        std::size_t size;
+    };
     struct Record {
         std::uint64_t bytes;
         std::uint64_t notificationsAfter;
         bool completes;
     };
 
+    std::uint64_t HeldBytes() const { return bytes.size() + held.size() * ringRecordHeader; }
+
+    void DeliverWhileRoom() {
+        std::size_t sent = 0;
+        for (; sent < held.size(); ++sent) {
+            const std::span<const std::uint8_t> pes(bytes.data() + held[sent].offset,
+                                                    held[sent].size);
+            if (!HasRoom(ringRecordHeader + pes.size())) break;
+            host.Deliver(pes);
+            Sent(pes.size(), model.Feed(pes));
+        }
+        if (sent == held.size()) {
+            held.clear();
+            bytes.clear();
+            return;
+        }
+        // What is left moves to the front, in its order.
+        const std::size_t keptFrom = held[sent].offset;
+        bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(keptFrom));
+        held.erase(held.begin(), held.begin() + static_cast<std::ptrdiff_t>(sent));
+        for (Held& record : held) record.offset -= keptFrom;
+    }
+
+    // Without waiting: forgets the records the module has acknowledged, and
+    // tells whether `bytes` more fit the budget.
+    bool HasRoom(std::uint64_t more) {
+        if (inFlightBytes + more <= bytesInFlightBudget) return true;
+        const std::uint64_t arrived = events.NotificationCount();
+        auto acknowledged = inFlight.begin();
+        while (acknowledged != inFlight.end() && acknowledged->notificationsAfter <= arrived) {
+            ++acknowledged;
+        }
+        // A record that completes no page is taken when a later one is.
+        while (acknowledged != inFlight.begin() && !(acknowledged - 1)->completes) --acknowledged;
+        Forget(acknowledged);
+        return inFlight.empty() || inFlightBytes + more <= bytesInFlightBudget;
+    }
+
+    // Waits for room for `more` bytes: for the notifications of the oldest
+    // record whose end leaves room enough, else of the newest record that a
+    // notification acknowledges.
+    void WaitForRoom(std::uint64_t more) {
+        auto acknowledged = inFlight.end();
+        std::uint64_t left = inFlightBytes;
+        for (auto it = inFlight.begin(); it != inFlight.end(); ++it) {
+            left -= it->bytes;
+            if (!it->completes) continue;
+            acknowledged = it;
+            if (left + more <= bytesInFlightBudget) break;
+        }
+        if (acknowledged == inFlight.end()) {
+            // Nothing in flight will ever be acknowledged: the module
+            // decodes far faster than this wait.
+            platform::SleepMilliseconds(1);
+            Forget(inFlight.end());
+            return;
+        }
+        if (!events.WaitForNotifications(acknowledged->notificationsAfter, catchUpTimeoutMs)) {
+            caughtUp = false;
+        }
+        Forget(acknowledged + 1);
+    }
+
+    // After a record went out: it completes `pages` pages.
+    void Sent(std::uint64_t size, std::uint32_t pages) {
+        expected += pages;
+        inFlight.push_back({ringRecordHeader + size, expected, pages > 0});
+        inFlightBytes += ringRecordHeader + size;
+    }
+
     void Forget(std::deque<Record>::iterator end) {
         for (auto it = inFlight.begin(); it != end; ++it) inFlightBytes -= it->bytes;
         inFlight.erase(inFlight.begin(), end);
     }
 
+    ModuleHost& host;
     HostEvents& events;
+    CompletionModel& model;
+    std::vector<std::uint8_t> bytes;  // the held records, one after another
+    std::vector<Held> held;
     std::deque<Record> inFlight;
     std::uint64_t inFlightBytes = 0;
 };
@@ -105,34 +169,51 @@ class Pacer {
 
 bool PlayRecording(const std::string& path, const Channel& channel, ModuleHost& host,
                    const std::function<void(std::uint64_t)>& progress, PlaybackReport& report,
-                   std::string& error) {
+                   std::string& error,
+                   const std::function<void(std::span<const std::uint8_t>)>& watch,
+                   const PesGate& gate) {
     host.SetChannel(channel.record);
     if (host.Events().Callback() == nullptr) {
         error = "the teletext module registered no stream filter";
         return false;
     }
-    Pacer pacer(host.Events());
     CompletionModel model(channel.subtitlePage > 0);
+    Pacer pacer(host, model);
+    // The watcher sees each PES in the order the module gets it.
+    const auto hold = [&](std::span<const std::uint8_t> pes) {
+        pacer.Hold(pes);
+        if (watch) watch(pes);
+    };
+    bool stopped = false;
     ts::TsReader reader([&](std::uint16_t pid, std::span<const std::uint8_t> pes) {
-        if (pid != channel.pid) return;
-        if (!report.firstPts) {
-            if (const auto header = ts::ParsePesHeader(pes); header && header->pts) {
-                report.firstPts = header->pts;
-            }
+        if (pid != channel.pid || stopped) return;
+        const auto header = ts::ParsePesHeader(pes);
+        const std::optional<std::uint64_t> pts = header ? header->pts : std::nullopt;
+        if (!report.firstPts && pts) report.firstPts = pts;
+        if (gate && !gate(pts)) {
+            stopped = true;
+            return;
         }
-        pacer.MakeRoom(pes.size());
-        host.Deliver(pes);
-        pacer.Sent(pes.size(), model.Feed(pes));
+        hold(pes);
+        // A paced stream goes out as it comes: held to the end of its block,
+        // its records would reach the module in bursts.
+        if (gate) pacer.Deliver(false);
         ++report.pesDelivered;
         report.bytesDelivered += pes.size();
     });
     reader.SetAutoTeletext(false);
     reader.SelectPid(channel.pid);
     const auto onBlock = [&](std::uint64_t bytes) {
+        pacer.Deliver(false);
         if (progress) progress(bytes);
-        return true;
+        return !stopped;
     };
     if (!ReadRecording(path, reader, readBlockSize, onBlock, error)) return false;
+    // The model has seen every record once the held ones are out. The
+    // tool's own PES, not counted among the recording's.
+    pacer.Deliver(true);
+    const auto closing = ClosingHeadersPes(model.OpenMagazines());
+    if (!closing.empty()) hold(closing);
     pacer.CatchUp();
 
     report.expectedNotifications = pacer.expected;

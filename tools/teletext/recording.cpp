@@ -29,6 +29,44 @@ std::uint8_t ToBcd(std::int32_t number) {
     return static_cast<std::uint8_t>((number / 10 % 10) << 4 | number % 10);
 }
 
+// "und" (undetermined, ISO 639-2) and codes that are not three letters
+// name no language.
+bool NamesLanguage(const std::string& code) {
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    return code.size() == 3 && std::all_of(code.begin(), code.end(), letter) && code != "und" &&
+           code != "UND";
+}
+
+void ChooseLanguage(const Survey& survey, const ChannelOptions& options,
+                    const ts::TeletextPage* entry, Channel& channel) {
+    if (options.language) {
+        channel.language = *options.language;
+        channel.languageSource = "named by --language";
+        return;
+    }
+    if (entry != nullptr && NamesLanguage(entry->language)) {
+        channel.language = entry->language;
+        channel.languageSource = "from the teletext descriptor";
+        return;
+    }
+    const PidHeaders& headers = survey.headers.Of(channel.pid);
+    const auto option = MostUsedNationalOption(headers);
+    const auto language = option ? LanguageOfNationalOption(*option) : std::nullopt;
+    if (!language) {
+        channel.language = entry != nullptr ? entry->language : "";
+        channel.languageSource = option ? "none: the page headers' national option has no language"
+                                        : "none: the stream names none and no page header came";
+        return;
+    }
+    std::uint32_t total = 0;
+    for (const auto count : headers.nationalOptions) total += count;
+    channel.language = *language;
+    channel.languageSource =
+        "from the national option bits (C12 to C14 = " + std::to_string(*option) + ") of " +
+        std::to_string(headers.nationalOptions[*option]) + " of " + std::to_string(total) +
+        " page headers; the stream names none";
+}
+
 }  // namespace
 
 bool ReadRecording(const std::string& path, ts::TsReader& reader, std::size_t blockSize,
@@ -61,7 +99,9 @@ bool ReadRecording(const std::string& path, ts::TsReader& reader, std::size_t bl
 }
 
 bool SurveyRecording(const std::string& path, bool whole, Survey& survey, std::string& error) {
-    ts::TsReader reader;
+    ts::TsReader reader([&](std::uint16_t pid, std::span<const std::uint8_t> pes) {
+        survey.headers.Feed(pid, pes);
+    });
     std::error_code sizeUnknown;
     survey.fileBytes = std::filesystem::file_size(path, sizeUnknown);
     if (sizeUnknown) survey.fileBytes = 0;
@@ -128,9 +168,7 @@ bool ChooseChannel(const Survey& survey, const ChannelOptions& options, Channel&
                                             : stream != nullptr && !stream->pages.empty()
                                                 ? &stream->pages.front()
                                                 : nullptr;
-    channel.language = options.language ? *options.language
-                       : languageEntry  ? languageEntry->language
-                                        : "";
+    ChooseLanguage(survey, options, languageEntry, channel);
     if (options.subtitlePage) {
         channel.subtitlePage = *options.subtitlePage;
     } else if (entry != nullptr && IsSubtitleType(entry->teletextType)) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/teletext/module_host.h"
+#include "tools/teletext/page_header_scan.h"
 #include "tools/ts/ts_reader.h"
 
 namespace ttx::tool {
@@ -19,6 +20,7 @@ struct Survey {
     ts::TsStats stats;
     std::map<std::uint16_t, ts::Program> programs;
     std::vector<ts::TeletextStream> streams;
+    PageHeaderScan headers;  // of every teletext PID, as far as the survey read
 };
 
 // Reads the file, whole or only until its teletext streams are known.
@@ -40,12 +42,15 @@ struct ChannelOptions {
 struct Channel {
     std::uint16_t pid = 0;
     std::string language;
+    std::string languageSource;     // why this language, for -v
     std::int32_t subtitlePage = 0;  // 0: none
     ChannelRecord record{};         // what Module_SetChannel gets
 };
 
 // Picks the stream and its descriptor entry and fills the ChannelInfo
-// record from them; options override each field. False with a message when
+// record from them; options override each field. When neither names a
+// language, it is the one of the national option most page headers of the
+// PID carry, as a television chooses its character set. False with a message when
 // the recording has no such teletext stream.
 bool ChooseChannel(const Survey& survey, const ChannelOptions& options, Channel& channel,
                    std::string& error);

@@ -13,6 +13,8 @@ namespace {
 // A progress bar is shown for recordings above this size.
 constexpr std::uint64_t progressThreshold = 32u << 20;
 
+}  // namespace
+
 ChannelOptions ChannelOptionsOf(const PlayOptions& given, bool wantSubtitles) {
     ChannelOptions options;
     options.wantSubtitles = wantSubtitles;
@@ -26,11 +28,14 @@ ChannelOptions ChannelOptionsOf(const PlayOptions& given, bool wantSubtitles) {
     return options;
 }
 
+namespace {
+
 void NoteChoice(const Channel& channel) {
     std::string choice = "playing PID " + PidText(channel.pid);
     if (channel.subtitlePage > 0)
         choice += ", subtitle page " + std::to_string(channel.subtitlePage);
-    if (!channel.language.empty()) choice += ", language " + channel.language;
+    choice += ", language " + (channel.language.empty() ? "none" : channel.language) + " (" +
+              channel.languageSource + ")";
     Note(choice);
 }
 
@@ -49,18 +54,23 @@ void AddInputArgument(CLI::App& command, PlayOptions& options) {
         ->required();
 }
 
-void AddChannelOptions(CLI::App& command, PlayOptions& options) {
+void AddPidAndLanguageOptions(CLI::App& command, PlayOptions& options) {
     command.add_option("--pid", options.pid, "the teletext PID (default: the first one found)")
         ->type_name("PID")
         ->check(WholeNumber(17, 0x1FFE, "a PID from 17 to 8190 (or 0x11 to 0x1FFE)"));
     command
+        .add_option("--language", options.language,
+                    "the language, ISO 639-2, e.g. deu (default: the descriptor's, else the one "
+                    "the page headers' national option bits give; -v says which)")
+        ->type_name("CODE");
+}
+
+void AddChannelOptions(CLI::App& command, PlayOptions& options) {
+    AddPidAndLanguageOptions(command, options);
+    command
         .add_option("--page", options.page, "the subtitle page (default: the descriptor's first)")
         ->type_name("PAGE")
         ->check(WholeNumber(100, 899, "a page number from 100 to 899"));
-    command
-        .add_option("--language", options.language,
-                    "the language, ISO 639-2 (default: the descriptor's)")
-        ->type_name("CODE");
     command
         .add_option("--option", options.option,
                     "the page table's national option (default: from the language)")
@@ -74,11 +84,20 @@ void AddOutputOption(CLI::App& command, std::string& path) {
 }
 
 int PlaySession(const PlayOptions& given, bool wantSubtitles, Session& session) {
-    const std::string& path = given.input;
-    const ChannelOptions options = ChannelOptionsOf(given, wantSubtitles);
-    std::string error;
     Survey survey;
-    if (!SurveyRecording(path, false, survey, error)) return Fail(exitBadInput, error);
+    if (const int code = SurveySession(given, survey); code != exitSuccess) return code;
+    return PlayChannel(given, survey, ChannelOptionsOf(given, wantSubtitles), session);
+}
+
+int SurveySession(const PlayOptions& given, Survey& survey) {
+    std::string error;
+    if (!SurveyRecording(given.input, false, survey, error)) return Fail(exitBadInput, error);
+    return exitSuccess;
+}
+
+int OpenChannel(const PlayOptions& given, const Survey& survey, const ChannelOptions& options,
+                Session& session) {
+    std::string error;
     if (!ChooseChannel(survey, options, session.channel, error)) return Fail(exitBadInput, error);
     NoteChoice(session.channel);
     session.host = ModuleHost::Create(error);
@@ -87,7 +106,16 @@ int PlaySession(const PlayOptions& given, bool wantSubtitles, Session& session) 
     session.pageTable = session.host->Enable(
         !given.option.empty() ? static_cast<std::int32_t>(*ParseNumber(given.option, 0, 15))
                               : NationalOptionForLanguage(session.channel.language.c_str()));
+    return exitSuccess;
+}
 
+int PlayChannel(const PlayOptions& given, const Survey& survey, const ChannelOptions& options,
+                Session& session, const std::function<void(std::span<const std::uint8_t>)>& watch) {
+    if (const int code = OpenChannel(given, survey, options, session); code != exitSuccess) {
+        return code;
+    }
+    const std::string& path = given.input;
+    std::string error;
     const bool showProgress =
         !Quiet() && StderrIsTerminal() && survey.fileBytes > progressThreshold;
     int shownPercent = -1;
@@ -102,7 +130,7 @@ int PlaySession(const PlayOptions& given, bool wantSubtitles, Session& session) 
                   << '%' << std::flush;
     };
     const bool played =
-        PlayRecording(path, session.channel, *session.host, progress, session.report, error);
+        PlayRecording(path, session.channel, *session.host, progress, session.report, error, watch);
     if (showProgress) std::cerr << '\r' << std::string(60, ' ') << '\r' << std::flush;
     if (!played) return Fail(exitBadInput, error);
     NoteStreamErrors(survey.stats);

@@ -28,6 +28,8 @@ void AddInputArgument(CLI::App& command, PlayOptions& options);
 
 // --pid, --page, --language and --option.
 void AddChannelOptions(CLI::App& command, PlayOptions& options);
+// --pid and --language alone, for a command that takes its pages its own way.
+void AddPidAndLanguageOptions(CLI::App& command, PlayOptions& options);
 
 // -o FILE, "-" (the default) for stdout.
 void AddOutputOption(CLI::App& command, std::string& path);
@@ -42,6 +44,20 @@ struct Session {
 // Plays the input. Gives exitSuccess, or the exit code after it printed why
 // not.
 int PlaySession(const PlayOptions& options, bool wantSubtitles, Session& session);
+
+// The steps of PlaySession, for a command that plays one survey more than
+// once. The options as checked while parsing.
+ChannelOptions ChannelOptionsOf(const PlayOptions& given, bool wantSubtitles);
+int SurveySession(const PlayOptions& given, Survey& survey);
+// Chooses the channel, loads the module and enables it, for a command that
+// plays the input its own way.
+int OpenChannel(const PlayOptions& given, const Survey& survey, const ChannelOptions& options,
+                Session& session);
+// Opens the channel and plays the input through the module; watch gets each
+// PES as the module gets it.
+int PlayChannel(const PlayOptions& given, const Survey& survey, const ChannelOptions& options,
+                Session& session,
+                const std::function<void(std::span<const std::uint8_t>)>& watch = {});
 
 // A PID as the tool writes it, 0x0200.
 std::string PidText(std::uint16_t pid);

@@ -1,7 +1,7 @@
 // The native host: the module's exports linked in.
 #include "tools/teletext/module_host.h"
 
-#include "host/module_instance.h"
+#include "host/module_context.h"
 
 namespace ttx::tool {
 namespace {
