@@ -177,7 +177,7 @@ TEST_F(ContractTest, ChannelChangeWhileTheWindowThreadsHandlerStops) {
 std::vector<std::uint32_t> StopWhileTheHandlerAsksForTheChannel(HostSession& session) {
     // The notifications go to a window of another thread, so that they come
     // in while the host window's thread handles nothing.
-    HostWindowThread notices(
+    platform::HostWindowThread notices(
         [&](std::uint32_t message, platform::MessageParam wParam, platform::MessageParam lParam) {
             return session.host.Handle(message, wParam, lParam);
         });
@@ -273,8 +273,8 @@ TEST_F(ContractTest, StopInsideTheHostsOwnSentMessageKeepsItsReply) {
     session.WaitForDrain();
     // Another window of the host, whose thread stops the module while it
     // handles a message that the test's thread sends it.
-    HostWindowThread other([&](std::uint32_t message, platform::MessageParam,
-                               platform::MessageParam) -> platform::MessageResult {
+    platform::HostWindowThread other([&](std::uint32_t message, platform::MessageParam,
+                                         platform::MessageParam) -> platform::MessageResult {
         if (message != hostRequest) return 0;
         session.Stop();
         return hostAnswer;
