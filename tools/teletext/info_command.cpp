@@ -17,7 +17,7 @@ constexpr char footer[] =
     "PES and packet counts and the errors found (CRC, continuity, transport).";
 
 struct InfoOptions {
-    PlayOptions play;
+    InputOptions input;
     std::string output = "-";
 };
 
@@ -58,7 +58,7 @@ std::string Seconds(std::uint64_t ticks, std::uint64_t perSecond) {
 void WriteInfo(std::ostream& out, const std::string& name, const Survey& survey) {
     const ts::TsStats& stats = survey.stats;
 
-    out << "recording: " << name << " (" << survey.fileBytes << " bytes, " << stats.packets
+    out << "recording: " << name << " (" << survey.bytes << " bytes, " << stats.packets
         << " packets)\n";
     if (const auto span = ts::PcrSpan(stats)) {
         out << "duration: " << Seconds(*span, 27000000) << " (PCR)\n";
@@ -99,7 +99,7 @@ void WriteInfo(std::ostream& out, const std::string& name, const Survey& survey)
 int RunInfo(const InfoOptions& options) {
     Survey survey;
     std::string error;
-    if (!SurveyRecording(options.play.input, true, survey, error)) {
+    if (!SurveyInput(options.input, survey, error)) {
         return Fail(exitBadInput, error);
     }
     if (survey.streams.empty()) {
@@ -107,7 +107,7 @@ int RunInfo(const InfoOptions& options) {
     }
     OutputFile output;
     if (!output.Open(options.output, error)) return Fail(exitBadInput, error);
-    WriteInfo(output.Stream(), options.play.input, survey);
+    WriteInfo(output.Stream(), options.input.input, survey);
     return output.Close();
 }
 
@@ -117,7 +117,7 @@ Command AddInfoCommand(CLI::App& tool) {
     auto options = std::make_shared<InfoOptions>();
     CLI::App* command = tool.add_subcommand("info", summary);
     command->footer(footer);
-    AddInputArgument(*command, options->play);
+    AddInputOptions(*command, options->input);
     AddOutputOption(*command, options->output);
     return {command, [options] { return RunInfo(*options); }};
 }

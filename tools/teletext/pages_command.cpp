@@ -53,7 +53,7 @@ Command AddPagesCommand(CLI::App& tool) {
     auto options = std::make_shared<PagesOptions>();
     CLI::App* command = tool.add_subcommand("pages", summary);
     command->footer(footer);
-    AddInputArgument(*command, options->play);
+    AddInputOptions(*command, options->play.input);
     AddChannelOptions(*command, options->play);
     AddOutputOption(*command, options->output);
     return {command, [options] { return RunPages(*options); }};

@@ -9,7 +9,6 @@
 #include <thread>
 
 #include "platform/thread.h"
-#include "tools/teletext/completion_model.h"
 #include "tools/ts/pes_header.h"
 
 namespace ttx::tool {
@@ -25,11 +24,10 @@ constexpr std::uint64_t bytesInFlightBudget = 80000;
 // that the module has records to decode while the data thread wakes and
 // refills, and the two wait for each other only once in many records.
 constexpr std::uint64_t bytesInFlightAfterWait = bytesInFlightBudget / 2;
-// The module has at most the budget of records in hand, tens of microseconds
-// of work: the reading of a block must not take much longer.
-constexpr std::size_t readBlockSize = 64 << 10;
 // How long the module may go without a notification it owes.
 constexpr std::uint32_t catchUpTimeoutMs = 5000;
+
+}  // namespace
 
 class Pacer {
   public:
@@ -97,45 +95,52 @@ class Pacer {
     std::uint64_t inFlightBytes = 0;
 };
 
-}  // namespace
+Playback::Playback(const Channel& playing, ModuleHost& moduleHost)
+    : channel(playing),
+      host(moduleHost),
+      pacer(std::make_unique<Pacer>(moduleHost.Events())),
+      model(playing.subtitlePage > 0),
+      reader([this](std::uint16_t pid, std::span<const std::uint8_t> pes) {
+          if (pid == channel.pid) Deliver(pes);
+      }) {
+    reader.SetAutoTeletext(false);
+    reader.SelectPid(channel.pid);
+}
 
-bool PlayRecording(const std::string& path, const Channel& channel, ModuleHost& host,
-                   const std::function<void(std::uint64_t)>& progress, PlaybackReport& report,
-                   std::string& error) {
+Playback::~Playback() = default;
+
+bool Playback::Start(std::string& error) {
     host.SetChannel(channel.record);
     if (host.Events().Callback() == nullptr) {
         error = "the teletext module registered no stream filter";
         return false;
     }
-    Pacer pacer(host.Events());
-    CompletionModel model(channel.subtitlePage > 0);
-    ts::TsReader reader([&](std::uint16_t pid, std::span<const std::uint8_t> pes) {
-        if (pid != channel.pid) return;
-        if (!report.firstPts) {
-            if (const auto header = ts::ParsePesHeader(pes); header && header->pts) {
-                report.firstPts = header->pts;
-            }
-        }
-        pacer.MakeRoom(pes.size());
-        host.Deliver(pes);
-        pacer.Sent(pes.size(), model.Feed(pes));
-        ++report.pesDelivered;
-        report.bytesDelivered += pes.size();
-    });
-    reader.SetAutoTeletext(false);
-    reader.SelectPid(channel.pid);
-    const auto onBlock = [&](std::uint64_t bytes) {
-        if (progress) progress(bytes);
-        return true;
-    };
-    if (!ReadRecording(path, reader, readBlockSize, onBlock, error)) return false;
-    pacer.CatchUp();
-
-    report.expectedNotifications = pacer.expected;
-    report.notifications = host.Events().NotificationCount();
-    report.caughtUp = pacer.caughtUp;
-    report.dropped = host.Dropped();
     return true;
+}
+
+void Playback::Feed(std::span<const std::uint8_t> block) { reader.Feed(block); }
+
+const PlaybackReport& Playback::Finish() {
+    reader.Finish();
+    pacer->CatchUp();
+    report.expectedNotifications = pacer->expected;
+    report.notifications = host.Events().NotificationCount();
+    report.caughtUp = pacer->caughtUp;
+    report.dropped = host.Dropped();
+    return report;
+}
+
+void Playback::Deliver(std::span<const std::uint8_t> pes) {
+    if (!report.firstPts) {
+        if (const auto header = ts::ParsePesHeader(pes); header && header->pts) {
+            report.firstPts = header->pts;
+        }
+    }
+    pacer->MakeRoom(pes.size());
+    host.Deliver(pes);
+    pacer->Sent(pes.size(), model.Feed(pes));
+    ++report.pesDelivered;
+    report.bytesDelivered += pes.size();
 }
 
 }  // namespace ttx::tool

@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
+#include "tools/teletext/completion_model.h"
 #include "tools/teletext/module_host.h"
 #include "tools/teletext/recording.h"
 
@@ -23,11 +25,40 @@ struct PlaybackReport {
     bool caughtUp = true;      // every expected notification arrived
 };
 
-// Sets the channel, plays the stream and waits until the module has caught
-// up. The module stays set up, so that pages can be fetched afterwards.
-// progress gets the bytes read so far.
-bool PlayRecording(const std::string& path, const Channel& channel, ModuleHost& host,
-                   const std::function<void(std::uint64_t)>& progress, PlaybackReport& report,
-                   std::string& error);
+class Pacer;
+
+// Plays a stream, fed in blocks of any size, through the module: sets the
+// channel, hands out the channel's PES and waits until the module has caught
+// up at the end. The module stays set up, so that pages can be fetched
+// afterwards. One thread, the tool's data thread, calls it.
+class Playback {
+  public:
+    Playback(const Channel& channel, ModuleHost& host);
+    ~Playback();
+    Playback(const Playback&) = delete;
+    Playback& operator=(const Playback&) = delete;
+
+    // Sets the channel. False with a message when the module registered no
+    // stream filter.
+    bool Start(std::string& error);
+
+    void Feed(std::span<const std::uint8_t> block);
+
+    // The end of the input: waits for every notification the stream owes.
+    const PlaybackReport& Finish();
+
+    // What the reader saw of the whole stream: packets, PSI, errors.
+    ts::TsStats Stats() const { return reader.Stats(); }
+
+  private:
+    void Deliver(std::span<const std::uint8_t> pes);
+
+    const Channel& channel;
+    ModuleHost& host;
+    std::unique_ptr<Pacer> pacer;
+    CompletionModel model;
+    PlaybackReport report;
+    ts::TsReader reader;
+};
 
 }  // namespace ttx::tool

@@ -1,7 +1,10 @@
-// Playing a recording for a command.
+// Playing a stream for a command, reading it once: the blocks read while
+// the channel is not yet known are held and played once it is.
 #include "tools/teletext/session.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <deque>
 #include <iostream>
 
 #include "charsets/language_selection.h"
@@ -12,6 +15,42 @@ namespace {
 
 // A progress bar is shown for recordings above this size.
 constexpr std::uint64_t progressThreshold = 32u << 20;
+// How much of the stream is held while the PSI is incomplete. A stream
+// without PSI, or whose PMT never passes its CRC, is played from what its
+// PES showed by then; while no teletext PID is known at all, the oldest
+// blocks are let go.
+constexpr std::uint64_t surveyHoldLimit = 4u << 20;
+
+struct HeldInput {
+    std::deque<std::vector<std::uint8_t>> blocks;
+    std::uint64_t bytes = 0;
+    bool ended = false;  // the whole input was read while surveying
+};
+
+// Reads until the channel can be chosen. False with a message when the
+// input cannot be read.
+bool SurveyStart(InputStream& input, bool pidGiven, ts::TsReader& survey, HeldInput& held,
+                 std::string& error) {
+    std::vector<std::uint8_t> block;
+    for (;;) {
+        if (!input.Next(block, error)) return false;
+        if (block.empty()) {
+            held.ended = true;
+            survey.Finish();
+            return true;
+        }
+        survey.Feed(block);
+        held.bytes += block.size();
+        held.blocks.push_back(std::move(block));
+        if (PsiComplete(survey)) return true;
+        if (held.bytes < surveyHoldLimit) continue;
+        if (pidGiven || !survey.TeletextStreams().empty()) return true;
+        while (held.bytes > surveyHoldLimit && held.blocks.size() > 1) {
+            held.bytes -= held.blocks.front().size();
+            held.blocks.pop_front();
+        }
+    }
+}
 
 ChannelOptions ChannelOptionsOf(const PlayOptions& given, bool wantSubtitles) {
     ChannelOptions options;
@@ -43,12 +82,6 @@ void NoteStreamErrors(const ts::TsStats& stats) {
 
 }  // namespace
 
-void AddInputArgument(CLI::App& command, PlayOptions& options) {
-    command.add_option("INPUT", options.input, "the recording, - for standard input")
-        ->type_name("")
-        ->required();
-}
-
 void AddChannelOptions(CLI::App& command, PlayOptions& options) {
     command.add_option("--pid", options.pid, "the teletext PID (default: the first one found)")
         ->type_name("PID")
@@ -74,12 +107,21 @@ void AddOutputOption(CLI::App& command, std::string& path) {
 }
 
 int PlaySession(const PlayOptions& given, bool wantSubtitles, Session& session) {
-    const std::string& path = given.input;
-    const ChannelOptions options = ChannelOptionsOf(given, wantSubtitles);
+    const std::string& name = given.input.input;
     std::string error;
-    Survey survey;
-    if (!SurveyRecording(path, false, survey, error)) return Fail(exitBadInput, error);
-    if (!ChooseChannel(survey, options, session.channel, error)) return Fail(exitBadInput, error);
+    const auto input = InputStream::Open(given.input, error);
+    if (!input) return Fail(exitBadInput, error);
+    ts::TsReader surveyReader;
+    HeldInput held;
+    if (!SurveyStart(*input, !given.pid.empty(), surveyReader, held, error)) {
+        return Fail(exitBadInput, error);
+    }
+    const Survey survey = SurveyOf(surveyReader, held.bytes);
+    if (survey.stats.packets == 0)
+        return Fail(exitBadInput, name + " is not an MPEG transport stream");
+    if (!ChooseChannel(survey, ChannelOptionsOf(given, wantSubtitles), session.channel, error)) {
+        return Fail(exitBadInput, error);
+    }
     NoteChoice(session.channel);
     session.host = ModuleHost::Create(error);
     if (!session.host) return Fail(exitBadInput, error);
@@ -87,33 +129,76 @@ int PlaySession(const PlayOptions& given, bool wantSubtitles, Session& session) 
     session.pageTable = session.host->Enable(
         !given.option.empty() ? static_cast<std::int32_t>(*ParseNumber(given.option, 0, 15))
                               : NationalOptionForLanguage(session.channel.language.c_str()));
+    Playback playback(session.channel, *session.host);
+    if (!playback.Start(error)) return Fail(exitBadInput, error);
 
     const bool showProgress =
-        !Quiet() && StderrIsTerminal() && survey.fileBytes > progressThreshold;
+        !Quiet() && StderrIsTerminal() && input->FileSize() > progressThreshold;
     int shownPercent = -1;
-    const auto progress = [&](std::uint64_t bytes) {
+    const auto progress = [&] {
         if (!showProgress) return;
-        const auto percent = static_cast<int>(bytes * 100 / survey.fileBytes);
+        const auto percent = static_cast<int>(
+            std::min<std::uint64_t>(input->BytesRead() * 100 / input->FileSize(), 100));
         if (percent == shownPercent) return;
         shownPercent = percent;
-        std::cerr << "\rplaying " << path << ' '
+        std::cerr << "\rplaying " << name << ' '
                   << std::string(static_cast<std::size_t>(percent / 4), '#')
                   << std::string(static_cast<std::size_t>(25 - percent / 4), '.') << ' ' << percent
                   << '%' << std::flush;
     };
-    const bool played =
-        PlayRecording(path, session.channel, *session.host, progress, session.report, error);
+    bool played = true;
+    for (const auto& block : held.blocks) playback.Feed(block);
+    held.blocks.clear();
+    std::vector<std::uint8_t> block;
+    while (!held.ended) {
+        if (!input->Next(block, error) || block.empty()) break;
+        playback.Feed(block);
+        progress();
+        if (session.afterBlock && !session.afterBlock()) {
+            played = false;
+            break;
+        }
+    }
+    session.report = playback.Finish();
     if (showProgress) std::cerr << '\r' << std::string(60, ' ') << '\r' << std::flush;
-    if (!played) return Fail(exitBadInput, error);
-    NoteStreamErrors(survey.stats);
+    if (!error.empty()) return Fail(exitBadInput, error);
+    if (!played) return exitBadInput;
+    NoteStreamErrors(playback.Stats());
+    if (input->DatagramsLost() > 0) {
+        Warn(std::to_string(input->DatagramsLost()) +
+             " datagrams lost: the tool fell behind the stream");
+    }
     if (session.report.pesDelivered == 0) {
         return Fail(exitBadInput, "no teletext PES on PID " + PidText(session.channel.pid));
     }
-    if (session.report.dropped > 0 || !session.report.caughtUp) {
+    if (input->Live()) {
+        // A live stream cannot be played again: what the module lost is
+        // reported, and the output stands.
+        if (session.report.dropped > 0) Warn("the module lost data: " + DropReport(session.report));
+    } else if (session.report.dropped > 0 || !session.report.caughtUp) {
         return Fail(exitBadInput, "the module lost data: " + DropReport(session.report));
     }
     Note(DropReport(session.report));
     return exitSuccess;
+}
+
+bool SurveyInput(const InputOptions& options, Survey& survey, std::string& error) {
+    const auto input = InputStream::Open(options, error);
+    if (!input) return false;
+    ts::TsReader reader;
+    std::vector<std::uint8_t> block;
+    for (;;) {
+        if (!input->Next(block, error)) return false;
+        if (block.empty()) break;
+        reader.Feed(block);
+    }
+    reader.Finish();
+    survey = SurveyOf(reader, input->BytesRead());
+    if (survey.stats.packets == 0) {
+        error = options.input + " is not an MPEG transport stream";
+        return false;
+    }
+    return true;
 }
 
 std::string PidText(std::uint16_t pid) {

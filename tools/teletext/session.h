@@ -1,13 +1,16 @@
-// What the commands that play a recording share: the options that name the
-// input and pick the channel, and a session that surveys the recording,
-// loads the module, enables it and plays the stream through it.
+// What the commands that play a stream share: the options that name the
+// input and pick the channel, and a session that reads the input once,
+// surveys its start, loads the module, enables it and plays the stream
+// through it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "tools/teletext/command_line.h"
 #include "tools/teletext/diagnostics.h"
+#include "tools/teletext/input_stream.h"
 #include "tools/teletext/module_host.h"
 #include "tools/teletext/playback.h"
 #include "tools/teletext/recording.h"
@@ -16,15 +19,12 @@ namespace ttx::tool {
 
 // As given on the command line; the values are checked while parsing.
 struct PlayOptions {
-    std::string input;
+    InputOptions input;
     std::string pid;
     std::string page;
     std::string language;
     std::string option;
 };
-
-// The positional INPUT.
-void AddInputArgument(CLI::App& command, PlayOptions& options);
 
 // --pid, --page, --language and --option.
 void AddChannelOptions(CLI::App& command, PlayOptions& options);
@@ -37,11 +37,18 @@ struct Session {
     Channel channel;
     PlaybackReport report;
     const CharTable* pageTable = nullptr;
+    // Called on the data thread after each block of input played, for
+    // output that follows a live stream; false ends the run as a failure.
+    std::function<bool()> afterBlock;
 };
 
 // Plays the input. Gives exitSuccess, or the exit code after it printed why
 // not.
 int PlaySession(const PlayOptions& options, bool wantSubtitles, Session& session);
+
+// Reads the whole input for what it carries. False with a message when it
+// cannot be read or is no transport stream.
+bool SurveyInput(const InputOptions& options, Survey& survey, std::string& error);
 
 // A PID as the tool writes it, 0x0200.
 std::string PidText(std::uint16_t pid);

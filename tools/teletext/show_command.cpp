@@ -67,7 +67,7 @@ Command AddShowCommand(CLI::App& tool) {
     auto options = std::make_shared<ShowOptions>();
     CLI::App* command = tool.add_subcommand("show", summary);
     command->footer(footer);
-    AddInputArgument(*command, options->play);
+    AddInputOptions(*command, options->play.input);
     command->add_option("PAGE", options->page, "the page, as 100, or a subpage, as 100.2")
         ->type_name("")
         ->required()

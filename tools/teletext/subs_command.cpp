@@ -56,7 +56,7 @@ Command AddSubsCommand(CLI::App& tool) {
     auto options = std::make_shared<SubsOptions>();
     CLI::App* command = tool.add_subcommand("subs", summary);
     command->footer(footer);
-    AddInputArgument(*command, options->play);
+    AddInputOptions(*command, options->play.input);
     AddChannelOptions(*command, options->play);
     command->add_option("--format", options->format, "srt (default), vtt or json")
         ->type_name("FORMAT")
