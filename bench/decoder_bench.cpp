@@ -89,16 +89,16 @@ void Decode(benchmark::State& state, Notify notify) {
 }
 
 // Pages stored, and each notification posted to a window thread that wakes.
-void BM_DecodePacket(benchmark::State& state) { Decode(state, Notify::window); }
-BENCHMARK(BM_DecodePacket);
+void BenchDecodePacket(benchmark::State& state) { Decode(state, Notify::window); }
+BENCHMARK(BenchDecodePacket);
 
 // Pages stored, notifications posted to no window: the decoder and the store.
-void BM_DecodePacketStoreOnly(benchmark::State& state) { Decode(state, Notify::nowhere); }
-BENCHMARK(BM_DecodePacketStoreOnly);
+void BenchDecodePacketStoreOnly(benchmark::State& state) { Decode(state, Notify::nowhere); }
+BENCHMARK(BenchDecodePacketStoreOnly);
 
 // No notification window: nothing stored, the decoder alone.
-void BM_DecodePacketNoStore(benchmark::State& state) { Decode(state, Notify::off); }
-BENCHMARK(BM_DecodePacketNoStore);
+void BenchDecodePacketNoStore(benchmark::State& state) { Decode(state, Notify::off); }
+BENCHMARK(BenchDecodePacketNoStore);
 
 // A parser holding 2000 pages, page 100 subpage 0 first and 499 subpage 2 last.
 class StoreFixture : public benchmark::Fixture {
@@ -149,7 +149,7 @@ BENCHMARK_F(StoreFixture, RenderPageMissing)(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(parser.RenderPage(555, 9, cells));
 }
 
-void BM_EmitSubtitleUnchanged(benchmark::State& state) {
+void BenchEmitSubtitleUnchanged(benchmark::State& state) {
     BenchParser parser;
     parser.SetChannel(0x100, 888, "ger");
     MagazineBuffer page{};
@@ -159,7 +159,7 @@ void BM_EmitSubtitleUnchanged(benchmark::State& state) {
     for (auto _ : state) parser.EmitSubtitle(page);
     parser.CloseFilter();
 }
-BENCHMARK(BM_EmitSubtitleUnchanged);
+BENCHMARK(BenchEmitSubtitleUnchanged);
 
 }  // namespace
 

@@ -22,30 +22,30 @@ namespace {
 
 using namespace ttx::encoder;
 
-constexpr uint16_t kPmtPid = 0x0100;
-constexpr uint16_t kTeletextPid = kFullServicePid;
-constexpr unsigned kFramesPerSecond = 25;
-constexpr uint64_t kFrameTicks = 90000 / kFramesPerSecond;
-constexpr uint64_t kFirstPcrBase = 90000 * 10;
-constexpr uint64_t kPtsDelay = 9000;
-constexpr unsigned kPsiInterval = 5;  // frames
-constexpr unsigned kPcrInterval = 2;  // frames: 80 ms, within the 100 ms of 2.4.2.2
-constexpr unsigned kSubtitleInterval = 2 * kFramesPerSecond;
+constexpr std::uint16_t pmtPid = 0x0100;
+constexpr std::uint16_t teletextPid = fullServicePid;
+constexpr unsigned framesPerSecond = 25;
+constexpr std::uint64_t frameTicks = 90000 / framesPerSecond;
+constexpr std::uint64_t firstPcrBase = 90000 * 10;
+constexpr std::uint64_t ptsDelay = 9000;
+constexpr unsigned psiInterval = 5;  // frames
+constexpr unsigned pcrInterval = 2;  // frames: 80 ms, within the 100 ms of 2.4.2.2
+constexpr unsigned subtitleInterval = 2 * framesPerSecond;
 // Sixteen lines of each field carry teletext; 31 units fill a PES of eight
 // TS packets.
-constexpr unsigned kLinesPerField = 16;
-constexpr unsigned kFirstLine = 7;
-constexpr size_t kUnitsPerFrame = 31;
-constexpr unsigned kPagesPerMagazine = 50;
-constexpr unsigned kSubpages = 4;
+constexpr unsigned linesPerField = 16;
+constexpr unsigned firstLine = 7;
+constexpr std::size_t unitsPerFrame = 31;
+constexpr unsigned pagesPerMagazine = 50;
+constexpr unsigned subpages = 4;
 
 struct QueuedPacket {
     TeletextPacket packet;
-    uint8_t dataUnitId;
+    std::uint8_t dataUnitId;
 };
 
 std::string Clock(unsigned frame) {
-    const unsigned seconds = 12 * 3600 + frame / kFramesPerSecond;
+    const unsigned seconds = 12 * 3600 + frame / framesPerSecond;
     char text[9];
     std::snprintf(text, sizeof text, "%02u:%02u:%02u", seconds / 3600 % 24, seconds / 60 % 60,
                   seconds % 60);
@@ -57,9 +57,9 @@ std::string Clock(unsigned frame) {
 PageBuilder CarouselPage(int magazine, unsigned slot, unsigned pass, unsigned frame) {
     const unsigned tens = slot / 10;
     const unsigned units = slot % 10;
-    const uint16_t subcode = units == 5 ? static_cast<uint16_t>(pass % kSubpages + 1) : 0;
+    const std::uint16_t subcode = units == 5 ? static_cast<std::uint16_t>(pass % subpages + 1) : 0;
     PageBuilder page(
-        static_cast<uint16_t>(static_cast<unsigned>(magazine % 8) << 8 | tens << 4 | units),
+        static_cast<std::uint16_t>(static_cast<unsigned>(magazine % 8) << 8 | tens << 4 | units),
         subcode);
     const unsigned number = static_cast<unsigned>(magazine) * 100 + slot;
     char text[41];
@@ -88,7 +88,7 @@ PageBuilder SubtitlePage(unsigned index) {
     return page;
 }
 
-void Enqueue(std::deque<QueuedPacket>& queue, const PageBuilder& page, uint8_t dataUnitId) {
+void Enqueue(std::deque<QueuedPacket>& queue, const PageBuilder& page, std::uint8_t dataUnitId) {
     for (const TeletextPacket& packet : page.Packets()) queue.push_back({packet, dataUnitId});
 }
 
@@ -98,18 +98,18 @@ void Enqueue(std::deque<QueuedPacket>& queue, const PageBuilder& page, uint8_t d
 class Service {
   public:
     QueuedPacket Next(int magazine, unsigned frame) {
-        std::deque<QueuedPacket>& queue = queues[static_cast<size_t>(magazine - 1)];
+        std::deque<QueuedPacket>& queue = queues[static_cast<std::size_t>(magazine - 1)];
         if (queue.empty()) {
             if (magazine == 8 && frame >= nextSubtitleFrame) {
-                Enqueue(queue, SubtitlePage(subtitles++), kSubtitleData);
-                Enqueue(queue, PageBuilder(0x8FF).Control({.suppressHeader = true}), kSubtitleData);
-                nextSubtitleFrame += kSubtitleInterval;
+                Enqueue(queue, SubtitlePage(subtitles++), subtitleData);
+                Enqueue(queue, PageBuilder(0x8FF).Control({.suppressHeader = true}), subtitleData);
+                nextSubtitleFrame += subtitleInterval;
             } else {
-                unsigned& slot = slots[static_cast<size_t>(magazine - 1)];
-                Enqueue(queue,
-                        CarouselPage(magazine, slot % kPagesPerMagazine, slot / kPagesPerMagazine,
-                                     frame),
-                        kNonSubtitleData);
+                unsigned& slot = slots[static_cast<std::size_t>(magazine - 1)];
+                Enqueue(
+                    queue,
+                    CarouselPage(magazine, slot % pagesPerMagazine, slot / pagesPerMagazine, frame),
+                    nonSubtitleData);
                 ++slot;
             }
         }
@@ -121,57 +121,57 @@ class Service {
   private:
     std::array<std::deque<QueuedPacket>, 8> queues;
     std::array<unsigned, 8> slots = {};
-    unsigned nextSubtitleFrame = kFramesPerSecond;
+    unsigned nextSubtitleFrame = framesPerSecond;
     unsigned subtitles = 0;
 };
 
 void WritePsi(TsMuxer& mux) {
-    const std::array<PatProgram, 1> programs = {{{1, kPmtPid}}};
+    const std::array<PatProgram, 1> programs = {{{1, pmtPid}}};
     mux.WriteSection(0x0000, PatSection(1, programs));
     const std::array<TeletextEntry, 2> entries = {{
         {.language = "eng", .teletextType = 1, .magazine = 1, .pageBcd = 0x00},
         {.language = "eng", .teletextType = 2, .magazine = 8, .pageBcd = 0x88},
     }};
     PmtFields pmt;
-    pmt.pcrPid = kTeletextPid;
-    pmt.streams.push_back({0x06, kTeletextPid, TeletextDescriptor(entries)});
-    mux.WriteSection(kPmtPid, PmtSection(pmt));
+    pmt.pcrPid = teletextPid;
+    pmt.streams.push_back({0x06, teletextPid, TeletextDescriptor(entries)});
+    mux.WriteSection(pmtPid, PmtSection(pmt));
 }
 
 // Lines 7 to 22 of the first field, then of the second.
-DataUnit Unit(const QueuedPacket& queued, size_t slot) {
-    return EncodeDataUnit(queued.packet,
-                          {.dataUnitId = queued.dataUnitId,
-                           .fieldParity = slot < kLinesPerField,
-                           .lineOffset = static_cast<uint8_t>(kFirstLine + slot % kLinesPerField)});
+DataUnit Unit(const QueuedPacket& queued, std::size_t slot) {
+    return EncodeDataUnit(
+        queued.packet, {.dataUnitId = queued.dataUnitId,
+                        .fieldParity = slot < linesPerField,
+                        .lineOffset = static_cast<std::uint8_t>(firstLine + slot % linesPerField)});
 }
 
 }  // namespace
 
 void WriteFullService(std::ostream& out, unsigned seconds) {
-    const unsigned frames = seconds * kFramesPerSecond;
+    const unsigned frames = seconds * framesPerSecond;
     TsMuxer mux;
     Service service;
     int magazine = 0;
     for (unsigned frame = 0; frame <= frames; ++frame) {
-        const uint64_t pcrBase = kFirstPcrBase + frame * kFrameTicks;
-        if (frame % kPsiInterval == 0) WritePsi(mux);
-        if (frame % kPcrInterval == 0) mux.WritePcr(kTeletextPid, pcrBase * 300);
+        const std::uint64_t pcrBase = firstPcrBase + frame * frameTicks;
+        if (frame % psiInterval == 0) WritePsi(mux);
+        if (frame % pcrInterval == 0) mux.WritePcr(teletextPid, pcrBase * 300);
         std::vector<DataUnit> units;
         if (frame < frames) {
-            for (size_t slot = 0; slot < kUnitsPerFrame; ++slot) {
+            for (std::size_t slot = 0; slot < unitsPerFrame; ++slot) {
                 units.push_back(Unit(service.Next(magazine + 1, frame), slot));
                 magazine = (magazine + 1) % 8;
             }
         } else {
             // Time-filling headers complete the page each magazine has open.
             for (int m = 1; m <= 8; ++m) {
-                const PageBuilder closer(static_cast<uint16_t>((m % 8) << 8 | 0xFF));
+                const PageBuilder closer(static_cast<std::uint16_t>((m % 8) << 8 | 0xFF));
                 units.push_back(EncodeDataUnit(closer.Packets().front()));
             }
         }
-        mux.WritePes(kTeletextPid, EncodePes({.pts = pcrBase + kPtsDelay}, PadToTsPackets(units)));
-        const std::vector<uint8_t> bytes = mux.TakeBytes();
+        mux.WritePes(teletextPid, EncodePes({.pts = pcrBase + ptsDelay}, PadToTsPackets(units)));
+        const std::vector<std::uint8_t> bytes = mux.TakeBytes();
         out.write(reinterpret_cast<const char*>(bytes.data()),
                   static_cast<std::streamsize>(bytes.size()));
     }

@@ -8,8 +8,8 @@
 
 namespace ttx::bench {
 
-inline constexpr unsigned short kFullServicePid = 0x0200;
-inline constexpr int kFullServiceSubtitlePage = 888;
+inline constexpr unsigned short fullServicePid = 0x0200;
+inline constexpr int fullServiceSubtitlePage = 888;
 
 // Writes `seconds` of the service to `out`; check `out` for write errors.
 void WriteFullService(std::ostream& out, unsigned seconds);

@@ -24,7 +24,7 @@ class CountingWorker : public ttx::BufferedWorker {
     std::uint64_t checksum = 0;
 };
 
-void BM_PushToProcess(benchmark::State& state) {
+void BenchPushToProcess(benchmark::State& state) {
     CountingWorker worker;
     worker.StartWorker(100000, 10000);
     std::vector<std::uint8_t> record(recordLength, 0x47);
@@ -43,7 +43,7 @@ void BM_PushToProcess(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
     state.SetBytesProcessed(state.iterations() * recordLength);
 }
-BENCHMARK(BM_PushToProcess)->UseRealTime();
+BENCHMARK(BenchPushToProcess)->UseRealTime();
 
 }  // namespace
 

@@ -34,7 +34,7 @@ void Read(benchmark::State& state, bool autoTeletext) {
         if (!autoTeletext) {
             // As the tool plays: only the chosen PID is assembled.
             reader.SetAutoTeletext(false);
-            reader.SelectPid(ttx::bench::kFullServicePid);
+            reader.SelectPid(ttx::bench::fullServicePid);
         }
         for (std::size_t at = 0; at < recording.size(); at += block) {
             reader.Feed(bytes + at, std::min(block, recording.size() - at));
@@ -47,12 +47,12 @@ void Read(benchmark::State& state, bool autoTeletext) {
 }
 
 // The tool's playback: PSI followed, the teletext PID selected.
-void BM_TsReaderSelectedPid(benchmark::State& state) { Read(state, false); }
-BENCHMARK(BM_TsReaderSelectedPid)->Unit(benchmark::kMillisecond);
+void BenchTsReaderSelectedPid(benchmark::State& state) { Read(state, false); }
+BENCHMARK(BenchTsReaderSelectedPid)->Unit(benchmark::kMillisecond);
 
 // The survey's reading: teletext PIDs found from the PMT and from their PES.
-void BM_TsReaderAutoTeletext(benchmark::State& state) { Read(state, true); }
-BENCHMARK(BM_TsReaderAutoTeletext)->Unit(benchmark::kMillisecond);
+void BenchTsReaderAutoTeletext(benchmark::State& state) { Read(state, true); }
+BENCHMARK(BenchTsReaderAutoTeletext)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

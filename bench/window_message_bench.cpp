@@ -29,7 +29,7 @@ class CountingWindow {
 // Posts one after another, each handled on the window's thread; the figure
 // includes the loop's taking every message. A post into a full queue fails
 // and is tried again, so that the poster keeps the loop's pace.
-void BM_PostWindowMessage(benchmark::State& state) {
+void BenchPostWindowMessage(benchmark::State& state) {
     CountingWindow window;
     std::int64_t posted = 0;
     for (auto _ : state) {
@@ -41,17 +41,17 @@ void BM_PostWindowMessage(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_PostWindowMessage)->UseRealTime();
+BENCHMARK(BenchPostWindowMessage)->UseRealTime();
 
 // A send waits for the handler's result on the window's thread.
-void BM_SendWindowMessage(benchmark::State& state) {
+void BenchSendWindowMessage(benchmark::State& state) {
     CountingWindow window;
     for (auto _ : state) {
         benchmark::DoNotOptimize(platform::SendWindowMessage(window.Handle(), 0x0400, 3, 0));
     }
     state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_SendWindowMessage)->UseRealTime();
+BENCHMARK(BenchSendWindowMessage)->UseRealTime();
 
 }  // namespace
 

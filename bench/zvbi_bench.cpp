@@ -24,12 +24,12 @@ void Decode(benchmark::State& state, bool decodePages) {
 }
 
 // vbi_dvb_demux_feed and vbi_decode: the work that DecodePacket does.
-void BM_ZvbiDecode(benchmark::State& state) { Decode(state, true); }
-BENCHMARK(BM_ZvbiDecode);
+void BenchZvbiDecode(benchmark::State& state) { Decode(state, true); }
+BENCHMARK(BenchZvbiDecode);
 
 // vbi_dvb_demux_feed alone: PES into sliced lines.
-void BM_ZvbiDemuxOnly(benchmark::State& state) { Decode(state, false); }
-BENCHMARK(BM_ZvbiDemuxOnly);
+void BenchZvbiDemuxOnly(benchmark::State& state) { Decode(state, false); }
+BENCHMARK(BenchZvbiDemuxOnly);
 
 }  // namespace
 

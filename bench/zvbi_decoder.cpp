@@ -24,7 +24,7 @@ void ZvbiDecoder::Feed(std::span<const std::uint8_t> pes) {
 }
 
 vbi_bool ZvbiDecoder::OnSliced(vbi_dvb_demux*, void* user, const vbi_sliced* sliced,
-                               unsigned int count, int64_t) {
+                               unsigned int count, std::int64_t) {
     auto& self = *static_cast<ZvbiDecoder*>(user);
     self.lines += count;
     if (self.decode) {

@@ -27,7 +27,7 @@ class ZvbiDecoder {
 
   private:
     static vbi_bool OnSliced(vbi_dvb_demux* demux, void* user, const vbi_sliced* sliced,
-                             unsigned int count, int64_t pts);
+                             unsigned int count, std::int64_t pts);
     static void OnPage(vbi_event* event, void* user);
 
     bool decode;

@@ -22,9 +22,9 @@ const CharTableSet& HandedOutTables() {
     static const CharTableSet* const tables = []() -> const CharTableSet* {
         void* block = platform::ProcessLifetimeAllocate(sizeof(CharTableSet));
         if (block == nullptr) {
-            return &kCharTableContents;
+            return &charTableContents;
         }
-        return new (block) CharTableSet(kCharTableContents);
+        return new (block) CharTableSet(charTableContents);
     }();
     return *tables;
 }

@@ -13,7 +13,7 @@ struct LanguageCode {
     NationalOption option;
 };
 
-constexpr std::array<LanguageCode, 20> kLanguageCodes = {{
+constexpr std::array<LanguageCode, 20> languageCodes = {{
     {"fre", 4},  {"fra", 4},  {"ces", 1},  {"cze", 1},  {"dan", 2},  {"est", 3},  {"deu", 5},
     {"ger", 5},  {"ita", 6},  {"lit", 7},  {"pol", 8},  {"por", 9},  {"rus", 11}, {"rom", 10},
     {"sve", 13}, {"swe", 13}, {"tur", 14}, {"slo", 12}, {"slv", 12}, {"slk", 12},
@@ -43,7 +43,7 @@ NationalOption NationalOptionForLanguage(const char* language) {
     if (language == nullptr) {
         return 0;
     }
-    for (const LanguageCode& entry : kLanguageCodes) {
+    for (const LanguageCode& entry : languageCodes) {
         if (Matches(language, entry.code)) {
             return entry.option;
         }

@@ -18,7 +18,7 @@ namespace {
 
 constexpr std::uint32_t notifyCode = 0x8001;
 constexpr std::uint32_t syncCode = 0x8002;
-constexpr std::int32_t maxRecord = 10000;
+constexpr std::int32_t maxRecord = filterMaxRecord;
 constexpr std::int32_t subtitlePage = 888;
 
 [[noreturn]] void Fail(const char* what) { fuzz::Fail("decode_packet", what); }

@@ -30,14 +30,14 @@ struct Session {
 };
 
 platform::WindowHandle PickWindow(ScriptReader& script, const FakeHost& host) {
-    switch (static_cast<WindowChoice>(script.Byte() % static_cast<int>(WindowChoice::kCount))) {
-        case WindowChoice::kNull:
+    switch (static_cast<WindowChoice>(script.Byte() % static_cast<int>(WindowChoice::count))) {
+        case WindowChoice::null:
             return 0;
-        case WindowChoice::kHost:
+        case WindowChoice::host:
             return host.HostWindow();
-        case WindowChoice::kOther:
+        case WindowChoice::other:
             return host.OtherWindow();
-        case WindowChoice::kDestroyed:
+        case WindowChoice::destroyed:
             return host.DestroyedWindow();
         default:
             return script.U32();
@@ -188,21 +188,21 @@ void Stop() {
 }
 
 void Run(ScriptReader& script, Session& session) {
-    switch (static_cast<HostCall>(script.Byte() % static_cast<int>(HostCall::kCount))) {
-        case HostCall::kGetInfo:
+    switch (static_cast<HostCall>(script.Byte() % static_cast<int>(HostCall::count))) {
+        case HostCall::getInfo:
             return GetInfo(script, session.host);
-        case HostCall::kGetSubInfo:
+        case HostCall::getSubInfo:
             return GetSubInfo(script, session);
-        case HostCall::kSetChannel:
+        case HostCall::setChannel:
             return SetChannel(script);
-        case HostCall::kStart: {
+        case HostCall::start: {
             const std::int32_t subModule = script.I32();
             if (Module_Start(subModule) != (subModule == 0)) Fail("Start's result");
             return;
         }
-        case HostCall::kStop:
+        case HostCall::stop:
             return Stop();
-        case HostCall::kEnable: {
+        case HostCall::enable: {
             const platform::WindowHandle window = PickWindow(script, session.host);
             const std::uint32_t message = script.U32();
             const std::int32_t option = script.I32();
@@ -211,11 +211,11 @@ void Run(ScriptReader& script, Session& session) {
             }
             return;
         }
-        case HostCall::kGetPage:
+        case HostCall::getPage:
             return GetPage(script);
-        case HostCall::kStreamData:
+        case HostCall::streamData:
             return StreamData(script, session.host);
-        case HostCall::kHostAnswer: {
+        case HostCall::hostAnswer: {
             const bool accept = script.Byte() != 0;
             session.host.SetAnswer(accept, script.U32());
             return;

@@ -14,28 +14,28 @@ namespace ttx::fuzz {
 
 enum class HostCall : std::uint8_t {
     // window, size byte, interfaceVersion u16, hostDeviceId u32
-    kGetInfo,
+    getInfo,
     // size byte, subModuleNumber u32, subModuleNumberCheck u32, copy byte,
     // name choice byte (0 null, 1 a buffer, other: the wire pointer u32)
-    kGetSubInfo,
+    getSubInfo,
     // null byte (odd: null), teletextPid u32, language 4 bytes, page BCD,
     // magazine, teletextType
-    kSetChannel,
-    kStart,  // sub-module i32
-    kStop,
-    kEnable,   // window, message u32, option i32
-    kGetPage,  // page i32, subpage i32
+    setChannel,
+    start,  // sub-module i32
+    stop,
+    enable,   // window, message u32, option i32
+    getPage,  // page i32, subpage i32
     // length i16, then that many bytes (fewer at the input's end): one PES
     // for the data callback
-    kStreamData,
+    streamData,
     // accept byte (nonzero: accept MSG_FILTER_OPEN), filter handle u32
-    kHostAnswer,
-    kCount,
+    hostAnswer,
+    count,
 };
 
 // Which window a call names: null, the host's window, a second live window,
 // a window already destroyed, or any handle (a u32 follows).
-enum class WindowChoice : std::uint8_t { kNull, kHost, kOther, kDestroyed, kRaw, kCount };
+enum class WindowChoice : std::uint8_t { null, host, other, destroyed, raw, count };
 
 class ScriptReader {
   public:

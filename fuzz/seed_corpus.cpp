@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "fuzz/host_call_script.h"
+#include "intake/stream_filter_client.h"
 #include "tools/encoder/demo_recording.h"
 #include "tools/encoder/descriptors.h"
 #include "tools/encoder/page_builder.h"
@@ -33,7 +34,7 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 using encoder::DataUnit;
 
-constexpr std::size_t maxRecord = 10000;
+constexpr auto maxRecord = static_cast<std::size_t>(filterMaxRecord);
 constexpr std::size_t streamPiece = 64 * 1024;  // the stream target's input limit
 constexpr std::size_t recordsPerStream = 40;
 
@@ -97,7 +98,7 @@ Bytes DemoStream(unsigned seconds) {
 }
 
 void AddPage(std::vector<DataUnit>& units, const encoder::PageBuilder& page,
-             std::uint8_t dataUnitId = encoder::kNonSubtitleData) {
+             std::uint8_t dataUnitId = encoder::nonSubtitleData) {
     for (const encoder::TeletextPacket& packet : page.Packets()) {
         units.push_back(encoder::EncodeDataUnit(packet, {.dataUnitId = dataUnitId}));
     }
@@ -123,8 +124,8 @@ std::vector<Bytes> DecoderRecords() {
         std::vector<DataUnit> units;
         encoder::PageBuilder subtitle(0x888);
         subtitle.Header("").Row(20, "\x0b\x0b FIRST LINE").Row(22, "\x0b\x0b SECOND LINE");
-        AddPage(units, subtitle, encoder::kSubtitleData);
-        AddPage(units, Closing(0x8FF), encoder::kSubtitleData);
+        AddPage(units, subtitle, encoder::subtitleData);
+        AddPage(units, Closing(0x8FF), encoder::subtitleData);
         records.push_back(encoder::EncodePes({.pts = (1ULL << 33) - 1}, units));
     }
     {
@@ -153,7 +154,7 @@ std::vector<Bytes> DecoderRecords() {
             AddPage(units, Closing(static_cast<std::uint16_t>(page | 0xFF)));
         }
         Bytes record = encoder::EncodePes({.pts = 1}, units);
-        while (record.size() + 46 <= maxRecord) {
+        while (record.size() + std::tuple_size_v<DataUnit> <= maxRecord) {
             const DataUnit stuffing = encoder::StuffingUnit();
             record.insert(record.end(), stuffing.begin(), stuffing.end());
         }
@@ -177,30 +178,30 @@ std::vector<Bytes> DecoderRecords() {
 // data, fetches of the pages it carries, and the stop.
 Bytes SessionScript(const TeletextRecords& stream, bool accept, std::int32_t option) {
     ScriptWriter script;
-    script.Call(HostCall::kHostAnswer).Byte(accept ? 1 : 0).U32(0x00C0FFEE);
-    script.Call(HostCall::kGetInfo).Window(WindowChoice::kHost).Byte(36).U16(120).U32(0x12345);
-    script.Call(HostCall::kGetSubInfo).Byte(36).U32(0).U32(0).Byte(0).Byte(1);
-    script.Call(HostCall::kEnable)
-        .Window(WindowChoice::kHost)
+    script.Call(HostCall::hostAnswer).Byte(accept ? 1 : 0).U32(0x00C0FFEE);
+    script.Call(HostCall::getInfo).Window(WindowChoice::host).Byte(36).U16(120).U32(0x12345);
+    script.Call(HostCall::getSubInfo).Byte(36).U32(0).U32(0).Byte(0).Byte(1);
+    script.Call(HostCall::enable)
+        .Window(WindowChoice::host)
         .U32(0x8001)
         .U32(static_cast<std::uint32_t>(option));
     std::string language = stream.language;
     language.resize(4, '\0');
-    script.Call(HostCall::kSetChannel).Byte(0).U32(stream.pid);
+    script.Call(HostCall::setChannel).Byte(0).U32(stream.pid);
     for (const char c : language) script.Byte(static_cast<std::uint8_t>(c));
     script.Byte(stream.subtitleBcd).Byte(stream.subtitleMagazine).Byte(2);
-    script.Call(HostCall::kStart).U32(0);
+    script.Call(HostCall::start).U32(0);
     for (std::size_t i = 0; i < std::min(stream.records.size(), recordsPerStream); ++i) {
         const Bytes& record = stream.records[i];
-        script.Call(HostCall::kStreamData).U16(static_cast<std::uint16_t>(record.size()));
+        script.Call(HostCall::streamData).U16(static_cast<std::uint16_t>(record.size()));
         script.Bytes(record);
     }
     for (const std::uint32_t page : {100u, 101u, 102u, 103u, 888u, 899u}) {
-        script.Call(HostCall::kGetPage).U32(page).U32(0);
-        script.Call(HostCall::kGetPage).U32(page).U32(1);
+        script.Call(HostCall::getPage).U32(page).U32(0);
+        script.Call(HostCall::getPage).U32(page).U32(1);
     }
-    script.Call(HostCall::kGetSubInfo).Byte(36).U32(0).U32(0).Byte(1).Byte(0);
-    script.Call(HostCall::kStop);
+    script.Call(HostCall::getSubInfo).Byte(36).U32(0).U32(0).Byte(1).Byte(0);
+    script.Call(HostCall::stop);
     return script.Script();
 }
 
@@ -208,38 +209,38 @@ Bytes SessionScript(const TeletextRecords& stream, bool accept, std::int32_t opt
 // notification window moving between windows, live and gone.
 Bytes EdgeScript(const TeletextRecords& stream) {
     ScriptWriter script;
-    script.Call(HostCall::kGetInfo).Window(WindowChoice::kHost).Byte(35).U16(120).U32(1);
-    script.Call(HostCall::kGetInfo).Window(WindowChoice::kHost).Byte(36).U16(119).U32(1);
-    script.Call(HostCall::kGetInfo).Window(WindowChoice::kHost).Byte(36).U16(120).U32(0);
-    script.Call(HostCall::kGetSubInfo).Byte(36).U32(7).U32(3).Byte(1).Byte(2).U32(99);
-    script.Call(HostCall::kStart).U32(1);
-    script.Call(HostCall::kSetChannel).Byte(0).U32(16).U32(0).Byte(0).Byte(0).Byte(0);
-    script.Call(HostCall::kSetChannel).Byte(0).U32(17).U32(0x00657266).Byte(0x99).Byte(9).Byte(2);
-    script.Call(HostCall::kEnable).Window(WindowChoice::kOther).U32(0x8001).U32(15);
+    script.Call(HostCall::getInfo).Window(WindowChoice::host).Byte(35).U16(120).U32(1);
+    script.Call(HostCall::getInfo).Window(WindowChoice::host).Byte(36).U16(119).U32(1);
+    script.Call(HostCall::getInfo).Window(WindowChoice::host).Byte(36).U16(120).U32(0);
+    script.Call(HostCall::getSubInfo).Byte(36).U32(7).U32(3).Byte(1).Byte(2).U32(99);
+    script.Call(HostCall::start).U32(1);
+    script.Call(HostCall::setChannel).Byte(0).U32(16).U32(0).Byte(0).Byte(0).Byte(0);
+    script.Call(HostCall::setChannel).Byte(0).U32(17).U32(0x00657266).Byte(0x99).Byte(9).Byte(2);
+    script.Call(HostCall::enable).Window(WindowChoice::other).U32(0x8001).U32(15);
     for (std::size_t i = 0; i < std::min(stream.records.size(), recordsPerStream / 2); ++i) {
         const Bytes& record = stream.records[i];
-        script.Call(HostCall::kStreamData).U16(static_cast<std::uint16_t>(record.size()));
+        script.Call(HostCall::streamData).U16(static_cast<std::uint16_t>(record.size()));
         script.Bytes(record);
         if (i % 5 == 4) {
             const auto window = static_cast<WindowChoice>(i / 5 % 4);
-            script.Call(HostCall::kEnable)
+            script.Call(HostCall::enable)
                 .Window(window)
                 .U32(0x8001)
                 .U32(static_cast<std::uint32_t>(i));
         }
     }
-    script.Call(HostCall::kStreamData).U16(0xFFFF);
-    script.Call(HostCall::kHostAnswer).Byte(0).U32(0);
-    script.Call(HostCall::kSetChannel)
+    script.Call(HostCall::streamData).U16(0xFFFF);
+    script.Call(HostCall::hostAnswer).Byte(0).U32(0);
+    script.Call(HostCall::setChannel)
         .Byte(0)
         .U32(stream.pid)
         .U32(0x00646E75)
         .Byte(0x88)
         .Byte(0)
         .Byte(2);
-    script.Call(HostCall::kGetInfo).Window(WindowChoice::kDestroyed).Byte(36).U16(120).U32(1);
-    script.Call(HostCall::kSetChannel).Byte(1).U32(0).U32(0).Byte(0).Byte(0).Byte(0);
-    script.Call(HostCall::kGetPage).U32(0x10064).U32(0x10000);
+    script.Call(HostCall::getInfo).Window(WindowChoice::destroyed).Byte(36).U16(120).U32(1);
+    script.Call(HostCall::setChannel).Byte(1).U32(0).U32(0).Byte(0).Byte(0).Byte(0);
+    script.Call(HostCall::getPage).U32(0x10064).U32(0x10000);
     return script.Script();
 }
 
@@ -253,9 +254,9 @@ std::vector<Bytes> FaultStreams(const TeletextRecords& demo) {
     pmt.pcrPid = 0x0300;
     pmt.streams.push_back({0x06, 0x0300, encoder::TeletextDescriptor(entries)});
     pmt.streams.push_back(
-        {0x06, 0x0301, encoder::TeletextDescriptor(entries, encoder::kVbiTeletextDescriptorTag)});
-    const encoder::Fault faults[] = {encoder::Fault::kContinuityJump,
-                                     encoder::Fault::kTransportError, encoder::Fault::kDuplicate};
+        {0x06, 0x0301, encoder::TeletextDescriptor(entries, encoder::vbiTeletextDescriptorTag)});
+    const encoder::Fault faults[] = {encoder::Fault::continuityJump, encoder::Fault::transportError,
+                                     encoder::Fault::duplicate};
     for (const encoder::Fault fault : faults) {
         encoder::TsMuxer mux;
         std::vector<std::uint8_t> badPmt = encoder::PmtSection(pmt);

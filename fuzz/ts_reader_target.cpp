@@ -55,7 +55,7 @@ Reading Read(std::span<const std::uint8_t> input, bool inPieces) {
         if (pes.size() < 3 || pes[0] != 0 || pes[1] != 0 || pes[2] != 1) {
             Fail("PES without its start code");
         }
-        if (pes.size() > ts::PesAssembler::kMaxPesSize) Fail("PES above the size limit");
+        if (pes.size() > ts::PesAssembler::maxPesSize) Fail("PES above the size limit");
         reading.pes.push_back({pid, std::vector<std::uint8_t>(pes.begin(), pes.end())});
     });
     if (inPieces) {
@@ -107,7 +107,7 @@ void ReadAsDatagrams(std::span<const std::uint8_t> input) {
 void TsReaderInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> input(data, size);
     const Reading whole = Read(input, false);
-    if (whole.stats.packets * ts::kPacketSize + whole.stats.skippedBytes != size) {
+    if (whole.stats.packets * ts::packetSize + whole.stats.skippedBytes != size) {
         Fail("bytes neither in a packet nor skipped");
     }
     const Reading pieces = Read(input, true);

@@ -10,9 +10,6 @@
 namespace ttx {
 namespace {
 
-// Above this fill, in percent, the producer's record is dropped.
-constexpr std::int32_t dropThreshold = 97;
-
 std::int32_t OffsetIn(const std::uint8_t* ring, const std::uint8_t* position) {
     return static_cast<std::int32_t>(position - ring);
 }
@@ -43,7 +40,7 @@ std::int32_t BufferedWorker::FillPercent() {
 
 bool BufferedWorker::PushRecord(const std::uint8_t* data, std::int32_t length, std::uint8_t tag) {
     if (stopEvent.IsSet()) return true;
-    if (FillPercent() > dropThreshold) {
+    if (FillPercent() > dropThresholdPercent) {
         ++dropped;
         platform::SleepMilliseconds(1);
         return false;

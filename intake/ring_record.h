@@ -9,6 +9,9 @@
 
 namespace ttx {
 
+// Above this fill, in percent of the ring, the producer's record is dropped.
+inline constexpr std::int32_t dropThresholdPercent = 97;
+
 struct RingRecord {
     static constexpr std::int32_t headerSize = 5;
 

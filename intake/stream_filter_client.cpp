@@ -4,16 +4,12 @@
 
 #include "intake/host_interface.h"
 #include "platform/module.h"
+#include "teletext/pes_layout.h"
 
 namespace ttx {
 namespace {
 
-constexpr std::int32_t filterRingSize = 100000;
-constexpr std::int32_t filterMaxRecord = 10000;
 constexpr std::size_t modulePathSize = 260;
-
-// private_stream_1 of ISO/IEC 13818-1, the stream_id of DVB teletext PES.
-constexpr std::uint8_t privateStream1 = 0xBD;
 
 }  // namespace
 
@@ -37,7 +33,7 @@ bool StreamFilterClient::OpenFilter(std::uint32_t pid) {
     filterRequest.filterHandle = 0;
     filterRequest.five = 5;
     filterRequest.allOnes = 0xFF;
-    filterRequest.streamId = privateStream1;
+    filterRequest.streamId = pes::privateStream1;
     filterRequest.zero54 = 0;
     filterRequest.three = 3;
     filterRequest.one = 1;

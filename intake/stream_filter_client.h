@@ -11,6 +11,11 @@
 
 namespace ttx {
 
+// The ring that OpenFilter starts the worker with, in bytes, and the largest
+// record it takes: one PES packet per record.
+inline constexpr std::int32_t filterRingSize = 100000;
+inline constexpr std::int32_t filterMaxRecord = 10000;
+
 class StreamFilterClient : public BufferedWorker {
   public:
     StreamFilterClient();

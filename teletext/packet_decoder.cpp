@@ -1,30 +1,15 @@
 // The packet decoder: PES packets of DVB teletext (ISO/IEC 13818-1, EN 300
 // 472) into rows of the page that each magazine is assembling (ETS 300 706).
 // A page is complete when the next page header of its magazine arrives.
+#include "teletext/packet_decoder.h"
+
 #include <cstring>
 
-#include "platform/window_message.h"
 #include "teletext/hamming_tables.h"
-#include "teletext/teletext_parser.h"
+#include "teletext/pes_layout.h"
 
 namespace ttx {
 namespace {
-
-// PES header (ISO/IEC 13818-1).
-constexpr std::int32_t streamIdOffset = 3;
-constexpr std::int32_t ptsFlagsOffset = 7;
-constexpr std::int32_t headerLengthOffset = 8;
-constexpr std::int32_t ptsOffset = 9;
-constexpr std::uint8_t privateStream1 = 0xBD;
-
-// Data units (EN 300 472): an id, a length, and a teletext packet of 44
-// bytes: field and line, framing code, two address bytes and 40 data bytes.
-constexpr std::int32_t dataUnitSize = 46;
-constexpr std::uint8_t teletextUnit = 0x02;
-constexpr std::uint8_t subtitleUnit = 0x03;
-constexpr std::uint8_t teletextUnitLength = 0x2C;
-constexpr std::int32_t addressOffset = 4;
-constexpr std::int32_t dataOffset = 6;
 
 constexpr int firstExtensionRow = 26;
 
@@ -58,60 +43,54 @@ constexpr std::uint64_t dataBits = 0x7F7F7F7F7F7F7F7Fu;
 
 }  // namespace
 
-std::int64_t TeletextParser::ReadPts(const std::uint8_t* packet) {
-    if ((packet[ptsFlagsOffset] & 0x80) == 0) return -1;
-    const std::uint8_t* pts = packet + ptsOffset;
-    return static_cast<std::int64_t>(pts[0] & 0x0E) << 29 |
-           static_cast<std::int64_t>(pts[1]) << 22 |
-           static_cast<std::int64_t>(pts[2] & 0xFE) << 14 | static_cast<std::int64_t>(pts[3]) << 7 |
-           static_cast<std::int64_t>(pts[4] >> 1);
+std::int64_t PacketDecoder::ReadPts(const std::uint8_t* packet) {
+    if ((packet[pes::ptsFlagsOffset] & pes::ptsFlag) == 0) return -1;
+    return pes::PtsFromBytes(packet + pes::ptsOffset);
 }
 
-void TeletextParser::DecodePacket(const std::uint8_t* data, std::int32_t length, std::uint8_t) {
-    if (resetting) return;
+void PacketDecoder::DecodePacket(const std::uint8_t* data, std::int32_t length, bool readsPts,
+                                 PageSink& sink) {
     // Too short for the header fields read below: nothing of it is used.
-    if (length <= headerLengthOffset) return;
-    if (data[streamIdOffset] != privateStream1) return;
-    if (subtitlePage > 0) {
-        const bool ptsFlagged = (data[ptsFlagsOffset] & 0x80) != 0;
-        if (ptsFlagged && length < ptsOffset + 5) return;
+    if (length <= pes::headerLengthOffset) return;
+    if (data[pes::streamIdOffset] != pes::privateStream1) return;
+    if (readsPts) {
+        const bool ptsFlagged = (data[pes::ptsFlagsOffset] & pes::ptsFlag) != 0;
+        if (ptsFlagged && length < pes::ptsOffset + pes::ptsSize) return;
         const std::int64_t pts = ReadPts(data);
         if (pts > 0) lastPts = pts;
     }
 
-    const std::int32_t headerLength = data[headerLengthOffset];
+    const std::int32_t unitsOffset = pes::DataUnitsOffset(data[pes::headerLengthOffset]);
     // The bytes after the data_identifier; the PES_packet_length is not used.
-    const std::int32_t remaining = length - headerLength - 10;
-    if (remaining < dataUnitSize) return;
-    const std::int32_t units = remaining / dataUnitSize;
-    const std::uint8_t* unit = data + 10 + headerLength;
+    const std::int32_t remaining = length - unitsOffset;
+    if (remaining < pes::dataUnitSize) return;
+    const std::int32_t units = remaining / pes::dataUnitSize;
+    const std::uint8_t* unit = data + unitsOffset;
 
-    for (std::int32_t n = 0; n < units; ++n, unit += dataUnitSize) {
-        if ((unit[0] != teletextUnit && unit[0] != subtitleUnit) || unit[1] != teletextUnitLength) {
-            continue;
-        }
-        const std::uint8_t a = Ham(unit[addressOffset]);
-        const std::uint8_t b = Ham(unit[addressOffset + 1]);
+    for (std::int32_t n = 0; n < units; ++n, unit += pes::dataUnitSize) {
+        if (!pes::IsTeletextUnit(unit)) continue;
+        const std::uint8_t a = Ham(unit[pes::addressOffset]);
+        const std::uint8_t b = Ham(unit[pes::addressOffset + 1]);
         const int magazine = a & 0x07;
         const int packetNumber = (a >> 3) | (b << 1);
         if (packetNumber >= pageRows) continue;  // packets 30 and 31 are not used
         if (packetNumber == 0) {
-            HandlePageHeader(unit, magazine);
+            HandlePageHeader(unit, magazine, sink);
             continue;
         }
         StoreRow(unit, magazines[magazine], packetNumber);
     }
 }
 
-void TeletextParser::HandlePageHeader(const std::uint8_t* unit, int magazine) {
-    const std::uint8_t* header = unit + dataOffset;
+void PacketDecoder::HandlePageHeader(const std::uint8_t* unit, int magazine, PageSink& sink) {
+    const std::uint8_t* header = unit + pes::dataOffset;
     const std::uint8_t units = Ham(header[0]);
     const std::uint8_t tens = Ham(header[1]);
     const std::uint8_t s1 = Ham(header[2]);
     const std::uint8_t s2 = Ham(header[3]);
 
     MagazineBuffer& buffer = magazines[magazine];
-    if (buffer.HasPageOpen()) CompletePage(buffer);
+    if (buffer.HasPageOpen()) CompletePage(buffer, sink);
     // A page number with a digit above 9 (hex pages, or an uncorrectable
     // digit) is not kept: the magazine stays without a page open.
     if (tens > 9 || units > 9) return;
@@ -122,16 +101,8 @@ void TeletextParser::HandlePageHeader(const std::uint8_t* unit, int magazine) {
     StoreRow(unit, buffer, 0);
 }
 
-void TeletextParser::CompletePage(MagazineBuffer& buffer) {
-    if (buffer.record.pageNumber == subtitlePage) EmitSubtitle(buffer);
-    const platform::WindowHandle window = notifyWindow;
-    if (window != 0) {
-        StorePage(buffer);
-        const auto code = static_cast<platform::MessageParam>(buffer.record.pageNumber * 100u +
-                                                              buffer.record.subpageNumber);
-        platform::PostWindowMessage(window, notifyMessage, code,
-                                    static_cast<platform::MessageParam>(pageCount.load()));
-    }
+void PacketDecoder::CompletePage(MagazineBuffer& buffer, PageSink& sink) {
+    sink.PageCompleted(buffer);
     // Only the page's number and which rows arrived are cleared: a row is
     // read again only once it arrives again, and then all of it is written.
     buffer.record.pageNumber = 0;
@@ -139,8 +110,8 @@ void TeletextParser::CompletePage(MagazineBuffer& buffer) {
     std::memset(buffer.rowPresent, 0, sizeof buffer.rowPresent);
 }
 
-void TeletextParser::StoreRow(const std::uint8_t* unit, MagazineBuffer& buffer, int packetNumber) {
-    const std::uint8_t* bytes = unit + dataOffset;
+void PacketDecoder::StoreRow(const std::uint8_t* unit, MagazineBuffer& buffer, int packetNumber) {
+    const std::uint8_t* bytes = unit + pes::dataOffset;
     std::uint8_t* row = buffer.record.rows[packetNumber];
     if (packetNumber < firstExtensionRow) {
         // All 40 bytes are read before any is written, which spares the
@@ -155,5 +126,7 @@ void TeletextParser::StoreRow(const std::uint8_t* unit, MagazineBuffer& buffer, 
     }
     buffer.rowPresent[packetNumber] = 1;
 }
+
+void PacketDecoder::ClearMagazines() { std::memset(magazines, 0, sizeof magazines); }
 
 }  // namespace ttx

@@ -4,14 +4,11 @@
 // pass unconverted.
 #include "teletext/page_rendering.h"
 
-#include "teletext/teletext_parser.h"
+#include "teletext/spacing_attributes.h"
 
 namespace ttx {
 namespace {
 
-constexpr std::uint8_t concealDisplay = 0x18;
-constexpr std::uint8_t contiguousMosaic = 0x19;
-constexpr std::uint8_t separatedMosaic = 0x1A;
 constexpr std::uint16_t blank = 0x20;
 // Row 0, columns 0 to 7: the page header's address and control bytes.
 constexpr int headerControlColumns = 8;
@@ -19,21 +16,21 @@ constexpr int headerControlColumns = 8;
 // The cell of a spacing attribute (a byte below 0x20), and its effect on
 // the row's modes.
 std::uint16_t AttributeCell(std::uint8_t b, bool& mosaicMode, bool& concealMode) {
-    if (b <= 0x07) {  // alphanumeric colour
+    if (b <= attribute::alphanumericWhite) {
         mosaicMode = false;
         concealMode = false;
         return static_cast<std::uint16_t>(markerColour + b);
     }
-    if (b >= 0x10 && b <= 0x17) {  // mosaic colour
+    if (b >= attribute::mosaicBlack && b <= attribute::mosaicWhite) {
         mosaicMode = true;
         concealMode = false;
         return b;
     }
-    if (b == concealDisplay) {
+    if (b == attribute::concealDisplay) {
         concealMode = true;
         return blank;
     }
-    if (b == contiguousMosaic || b == separatedMosaic) mosaicMode = true;
+    if (b == attribute::contiguousMosaic || b == attribute::separatedMosaic) mosaicMode = true;
     return concealMode ? blank : b;
 }
 
@@ -44,7 +41,7 @@ void RenderRow(const std::uint8_t* bytes, int firstColumn, const CharTable& tabl
     bool concealMode = false;
     for (int column = firstColumn; column < rowColumns; ++column) {
         const std::uint8_t b = bytes[column];
-        if (b < 0x20) {
+        if (b < attribute::firstCharacter) {
             cells[column] = AttributeCell(b, mosaicMode, concealMode);
         } else if (concealMode) {
             cells[column] = blank;
@@ -56,13 +53,7 @@ void RenderRow(const std::uint8_t* bytes, int firstColumn, const CharTable& tabl
 
 }  // namespace
 
-bool TeletextParser::RenderPage(std::int32_t page, std::int32_t subpage, std::uint16_t* cells) {
-    LockGuard guard(pageLock);
-    const std::int32_t index =
-        FindPage(static_cast<std::uint16_t>(page), static_cast<std::uint16_t>(subpage));
-    if (index == -1) return false;
-    const PageRecord& record = pages[index];
-    const CharTable& table = *pageCharset.load();
+void RenderRecord(const PageRecord& record, const CharTable& table, std::uint16_t* cells) {
     // The header's address and control bytes pass as they are stored and
     // leave the modes alone: the header row is rendered from column 8.
     for (int column = 0; column < headerControlColumns; ++column)
@@ -71,7 +62,6 @@ bool TeletextParser::RenderPage(std::int32_t page, std::int32_t subpage, std::ui
     for (int row = 1; row < pageRows; ++row) {
         RenderRow(record.rows[row], 0, table, cells + row * rowColumns);
     }
-    return true;
 }
 
 }  // namespace ttx

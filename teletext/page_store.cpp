@@ -1,12 +1,12 @@
 // The page store: one record per page and subpage received on the channel,
 // replaced in place when the page comes again, grown 300 records at a time,
 // with an index from each page number to its entries.
+#include "teletext/page_store.h"
+
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 
 #include "platform/module.h"
-#include "teletext/teletext_parser.h"
 
 namespace ttx {
 namespace {
@@ -93,7 +93,11 @@ void Link(const StoreIndex& index, std::uint16_t pageNumber, std::int32_t entry)
 
 }  // namespace
 
-std::int32_t TeletextParser::FindPage(std::uint16_t pageNumber, std::uint16_t subpageNumber) const {
+PageStore::PageStore(const std::atomic<bool>& resettingFlag) : resetting(resettingFlag) {}
+
+PageStore::~PageStore() { Release(); }
+
+std::int32_t PageStore::FindPage(std::uint16_t pageNumber, std::uint16_t subpageNumber) const {
     const std::int32_t count = pageCount;
     if (count == 0) return -1;
     const std::uint32_t key = KeyOf(pageNumber, subpageNumber);
@@ -108,14 +112,13 @@ std::int32_t TeletextParser::FindPage(std::uint16_t pageNumber, std::uint16_t su
     return -1;
 }
 
-std::int32_t TeletextParser::StorePage(const MagazineBuffer& buffer) {
-    LockGuard guard(pageLock);
+std::int32_t PageStore::StorePage(const MagazineBuffer& buffer) {
     std::int32_t index = FindPage(buffer.record.pageNumber, buffer.record.subpageNumber);
     if (resetting) return -1;
     if (index == -1) {
         // Without memory for a larger store the page is dropped and the
         // stored pages stay as they are.
-        if (pageCount == pageCapacity && !GrowStore()) return -1;
+        if (pageCount == pageCapacity && !Grow()) return -1;
         index = pageCount;
         if (Indexed(buffer.record.pageNumber)) {
             Link(IndexIn(pageKeys, pageCapacity), buffer.record.pageNumber, index);
@@ -136,7 +139,7 @@ std::int32_t TeletextParser::StorePage(const MagazineBuffer& buffer) {
     return index;
 }
 
-bool TeletextParser::GrowStore() {
+bool PageStore::Grow() {
     const std::int32_t capacity = pageCapacity + storeGrowth;
     auto* grown = static_cast<PageRecord*>(
         platform::HeapAllocate(static_cast<std::size_t>(capacity) * sizeof(PageRecord)));
@@ -166,6 +169,15 @@ bool TeletextParser::GrowStore() {
     pageKeys = grownKeys;
     pageCapacity = capacity;
     return true;
+}
+
+void PageStore::Release() {
+    pageCount = 0;
+    platform::HeapRelease(pages);
+    platform::HeapRelease(pageKeys);
+    pages = nullptr;
+    pageKeys = nullptr;
+    pageCapacity = 0;
 }
 
 }  // namespace ttx

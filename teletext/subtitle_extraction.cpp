@@ -1,9 +1,8 @@
 // Subtitle extraction: up to three lines of UTF-16 text from rows 5 to 24 of
-// a completed subtitle page, sent to the host when the text changed.
-#include <cstring>
+// a completed subtitle page, taken when the text changed.
+#include "teletext/subtitle_extraction.h"
 
-#include "intake/host_interface.h"
-#include "teletext/teletext_parser.h"
+#include <cstring>
 
 namespace ttx {
 namespace {
@@ -13,9 +12,8 @@ constexpr int lastSubtitleRow = 24;
 
 }  // namespace
 
-void TeletextParser::EmitSubtitle(const MagazineBuffer& buffer) {
+bool SubtitleExtractor::Extract(const MagazineBuffer& buffer, const CharTable& table) {
     std::uint16_t text[subtitleUnits] = {};
-    const CharTable& table = *subtitleCharset.load();
     int lines = 0;
     for (int row = firstSubtitleRow; row <= lastSubtitleRow && lines < subtitleLines; ++row) {
         const std::uint8_t* bytes = buffer.record.rows[row];
@@ -25,20 +23,22 @@ void TeletextParser::EmitSubtitle(const MagazineBuffer& buffer) {
         for (int column = 0; column < rowColumns; ++column) line[column] = table[bytes[column]];
         ++lines;
     }
-    if (lines == 0) return;
-    if (std::memcmp(text, lastSubtitle, sizeof text) == 0) return;
-    // Once the worker is told to stop, a host that stopped the module from
-    // its handler of the last text has had its reply and may still be reading
-    // the record: the record is not written again, nor anything sent.
-    if (StopSignalled()) return;
-    std::memcpy(lastSubtitle, text, sizeof text);
-
-    subtitleRecord = SubtitleText{};
-    subtitleRecord.size = sizeof(SubtitleText);
-    subtitleRecord.pts = lastPts;
-    std::memcpy(subtitleRecord.text, text, sizeof text);
-    subtitleRecord.hostDeviceId = hostDeviceId;
-    SendHostRequest(MSG_SUBTITLE_TEXT, reinterpret_cast<platform::MessageParam>(&subtitleRecord));
+    if (lines == 0) return false;
+    if (std::memcmp(text, lastSubtitle, sizeof text) == 0) return false;
+    std::memcpy(pending, text, sizeof text);
+    return true;
 }
+
+const SubtitleText& SubtitleExtractor::Commit(std::int64_t pts, std::uint32_t hostDeviceId) {
+    std::memcpy(lastSubtitle, pending, sizeof pending);
+    record = SubtitleText{};
+    record.size = sizeof(SubtitleText);
+    record.pts = pts;
+    std::memcpy(record.text, pending, sizeof pending);
+    record.hostDeviceId = hostDeviceId;
+    return record;
+}
+
+void SubtitleExtractor::Clear() { std::memset(lastSubtitle, 0, sizeof lastSubtitle); }
 
 }  // namespace ttx

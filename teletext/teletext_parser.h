@@ -11,13 +11,16 @@
 #include "intake/stream_filter_client.h"
 #include "intake/sync_lock.h"
 #include "platform/window_message.h"
+#include "teletext/packet_decoder.h"
 #include "teletext/page_record.h"
-#include "teletext/subtitle_text.h"
+#include "teletext/page_store.h"
+#include "teletext/subtitle_extraction.h"
 
 namespace ttx {
 
-inline constexpr int magazineCount = 8;
-
+// The decoding steps (packet decoder, page store, subtitle extraction, page
+// rendering) are its members; the parser gives them their thread, their lock
+// and their way to the host.
 class TeletextParser : public StreamFilterClient {
   public:
     // resetting raised, no store, no worker, no tables yet.
@@ -49,17 +52,15 @@ class TeletextParser : public StreamFilterClient {
     // and subpage are compared by their low 16 bits.
     bool RenderPage(std::int32_t page, std::int32_t subpage, std::uint16_t* cells);
 
-    // Worker thread: decodes one PES packet (see packet_decoder.cpp).
+    // Worker thread: decodes one PES packet unless resetting is raised. Each
+    // page completed goes to EmitSubtitle when it is the subtitle page, and
+    // while a notification window is set to StorePage and is notified.
     void DecodePacket(const std::uint8_t* data, std::int32_t length, std::uint8_t tag);
 
-    // The 33-bit PTS of a PES packet, or -1 when it carries none. Reads byte
-    // 7 and, when a PTS is flagged, bytes 9 to 13.
-    static std::int64_t ReadPts(const std::uint8_t* packet);
-
     std::int32_t SubtitlePage() const { return subtitlePage.load(); }
-    std::int32_t PageCount() const { return pageCount.load(); }
+    std::int32_t PageCount() const { return store.PageCount(); }
     std::int32_t PageCapacity();
-    std::int64_t LastPts() const { return lastPts; }
+    std::int64_t LastPts() const { return decoder.LastPts(); }
 
   protected:
     // Caller holds pageLock: index of the stored page with both numbers, or -1.
@@ -71,32 +72,18 @@ class TeletextParser : public StreamFilterClient {
     void EmitSubtitle(const MagazineBuffer& buffer);
 
   private:
-    void HandlePageHeader(const std::uint8_t* unit, int magazine);
-    void CompletePage(MagazineBuffer& buffer);
-    void StoreRow(const std::uint8_t* unit, MagazineBuffer& buffer, int packetNumber);
-    bool GrowStore();
-    void ReleaseStore();
+    void CompletePage(const MagazineBuffer& buffer);
 
     SyncLock pageLock;
-    PageRecord* pages = nullptr;  // guarded by pageLock
-    // Guarded by pageLock: pageNumber << 16 | subpageNumber of each entry of
-    // pages, side by side, so that a lookup scans 4 bytes an entry.
-    std::uint32_t* pageKeys = nullptr;
-    std::atomic<std::int32_t> pageCount{0};  // written under pageLock, read whole outside it
-    std::int32_t pageCapacity = 0;           // guarded by pageLock
+    PageStore store{resetting};  // guarded by pageLock
     std::atomic<bool> resetting{true};
     std::atomic<std::int32_t> subtitlePage{0};
-    std::uint16_t lastSubtitle[subtitleUnits] = {};
-    std::int64_t lastPts = 0;
-    MagazineBuffer magazines[magazineCount] = {};
+    SubtitleExtractor subtitles;  // worker thread, cleared by SetChannel
+    PacketDecoder decoder;        // worker thread, cleared by SetChannel
     std::atomic<platform::WindowHandle> notifyWindow{0};
     std::atomic<std::uint32_t> notifyMessage{0};
     std::atomic<const CharTable*> subtitleCharset{nullptr};
     std::atomic<const CharTable*> pageCharset{nullptr};
-    // The record of the last MSG_SUBTITLE_TEXT. It lives here rather than on
-    // the worker's stack: a host that stops the module from its handler gets
-    // a reply before it returns, and may still be reading the record.
-    SubtitleText subtitleRecord = {};
 };
 
 }  // namespace ttx

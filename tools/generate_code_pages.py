@@ -14,11 +14,11 @@ import pathlib
 
 # (C++ name, Python codec, bytes given a code point other than their own value)
 CODE_PAGES = [
-    ("kWindows1250UpperHalf", "cp1250", {}),
-    ("kWindows1251UpperHalf", "cp1251", {}),
-    ("kWindows1252UpperHalf", "cp1252", {}),
-    ("kWindows1254UpperHalf", "cp1254", {}),
-    ("kWindows1257UpperHalf", "cp1257", {0xA1: 0xF8FC, 0xA5: 0xF8FD}),
+    ("windows1250UpperHalf", "cp1250", {}),
+    ("windows1251UpperHalf", "cp1251", {}),
+    ("windows1252UpperHalf", "cp1252", {}),
+    ("windows1254UpperHalf", "cp1254", {}),
+    ("windows1257UpperHalf", "cp1257", {0xA1: 0xF8FC, 0xA5: 0xF8FD}),
 ]
 
 OUTPUT = pathlib.Path(__file__).resolve().parent.parent / "charsets" / "code_pages.h"

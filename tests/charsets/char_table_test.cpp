@@ -21,20 +21,20 @@ struct Substitution {
 };
 
 // Marks a position that keeps its ASCII character.
-constexpr std::uint16_t kDash = 0;
+constexpr std::uint16_t dash = 0;
 
-constexpr std::array<std::uint8_t, 13> kLatinPositions = {
+constexpr std::array<std::uint8_t, 13> latinPositions = {
     0x23, 0x24, 0x40, 0x5B, 0x5C, 0x5D, 0x5E, 0x5F, 0x60, 0x7B, 0x7C, 0x7D, 0x7E,
 };
 
-// A Latin option's code units at kLatinPositions, as listed; kDash keeps ASCII.
-using LatinUnits = std::array<std::uint16_t, kLatinPositions.size()>;
+// A Latin option's code units at latinPositions, as listed; dash keeps ASCII.
+using LatinUnits = std::array<std::uint16_t, latinPositions.size()>;
 
 std::vector<Substitution> Latin(const LatinUnits& units) {
     std::vector<Substitution> substitutions;
     for (std::size_t i = 0; i < units.size(); ++i) {
-        if (units[i] != kDash) {
-            substitutions.push_back({kLatinPositions[i], units[i]});
+        if (units[i] != dash) {
+            substitutions.push_back({latinPositions[i], units[i]});
         }
     }
     return substitutions;
@@ -52,7 +52,7 @@ std::vector<Substitution> Russian() {
           0x041A, 0x041B, 0x041C, 0x041D, 0x041E}},
         {0x50,
          {0x041F, 0x042F, 0x0420, 0x0421, 0x0422, 0x0423, 0x0416, 0x0412, 0x042C, 0x042A, 0x0417,
-          0x0428, 0x042D, kDash, 0x0427, 0x042B}},
+          0x0428, 0x042D, dash, 0x0427, 0x042B}},
         {0x60,
          {0x044E, 0x0430, 0x0431, 0x0446, 0x0434, 0x0435, 0x0444, 0x0433, 0x0445, 0x0438, 0x0439,
           0x043A, 0x043B, 0x043C, 0x043D, 0x043E}},
@@ -63,7 +63,7 @@ std::vector<Substitution> Russian() {
     std::vector<Substitution> substitutions;
     for (const Row& row : rows) {
         for (std::size_t i = 0; i < row.units.size(); ++i) {
-            if (row.units[i] != kDash) {
+            if (row.units[i] != dash) {
                 substitutions.push_back({static_cast<std::uint8_t>(row.first + i), row.units[i]});
             }
         }
@@ -77,31 +77,31 @@ struct LatinCase {
 };
 
 // clang-format off
-const LatinCase kLatinCases[] = {
-    {1,  {kDash,  0x00FB, 0x00F3, 0x0074, 0x007A, 0x0079, 0x00ED,
+const LatinCase latinCases[] = {
+    {1,  {dash,  0x00FB, 0x00F3, 0x0074, 0x007A, 0x0079, 0x00ED,
           0x0072, 0x00E9, 0x00E1, 0x00EA, 0x00FA, 0x0073}},
-    {2,  {kDash,  kDash,  0x00C9, 0x00C6, 0x00D8, 0x00C5, 0x00DC,
-          kDash,  0x00E9, 0x00E6, 0x00F8, 0x00E5, 0x00FC}},
-    {3,  {kDash,  0x014C, 0x0053, 0x00C4, 0x00D5, 0x005A, 0x0055,
+    {2,  {dash,  dash,  0x00C9, 0x00C6, 0x00D8, 0x00C5, 0x00DC,
+          dash,  0x00E9, 0x00E6, 0x00F8, 0x00E5, 0x00FC}},
+    {3,  {dash,  0x014C, 0x0053, 0x00C4, 0x00D5, 0x005A, 0x0055,
           0x00D6, 0x0073, 0x00E4, 0x00F6, 0x007A, 0x00FC}},
     {4,  {0x00E9, 0x00EF, 0x00E0, 0x00EB, 0x00EA, 0x00FC, 0x00EE,
-          kDash,  0x00E8, 0x00E2, 0x00F4, 0x00FB, 0x00E7}},
-    {5,  {kDash,  kDash,  kDash,  0x00C4, 0x00D6, 0x00DC, kDash,
-          kDash,  kDash,  0x00E4, 0x00F6, 0x00FC, 0x00DF}},
-    {6,  {kDash,  kDash,  0x00E9, kDash,  0x00E7, kDash,  kDash,
-          kDash,  0x00F9, 0x00E0, 0x00F2, 0x00E8, 0x00EC}},
-    {7,  {kDash,  kDash,  0x0053, 0x0065, 0x0065, 0x005A, 0x0063,
+          dash,  0x00E8, 0x00E2, 0x00F4, 0x00FB, 0x00E7}},
+    {5,  {dash,  dash,  dash,  0x00C4, 0x00D6, 0x00DC, dash,
+          dash,  dash,  0x00E4, 0x00F6, 0x00FC, 0x00DF}},
+    {6,  {dash,  dash,  0x00E9, dash,  0x00E7, dash,  dash,
+          dash,  0x00F9, 0x00E0, 0x00F2, 0x00E8, 0x00EC}},
+    {7,  {dash,  dash,  0x0053, 0x0065, 0x0065, 0x005A, 0x0063,
           0x0075, 0x0073, 0x0061, 0x0075, 0x007A, 0x0069}},
-    {8,  {kDash,  0x0144, 0x0061, 0x005A, 0x0053, 0x004C, 0x0063,
+    {8,  {dash,  0x0144, 0x0061, 0x005A, 0x0053, 0x004C, 0x0063,
           0x006F, 0x0065, 0x007A, 0x0073, 0x0049, 0x007A}},
-    {9,  {0x0063, kDash,  0x0069, 0x00E1, 0x00E9, 0x00ED, 0x00F3,
-          0x00FA, kDash,  0x00FC, 0x006E, 0x00E9, 0x00E0}},
-    {10, {kDash,  kDash,  0x0054, 0x00C2, 0x0041, 0x00C4, 0x00CE,
+    {9,  {0x0063, dash,  0x0069, 0x00E1, 0x00E9, 0x00ED, 0x00F3,
+          0x00FA, dash,  0x00FC, 0x006E, 0x00E9, 0x00E0}},
+    {10, {dash,  dash,  0x0054, 0x00C2, 0x0041, 0x00C4, 0x00CE,
           0x0069, 0x0074, 0x00E2, 0x0073, 0x00E4, 0x00EE}},
-    {12, {kDash,  0x00FB, 0x00F3, 0x0074, 0x007A, 0x0079, 0x00ED,
+    {12, {dash,  0x00FB, 0x00F3, 0x0074, 0x007A, 0x0079, 0x00ED,
           0x0072, 0x00E9, 0x00E1, 0x00EA, 0x00FA, 0x0073}},
-    {13, {kDash,  kDash,  0x00C9, 0x00C4, 0x00D6, 0x00C5, 0x00DC,
-          kDash,  0x00E9, 0x00E4, 0x00F6, 0x00E5, 0x00FC}},
+    {13, {dash,  dash,  0x00C9, 0x00C4, 0x00D6, 0x00C5, 0x00DC,
+          dash,  0x00E9, 0x00E4, 0x00F6, 0x00E5, 0x00FC}},
     {14, {0x0054, 0x0067, 0x0049, 0x0053, 0x004F, 0x0043, 0x0055,
           0x0047, 0x0069, 0x0073, 0x006F, 0x0063, 0x0075}},
 };
@@ -114,7 +114,7 @@ struct NationalCase {
 
 std::vector<NationalCase> NationalCases() {
     std::vector<NationalCase> cases = {{11, Russian()}};
-    for (const LatinCase& c : kLatinCases) {
+    for (const LatinCase& c : latinCases) {
         cases.push_back({c.option, Latin(c.units)});
     }
     return cases;
@@ -220,12 +220,12 @@ TEST(CharTable, OnlyOptionsOneAndTwelveShareANationalTable) {
 // Run alone, as CTest does natively, these are the very first calls: every
 // caller must get the same table and see it completely filled.
 TEST(CharTable, ConcurrentFirstCallersGetTheSameCompleteTables) {
-    constexpr std::size_t kThreads = 8;
-    std::latch start(kThreads);
-    std::array<const CharTable*, kThreads> tables{};
-    std::array<CharTable, kThreads> copies{};
+    constexpr std::size_t threadCount = 8;
+    std::latch start(threadCount);
+    std::array<const CharTable*, threadCount> tables{};
+    std::array<CharTable, threadCount> copies{};
     std::vector<std::thread> threads;
-    for (std::size_t i = 0; i < kThreads; ++i) {
+    for (std::size_t i = 0; i < threadCount; ++i) {
         threads.emplace_back([&, i] {
             start.arrive_and_wait();
             tables[i] = CharTableFor(5);
@@ -235,7 +235,7 @@ TEST(CharTable, ConcurrentFirstCallersGetTheSameCompleteTables) {
     for (std::thread& thread : threads) {
         thread.join();
     }
-    for (std::size_t i = 0; i < kThreads; ++i) {
+    for (std::size_t i = 0; i < threadCount; ++i) {
         EXPECT_EQ(tables[i], CharTableFor(5));
         EXPECT_EQ(copies[i], *CharTableFor(5));
     }

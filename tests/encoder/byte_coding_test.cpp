@@ -10,12 +10,12 @@ namespace ttx::encoder {
 namespace {
 
 // Bit bN of ETS 300 706 (b1 first transmitted, held in bit 0).
-unsigned B(uint8_t byte, int n) { return byte >> (n - 1) & 1U; }
+unsigned B(std::uint8_t byte, int n) { return byte >> (n - 1) & 1U; }
 
 TEST(Hamming84, EveryCodewordPassesTheParityTestsAndCarriesItsNibble) {
-    for (uint8_t nibble = 0; nibble < 16; ++nibble) {
+    for (std::uint8_t nibble = 0; nibble < 16; ++nibble) {
         SCOPED_TRACE(int{nibble});
-        const uint8_t c = Hamming84(nibble);
+        const std::uint8_t c = Hamming84(nibble);
         // ETS 300 706 8.2: the four parity tests of the decoder all pass.
         EXPECT_EQ(B(c, 1) ^ B(c, 2) ^ B(c, 6) ^ B(c, 8), 1U);
         EXPECT_EQ(B(c, 2) ^ B(c, 3) ^ B(c, 4) ^ B(c, 8), 1U);
@@ -35,8 +35,8 @@ TEST(Hamming84, CodewordsOfZeroAndOneInBothBitOrders) {
 
 TEST(Hamming84, AnyTwoCodewordsDifferInAtLeastFourBits) {
     // Distance 4 is what lets a decoder correct one bit and detect two.
-    for (uint8_t a = 0; a < 16; ++a) {
-        for (uint8_t b = static_cast<uint8_t>(a + 1); b < 16; ++b) {
+    for (std::uint8_t a = 0; a < 16; ++a) {
+        for (std::uint8_t b = static_cast<std::uint8_t>(a + 1); b < 16; ++b) {
             SCOPED_TRACE(testing::Message() << int{a} << " " << int{b});
             EXPECT_GE(std::bitset<8>(Hamming84(a) ^ Hamming84(b)).count(), 4U);
         }
@@ -46,7 +46,7 @@ TEST(Hamming84, AnyTwoCodewordsDifferInAtLeastFourBits) {
 TEST(OddParity, EveryCharacterKeepsItsBitsAndHasAnOddCount) {
     for (unsigned ch = 0; ch < 128; ++ch) {
         SCOPED_TRACE(ch);
-        const uint8_t byte = OddParity(static_cast<uint8_t>(ch));
+        const std::uint8_t byte = OddParity(static_cast<std::uint8_t>(ch));
         EXPECT_EQ(byte & 0x7FU, ch);
         EXPECT_EQ(std::bitset<8>(byte).count() % 2, 1U);
     }
@@ -56,10 +56,10 @@ TEST(OddParity, EveryCharacterKeepsItsBitsAndHasAnOddCount) {
 
 TEST(ReverseBits, MovesEachBitToTheMirroredPosition) {
     for (int bit = 0; bit < 8; ++bit) {
-        EXPECT_EQ(ReverseBits(static_cast<uint8_t>(1U << bit)), 1U << (7 - bit));
+        EXPECT_EQ(ReverseBits(static_cast<std::uint8_t>(1U << bit)), 1U << (7 - bit));
     }
     for (unsigned byte = 0; byte < 256; ++byte) {
-        EXPECT_EQ(ReverseBits(ReverseBits(static_cast<uint8_t>(byte))), byte);
+        EXPECT_EQ(ReverseBits(ReverseBits(static_cast<std::uint8_t>(byte))), byte);
     }
     EXPECT_EQ(ReverseBits(0x27), 0xE4);  // the framing code in both orders
 }

@@ -27,9 +27,9 @@ TEST(DemoRecording, SameBytesOnEveryRun) {
 TEST(DemoRecording, WholePacketsOnly) {
     const std::string ts = Demo(3);
     ASSERT_FALSE(ts.empty());
-    ASSERT_EQ(ts.size() % kTsPacketSize, 0U);
-    for (size_t at = 0; at < ts.size(); at += kTsPacketSize) {
-        ASSERT_EQ(ts[at], 0x47) << "packet " << at / kTsPacketSize;
+    ASSERT_EQ(ts.size() % tsPacketSize, 0U);
+    for (std::size_t at = 0; at < ts.size(); at += tsPacketSize) {
+        ASSERT_EQ(ts[at], 0x47) << "packet " << at / tsPacketSize;
     }
 }
 

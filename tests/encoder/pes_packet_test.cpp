@@ -16,7 +16,7 @@ namespace {
 TEST(DataUnit, CarriesThePacketBitReversedAfterFraming) {
     const TeletextPacket packet = HeaderPacket({.magazine = 1, .display = "TEXT"});
     const DataUnit unit = EncodeDataUnit(
-        packet, {.dataUnitId = kSubtitleData, .fieldParity = false, .lineOffset = 21});
+        packet, {.dataUnitId = subtitleData, .fieldParity = false, .lineOffset = 21});
     EXPECT_EQ(unit[0], 0x03);
     EXPECT_EQ(unit[1], 0x2C);
     EXPECT_EQ(unit[2], 0xC0 | 21);  // reserved bits set, second field
@@ -24,7 +24,7 @@ TEST(DataUnit, CarriesThePacketBitReversedAfterFraming) {
     // Magazine 1 packet 0 as carried in the PES: Hamming 1 and 0 reversed.
     EXPECT_EQ(unit[4], 0x40);
     EXPECT_EQ(unit[5], 0xA8);
-    for (size_t i = 0; i < packet.size(); ++i) {
+    for (std::size_t i = 0; i < packet.size(); ++i) {
         EXPECT_EQ(unit[4 + i], ReverseBits(packet[i]));
     }
     EXPECT_EQ(EncodeDataUnit(packet)[2], 0xE0);  // first field, line undefined
@@ -36,22 +36,23 @@ TEST(DataUnit, CarriesThePacketBitReversedAfterFraming) {
 }
 
 // PTS as ISO/IEC 13818-1 table 2-21 lays out its 33 bits and markers.
-uint64_t ReadPts(const std::vector<uint8_t>& pes) {
-    return (uint64_t{pes[9]} >> 1 & 7) << 30 | uint64_t{pes[10]} << 22 |
-           (uint64_t{pes[11]} >> 1) << 15 | uint64_t{pes[12]} << 7 | uint64_t{pes[13]} >> 1;
+std::uint64_t ReadPts(const std::vector<std::uint8_t>& pes) {
+    return (std::uint64_t{pes[9]} >> 1 & 7) << 30 | std::uint64_t{pes[10]} << 22 |
+           (std::uint64_t{pes[11]} >> 1) << 15 | std::uint64_t{pes[12]} << 7 |
+           std::uint64_t{pes[13]} >> 1;
 }
 
 TEST(Pes, HeaderWithPtsRoundTripsEveryPtsBit) {
-    const std::vector<uint64_t> values = {0,           1,           0x0FFFF,    0x100000000,
-                                          0x1FFFFFFFF, 0x155555555, 0x0AAAAAAAA};
-    for (const uint64_t pts : values) {
+    const std::vector<std::uint64_t> values = {0,           1,           0x0FFFF,    0x100000000,
+                                               0x1FFFFFFFF, 0x155555555, 0x0AAAAAAAA};
+    for (const std::uint64_t pts : values) {
         SCOPED_TRACE(pts);
         PesFields fields;
         fields.pts = pts;
-        const std::vector<uint8_t> pes = EncodePes(fields, {});
+        const std::vector<std::uint8_t> pes = EncodePes(fields, {});
         ASSERT_EQ(pes.size(), 46U);
-        EXPECT_EQ(std::vector<uint8_t>(pes.begin(), pes.begin() + 4),
-                  (std::vector<uint8_t>{0x00, 0x00, 0x01, 0xBD}));
+        EXPECT_EQ(std::vector<std::uint8_t>(pes.begin(), pes.begin() + 4),
+                  (std::vector<std::uint8_t>{0x00, 0x00, 0x01, 0xBD}));
         EXPECT_EQ(pes[4] << 8 | pes[5], 40);
         EXPECT_EQ(pes[6], 0x84);  // data_alignment_indicator set
         EXPECT_EQ(pes[7], 0x80);  // PTS only
@@ -66,9 +67,9 @@ TEST(Pes, HeaderWithPtsRoundTripsEveryPtsBit) {
 }
 
 TEST(Pes, HeaderWithoutPtsIsAllStuffing) {
-    const std::vector<uint8_t> pes = EncodePes({}, {});
+    const std::vector<std::uint8_t> pes = EncodePes({}, {});
     EXPECT_EQ(pes[7], 0x00);
-    for (size_t i = 9; i < 45; ++i) {
+    for (std::size_t i = 9; i < 45; ++i) {
         EXPECT_EQ(pes[i], 0xFF);
     }
 }
@@ -80,7 +81,7 @@ TEST(Pes, OddFieldsAreSentAsGiven) {
     fields.pts = 5;  // written although it does not fit in two bytes
     fields.dataIdentifier = 0x99;
     fields.packetLength = 1000;
-    const std::vector<uint8_t> pes = EncodePes(fields, std::vector<DataUnit>{StuffingUnit()});
+    const std::vector<std::uint8_t> pes = EncodePes(fields, std::vector<DataUnit>{StuffingUnit()});
     EXPECT_EQ(pes[3], 0xBE);
     EXPECT_EQ(pes[4] << 8 | pes[5], 1000);
     EXPECT_EQ(pes[8], 2);
@@ -90,7 +91,7 @@ TEST(Pes, OddFieldsAreSentAsGiven) {
 }
 
 TEST(Pes, StuffingFillsWholeTsPayloads) {
-    for (const size_t count : std::vector<size_t>{0, 1, 3, 4, 7, 8, 26}) {
+    for (const std::size_t count : std::vector<std::size_t>{0, 1, 3, 4, 7, 8, 26}) {
         SCOPED_TRACE(count);
         const std::vector<DataUnit> units(count, EncodeDataUnit(DisplayRowPacket(1, 1, "")));
         const std::vector<DataUnit> padded = PadToTsPackets(units);
@@ -100,25 +101,25 @@ TEST(Pes, StuffingFillsWholeTsPayloads) {
 }
 
 TEST(PageBuilder, PageReadsAsItsPacketsInPes) {
-    const std::vector<std::vector<uint8_t>> pes = PageBuilder(0x1A0, 0x0002)
-                                                      .Header("HDR")
-                                                      .Row(1, "HELLO")
-                                                      .Row(2, "WORLD")
-                                                      .Pes(900000, kSubtitleData);
+    const std::vector<std::vector<std::uint8_t>> pes = PageBuilder(0x1A0, 0x0002)
+                                                           .Header("HDR")
+                                                           .Row(1, "HELLO")
+                                                           .Row(2, "WORLD")
+                                                           .Pes(900000, subtitleData);
     ASSERT_EQ(pes.size(), 1U);
     ASSERT_EQ(pes[0].size(), 184U);  // three units after the 46 header bytes
     EXPECT_EQ(ReadPts(pes[0]), 900000U);
     const std::vector<TeletextPacket> expected = {
         HeaderPacket({.magazine = 1, .pageTens = 0xA, .subcode = 2, .display = "HDR"}),
         DisplayRowPacket(1, 1, "HELLO"), DisplayRowPacket(1, 2, "WORLD")};
-    for (size_t i = 0; i < expected.size(); ++i) {
-        const DataUnit unit = EncodeDataUnit(expected[i], {.dataUnitId = kSubtitleData});
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const DataUnit unit = EncodeDataUnit(expected[i], {.dataUnitId = subtitleData});
         EXPECT_TRUE(std::equal(unit.begin(), unit.end(), pes[0].data() + 46 * (i + 1)));
     }
 
     // 40 packets at 31 a PES: 31, then 9 padded with stuffing to 11.
     const std::vector<TeletextPacket> many(40, DisplayRowPacket(1, 1, ""));
-    const std::vector<std::vector<uint8_t>> split = PacketsToPes(many, {.unitsPerPes = 31});
+    const std::vector<std::vector<std::uint8_t>> split = PacketsToPes(many, {.unitsPerPes = 31});
     ASSERT_EQ(split.size(), 2U);
     EXPECT_EQ(split[0].size(), 32U * 46);
     EXPECT_EQ(split[1].size(), 12U * 46);

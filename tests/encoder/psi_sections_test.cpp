@@ -14,8 +14,8 @@
 namespace ttx::encoder {
 namespace {
 
-std::span<const uint8_t> Bytes(std::string_view text) {
-    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+std::span<const std::uint8_t> Bytes(std::string_view text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
 }
 
 TEST(Crc32Mpeg2, KnownVectors) {
@@ -25,15 +25,15 @@ TEST(Crc32Mpeg2, KnownVectors) {
 
 TEST(PsiSections, PatLayoutAndCrc) {
     const std::array<PatProgram, 2> programs = {{{0, 0x0010}, {0x1234, 0x0100}}};
-    const std::vector<uint8_t> pat = PatSection(0x0042, programs, 3);
-    const std::vector<uint8_t> expectedHead = {0x00, 0xB0, 0x11, 0x00, 0x42, 0xC7, 0x00, 0x00,
-                                               0x00, 0x00, 0xE0, 0x10, 0x12, 0x34, 0xE1, 0x00};
+    const std::vector<std::uint8_t> pat = PatSection(0x0042, programs, 3);
+    const std::vector<std::uint8_t> expectedHead = {0x00, 0xB0, 0x11, 0x00, 0x42, 0xC7, 0x00, 0x00,
+                                                    0x00, 0x00, 0xE0, 0x10, 0x12, 0x34, 0xE1, 0x00};
     ASSERT_EQ(pat.size(), 20U);
-    EXPECT_EQ(std::vector<uint8_t>(pat.begin(), pat.begin() + 16), expectedHead);
+    EXPECT_EQ(std::vector<std::uint8_t>(pat.begin(), pat.begin() + 16), expectedHead);
     // A section followed by its CRC leaves no remainder.
     EXPECT_EQ(Crc32Mpeg2(pat), 0U);
 
-    std::vector<uint8_t> broken = pat;
+    std::vector<std::uint8_t> broken = pat;
     BreakCrc(broken);
     EXPECT_NE(Crc32Mpeg2(broken), 0U);
 }
@@ -44,11 +44,10 @@ TEST(PsiSections, PmtWithTeletextDescriptor) {
     fields.programNumber = 7;
     fields.pcrPid = 0x0200;
     fields.streams.push_back({0x06, 0x0200, TeletextDescriptor(entries)});
-    fields.streams.push_back(
-        {0x06, 0x0201, TeletextDescriptor(entries, kVbiTeletextDescriptorTag)});
-    const std::vector<uint8_t> pmt = PmtSection(fields);
+    fields.streams.push_back({0x06, 0x0201, TeletextDescriptor(entries, vbiTeletextDescriptorTag)});
+    const std::vector<std::uint8_t> pmt = PmtSection(fields);
 
-    const std::vector<uint8_t> expectedBody = {
+    const std::vector<std::uint8_t> expectedBody = {
         0xE2, 0x00, 0xF0, 0x00,        // PCR PID, no program info
         0x06, 0xE2, 0x00, 0xF0, 0x0C,  // stream 0x200, 12 bytes of descriptors
         0x56, 0x0A, 'e',  'n',  'g',  0x09, 0x00, 'd',  'e',  'u', 0x10, 0x88, 0x06, 0xE2, 0x01,
@@ -57,7 +56,7 @@ TEST(PsiSections, PmtWithTeletextDescriptor) {
     EXPECT_EQ(pmt[0], 0x02);
     EXPECT_EQ((pmt[1] & 0x0F) << 8 | pmt[2], static_cast<int>(pmt.size() - 3));
     EXPECT_EQ(pmt[3] << 8 | pmt[4], 7);
-    EXPECT_EQ(std::vector<uint8_t>(pmt.begin() + 8, pmt.end() - 4), expectedBody);
+    EXPECT_EQ(std::vector<std::uint8_t>(pmt.begin() + 8, pmt.end() - 4), expectedBody);
     EXPECT_EQ(Crc32Mpeg2(pmt), 0U);
 }
 

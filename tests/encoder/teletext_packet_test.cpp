@@ -13,7 +13,7 @@ namespace ttx::encoder {
 namespace {
 
 // D1-D4 of a Hamming 8/4 byte are b2, b4, b6 and b8.
-unsigned DataBits(uint8_t byte) {
+unsigned DataBits(std::uint8_t byte) {
     return (byte >> 1 & 1U) | (byte >> 3 & 1U) << 1 | (byte >> 5 & 1U) << 2 | (byte >> 7 & 1U) << 3;
 }
 
@@ -68,9 +68,9 @@ TEST(HeaderPacket, PutsEveryFieldInItsNibble) {
         const TeletextPacket packet = HeaderPacket(c.header);
         EXPECT_EQ(DataBits(packet[0]), c.address[0]);
         EXPECT_EQ(DataBits(packet[1]), c.address[1]);
-        for (size_t i = 0; i < c.codes.size(); ++i) {
+        for (std::size_t i = 0; i < c.codes.size(); ++i) {
             SCOPED_TRACE(i);
-            EXPECT_EQ(packet[2 + i], Hamming84(static_cast<uint8_t>(c.codes[i])));
+            EXPECT_EQ(packet[2 + i], Hamming84(static_cast<std::uint8_t>(c.codes[i])));
         }
     }
 }
@@ -79,7 +79,7 @@ TEST(HeaderPacket, DisplayBytesGetParityAndSpaces) {
     const TeletextPacket packet = HeaderPacket({.magazine = 1, .display = "AB"});
     EXPECT_EQ(packet[10], OddParity('A'));
     EXPECT_EQ(packet[11], OddParity('B'));
-    for (size_t i = 12; i < packet.size(); ++i) {
+    for (std::size_t i = 12; i < packet.size(); ++i) {
         EXPECT_EQ(packet[i], 0x20);
     }
 }
@@ -93,7 +93,7 @@ TEST(RowPackets, AddressAndDataOfEachKind) {
     EXPECT_EQ(row[3], OddParity('H'));
     EXPECT_EQ(row[41], 0x20);
 
-    const std::array<uint8_t, 3> nibbles = {0x1, 0xE, 0x7};
+    const std::array<std::uint8_t, 3> nibbles = {0x1, 0xE, 0x7};
     const TeletextPacket coded = CodedPacket(8, 30, nibbles);
     EXPECT_EQ(DataBits(coded[0]), 0U);
     EXPECT_EQ(DataBits(coded[1]), 15U);
@@ -101,7 +101,7 @@ TEST(RowPackets, AddressAndDataOfEachKind) {
     EXPECT_EQ(coded[4], Hamming84(0x7));
     EXPECT_EQ(coded[41], Hamming84(0));
 
-    const std::array<uint8_t, 2> bytes = {0xFF, 0x00};
+    const std::array<std::uint8_t, 2> bytes = {0xFF, 0x00};
     const TeletextPacket raw = RawPacket(1, 31, bytes);
     EXPECT_EQ(DataBits(raw[0]), 1U | 8U);
     EXPECT_EQ(raw[2], 0xFF);

@@ -14,19 +14,19 @@ struct Header {
     unsigned pid, control, counter;
 };
 
-Header HeaderAt(const std::vector<uint8_t>& ts, size_t packet) {
-    const uint8_t* p = ts.data() + packet * kTsPacketSize;
+Header HeaderAt(const std::vector<std::uint8_t>& ts, std::size_t packet) {
+    const std::uint8_t* p = ts.data() + packet * tsPacketSize;
     return {(p[1] & 0x80) != 0, (p[1] & 0x40) != 0, unsigned(p[1] & 0x1F) << 8 | p[2],
             unsigned(p[3] >> 4 & 3), unsigned(p[3] & 0x0F)};
 }
 
 TEST(TsMuxer, SplitsPesWithPcrAndStuffing) {
     TsMuxer mux;
-    const std::vector<uint8_t> pes(200, 0xAB);
+    const std::vector<std::uint8_t> pes(200, 0xAB);
     mux.WritePes(0x0123, pes, 27000000ULL * 100 + 299);
     mux.WritePcr(0x0123, 42 * 300);
-    const std::vector<uint8_t>& ts = mux.Bytes();
-    ASSERT_EQ(ts.size(), 3 * kTsPacketSize);
+    const std::vector<std::uint8_t>& ts = mux.Bytes();
+    ASSERT_EQ(ts.size(), 3 * tsPacketSize);
 
     const Header first = HeaderAt(ts, 0);
     EXPECT_TRUE(first.start);
@@ -36,8 +36,8 @@ TEST(TsMuxer, SplitsPesWithPcrAndStuffing) {
     EXPECT_EQ(ts[4], 7);     // adaptation_field_length
     EXPECT_EQ(ts[5], 0x10);  // PCR_flag
     // 100 s: base 9000000 = 0x895440, extension 299 = 0x12B.
-    const std::vector<uint8_t> pcr = {0x00, 0x44, 0xAA, 0x20, 0x7F, 0x2B};
-    EXPECT_EQ(std::vector<uint8_t>(ts.begin() + 6, ts.begin() + 12), pcr);
+    const std::vector<std::uint8_t> pcr = {0x00, 0x44, 0xAA, 0x20, 0x7F, 0x2B};
+    EXPECT_EQ(std::vector<std::uint8_t>(ts.begin() + 6, ts.begin() + 12), pcr);
     EXPECT_EQ(ts[12], 0xAB);
 
     // 176 bytes went first; the last 24 follow 159 bytes of adaptation field.
@@ -59,10 +59,10 @@ TEST(TsMuxer, SplitsPesWithPcrAndStuffing) {
 
 TEST(TsMuxer, SectionsStartAfterPointerFieldAndEndInStuffing) {
     TsMuxer mux;
-    const std::vector<uint8_t> section(300, 0x5A);
+    const std::vector<std::uint8_t> section(300, 0x5A);
     mux.WriteSection(0x0000, section);
-    const std::vector<uint8_t>& ts = mux.Bytes();
-    ASSERT_EQ(ts.size(), 2 * kTsPacketSize);
+    const std::vector<std::uint8_t>& ts = mux.Bytes();
+    ASSERT_EQ(ts.size(), 2 * tsPacketSize);
     EXPECT_TRUE(HeaderAt(ts, 0).start);
     EXPECT_EQ(HeaderAt(ts, 0).control, 1U);
     EXPECT_EQ(ts[4], 0x00);
@@ -74,19 +74,19 @@ TEST(TsMuxer, SectionsStartAfterPointerFieldAndEndInStuffing) {
 
 TEST(TsMuxer, InjectsFaultsOnTheChosenPacket) {
     TsMuxer mux;
-    const std::vector<uint8_t> section(10, 0);
-    mux.InjectFault(0x20, 1, Fault::kContinuityJump);
-    mux.InjectFault(0x20, 2, Fault::kTransportError);
-    mux.InjectFault(0x20, 3, Fault::kDuplicate);
+    const std::vector<std::uint8_t> section(10, 0);
+    mux.InjectFault(0x20, 1, Fault::continuityJump);
+    mux.InjectFault(0x20, 2, Fault::transportError);
+    mux.InjectFault(0x20, 3, Fault::duplicate);
     for (int i = 0; i < 5; ++i) {
         mux.WriteSection(0x20, section);
     }
-    mux.WriteBytes(std::vector<uint8_t>{1, 2, 3});
+    mux.WriteBytes(std::vector<std::uint8_t>{1, 2, 3});
     mux.CutEnd(100);
-    const std::vector<uint8_t>& ts = mux.Bytes();
-    ASSERT_EQ(ts.size(), 6 * kTsPacketSize + 3 - 100);
+    const std::vector<std::uint8_t>& ts = mux.Bytes();
+    ASSERT_EQ(ts.size(), 6 * tsPacketSize + 3 - 100);
     const std::vector<unsigned> counters = {0, 2, 3, 4, 4};
-    for (size_t i = 0; i < counters.size(); ++i) {
+    for (std::size_t i = 0; i < counters.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(HeaderAt(ts, i).counter, counters[i]);
         EXPECT_EQ(HeaderAt(ts, i).error, i == 2);

@@ -38,9 +38,9 @@ FaultHost::FaultHost(HostWindowKind kind)
       notify(
           [this](std::uint32_t message, platform::MessageParam wParam,
                  platform::MessageParam lParam) { return HandleNotify(message, wParam, lParam); }) {
-    const platform::WindowHandle window = kind == HostWindowKind::kLive        ? host.Handle()
-                                          : kind == HostWindowKind::kDestroyed ? DestroyedWindow()
-                                                                               : 0;
+    const platform::WindowHandle window = kind == HostWindowKind::live        ? host.Handle()
+                                          : kind == HostWindowKind::destroyed ? DestroyedWindow()
+                                                                              : 0;
     HandOverHostWindow(window);
     Module_Teletext_Parser_Enable(notify.Handle(), faultNotifyMessage, 0);
     Module_SetChannel(nullptr);
@@ -173,7 +173,7 @@ PesList SubtitlePes(const std::string& text) {
     const std::vector<encoder::TeletextPacket> closing =
         encoder::PageBuilder(0x8FF).Header("").Packets();
     packets.insert(packets.end(), closing.begin(), closing.end());
-    return encoder::PacketsToPes(packets, {.pts = 90000, .dataUnitId = encoder::kSubtitleData});
+    return encoder::PacketsToPes(packets, {.pts = 90000, .dataUnitId = encoder::subtitleData});
 }
 
 std::optional<std::string> StoredRow1(std::int32_t page, std::int32_t subpage) {

@@ -31,13 +31,13 @@ struct PageNotice {
 using PesList = std::vector<std::vector<std::uint8_t>>;
 
 // What Module_GetInfo hands the module as its host window.
-enum class HostWindowKind { kLive, kNull, kDestroyed };
+enum class HostWindowKind { live, null, destroyed };
 
 class FaultHost {
   public:
     // Hands the module the host window of `kind` and sets the notification
     // window; the module starts with no channel.
-    explicit FaultHost(HostWindowKind kind = HostWindowKind::kLive);
+    explicit FaultHost(HostWindowKind kind = HostWindowKind::live);
     // Stops the module and gives it no host and no notification window.
     ~FaultHost();
     FaultHost(const FaultHost&) = delete;

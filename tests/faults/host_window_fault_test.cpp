@@ -32,8 +32,8 @@ TEST(HostWindowFaultTest, ARefusedFilterStillDecodesAndIsNeverClosed) {
 }
 
 TEST(HostWindowFaultTest, WithoutAHostWindowRequestsGiveZeroAndDecodingGoesOn) {
-    for (const HostWindowKind kind : {HostWindowKind::kNull, HostWindowKind::kDestroyed}) {
-        SCOPED_TRACE(kind == HostWindowKind::kNull ? "null" : "destroyed");
+    for (const HostWindowKind kind : {HostWindowKind::null, HostWindowKind::destroyed}) {
+        SCOPED_TRACE(kind == HostWindowKind::null ? "null" : "destroyed");
         FaultHost host(kind);
         host.SetChannel(0x300);
         EXPECT_EQ(host.Opens(), 0);

@@ -10,8 +10,8 @@
 namespace ttx::test {
 namespace {
 
-using encoder::kSubtitleData;
 using encoder::PageBuilder;
+using encoder::subtitleData;
 using encoder::TeletextPacket;
 
 // A PTS above 32 bits, so that the high word of the subtitle's time stamp is
@@ -30,7 +30,7 @@ Pes CombinedPes(std::initializer_list<PageBuilder> pages, std::uint64_t pts) {
         const std::vector<TeletextPacket> more = page.Packets();
         packets.insert(packets.end(), more.begin(), more.end());
     }
-    return encoder::PacketsToPes(packets, {.pts = pts, .dataUnitId = kSubtitleData}).front();
+    return encoder::PacketsToPes(packets, {.pts = pts, .dataUnitId = subtitleData}).front();
 }
 
 PageBuilder ClosingHeader(std::uint16_t page) { return encoder::DemoClosingHeader(page); }
@@ -59,7 +59,7 @@ PesList ServiceStream(int receptions) {
         Append(stream, PageBuilder(0x888)
                            .Row(20, ServiceSubtitle(i, 0))
                            .Row(22, ServiceSubtitle(i, 1))
-                           .Pes(pts + ptsStep, kSubtitleData));
+                           .Pes(pts + ptsStep, subtitleData));
     }
     const std::uint64_t end = firstPts + static_cast<std::uint64_t>(2 * receptions) * ptsStep;
     stream.push_back(CombinedPes({ClosingHeader(0x1FF), ClosingHeader(0x8FF)}, end));
@@ -84,8 +84,7 @@ PesList SubtitlePageStream() {
     const std::uint16_t pages[] = {0x888, 0x810, 0x101, 0x100};
     for (const std::uint16_t page : pages) {
         const int decimal = (page >> 8) * 100 + (page >> 4 & 0x0F) * 10 + (page & 0x0F);
-        Append(stream,
-               PageBuilder(page).Row(20, SubtitlePageText(decimal)).Pes(pts, kSubtitleData));
+        Append(stream, PageBuilder(page).Row(20, SubtitlePageText(decimal)).Pes(pts, subtitleData));
         pts += ptsStep;
     }
     stream.push_back(CombinedPes({ClosingHeader(0x8FF), ClosingHeader(0x1FF)}, pts));
@@ -95,7 +94,7 @@ PesList SubtitlePageStream() {
 std::string SubtitlePageText(int page) { return "ON PAGE " + std::to_string(page); }
 
 PesList SubtitleOnce(std::string_view row20) {
-    PesList stream = PageBuilder(0x888).Row(20, row20).Pes(firstPts, kSubtitleData);
+    PesList stream = PageBuilder(0x888).Row(20, row20).Pes(firstPts, subtitleData);
     stream.push_back(CombinedPes({ClosingHeader(0x8FF)}, firstPts + ptsStep));
     return stream;
 }

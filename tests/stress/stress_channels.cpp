@@ -41,7 +41,7 @@ PesList Carousel(const std::string& tag, const std::vector<std::pair<int, int>>&
                     .Header("")
                     .Row(1, tag)
                     .Row(22, tag + " SUBTITLE " + std::to_string(pes.size()))
-                    .Pes(90000, encoder::kSubtitleData));
+                    .Pes(90000, encoder::subtitleData));
         }
     }
     return pes;
@@ -99,8 +99,8 @@ std::vector<StressChannel> StressChannels(std::string& missing) {
 
     std::ostringstream demo;
     encoder::WriteDemoRecording(demo, {.seconds = 20});
-    channels.push_back(Channel("demo", encoder::kDemoTeletextPid, "eng", 0x888, "",
-                               ReadPes(demo.str(), encoder::kDemoTeletextPid)));
+    channels.push_back(Channel("demo", encoder::demoTeletextPid, "eng", 0x888, "",
+                               ReadPes(demo.str(), encoder::demoTeletextPid)));
 
     const std::filesystem::path arte =
         std::filesystem::path(TELETEXT_SAMPLES_DIR) / "tsduck012-arte-fra.ts";

@@ -43,7 +43,7 @@ class ParserHarness {
     // One PES packet that carries the packets as data units.
     void FeedPackets(const std::vector<encoder::TeletextPacket>& packets,
                      std::optional<std::uint64_t> pts = std::nullopt,
-                     std::uint8_t dataUnitId = encoder::kNonSubtitleData);
+                     std::uint8_t dataUnitId = encoder::nonSubtitleData);
     // Completes the page open in a magazine with a header of the hex page FF,
     // which opens no page of its own.
     void Complete(int magazine, std::optional<std::uint64_t> pts = std::nullopt);

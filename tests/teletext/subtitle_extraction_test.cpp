@@ -38,7 +38,7 @@ class SubtitleExtractionTest : public ::testing::Test {
     void Receive(const std::vector<std::pair<int, std::string>>& rows, std::uint64_t pts = 900) {
         std::vector<encoder::TeletextPacket> packets = {Header(0x888)};
         for (const auto& [row, text] : rows) packets.push_back(DisplayRowPacket(8, row, text));
-        harness.FeedPackets(packets, std::nullopt, encoder::kSubtitleData);
+        harness.FeedPackets(packets, std::nullopt, encoder::subtitleData);
         harness.Complete(8, pts);
     }
 

@@ -14,14 +14,14 @@ namespace {
 
 TEST(Crc32Mpeg2, MatchesTheCheckValueAndTheBitwiseDefinition) {
     const std::string_view check = "123456789";
-    EXPECT_EQ(Crc32Mpeg2({reinterpret_cast<const uint8_t*>(check.data()), check.size()}),
+    EXPECT_EQ(Crc32Mpeg2({reinterpret_cast<const std::uint8_t*>(check.data()), check.size()}),
               0x0376E6E7U);
-    std::vector<uint8_t> bytes;
-    uint32_t state = 12345;
-    for (size_t length = 0; length < 300; ++length) {
+    std::vector<std::uint8_t> bytes;
+    std::uint32_t state = 12345;
+    for (std::size_t length = 0; length < 300; ++length) {
         EXPECT_EQ(Crc32Mpeg2(bytes), encoder::Crc32Mpeg2(bytes)) << "length " << length;
         state = state * 1103515245U + 12345U;
-        bytes.push_back(static_cast<uint8_t>(state >> 16));
+        bytes.push_back(static_cast<std::uint8_t>(state >> 16));
     }
 }
 

@@ -16,13 +16,13 @@ namespace ttx::ts {
 namespace {
 
 // D1-D4 of a Hamming 8/4 byte as carried in a PES (b1 in the top bit).
-unsigned Nibble(uint8_t carried) {
+unsigned Nibble(std::uint8_t carried) {
     return (carried >> 6 & 1U) | (carried >> 4 & 1U) << 1 | (carried >> 2 & 1U) << 2 |
            (carried & 1U) << 3;
 }
 
 struct Broadcast {
-    std::map<uint8_t, std::set<unsigned>> magazinesByUnitId;
+    std::map<std::uint8_t, std::set<unsigned>> magazinesByUnitId;
     std::set<unsigned> headerPages;  // magazine, tens, units as hex digits
     std::set<unsigned> weatherSubcodes;
     unsigned subtitleHeaders = 0;
@@ -32,8 +32,8 @@ struct Broadcast {
 Broadcast Walk(const std::vector<Delivered>& pes) {
     Broadcast broadcast;
     for (const Delivered& p : pes) {
-        for (size_t at = 46; at + 46 <= p.bytes.size(); at += 46) {
-            const uint8_t* unit = p.bytes.data() + at;
+        for (std::size_t at = 46; at + 46 <= p.bytes.size(); at += 46) {
+            const std::uint8_t* unit = p.bytes.data() + at;
             if (unit[0] == 0xFF) {
                 continue;
             }
@@ -60,16 +60,17 @@ TEST(DemoRecordingRead, ServiceAsAnnounced) {
     std::ostringstream out;
     encoder::WriteDemoRecording(out, {.seconds = 6});
     const std::string bytes = out.str();
-    const ReadResult result = Read({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+    const ReadResult result =
+        Read({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
 
     const TsStats& s = result.stats;
     EXPECT_EQ(s.continuityErrors + s.crcErrors + s.transportErrors + s.invalidPackets, 0U);
     EXPECT_EQ(s.skippedBytes, 0U);
     ASSERT_EQ(result.teletext.size(), 1U);
     const TeletextStream& stream = result.teletext[0];
-    EXPECT_EQ(stream.pid, encoder::kDemoTeletextPid);
+    EXPECT_EQ(stream.pid, encoder::demoTeletextPid);
     EXPECT_TRUE(stream.fromPsi);
-    EXPECT_EQ(stream.programs, std::vector<uint16_t>{encoder::kDemoProgramNumber});
+    EXPECT_EQ(stream.programs, std::vector<std::uint16_t>{encoder::demoProgramNumber});
     ASSERT_EQ(stream.pages.size(), 2U);
     EXPECT_EQ(stream.pages[0].language, "eng");
     EXPECT_EQ(stream.pages[0].PageNumber(), 100);
@@ -77,12 +78,12 @@ TEST(DemoRecordingRead, ServiceAsAnnounced) {
     EXPECT_EQ(stream.pages[1].PageNumber(), 888);
 
     // One PES per 25 Hz frame, PCR and PTS a frame apart.
-    constexpr uint64_t kFrames = 6 * 25;
-    EXPECT_EQ(s.pids.at(encoder::kDemoTeletextPid).pesCount, kFrames);
-    EXPECT_EQ(s.pcrPid, encoder::kDemoTeletextPid);
-    EXPECT_EQ(s.firstPcr, encoder::kDemoFirstPcrBase * 300);
-    EXPECT_EQ(PcrSpan(s), (kFrames - 1) * 3600 * 300);
-    EXPECT_EQ(PtsSpan(s), (kFrames - 1) * 3600);
+    constexpr std::uint64_t frames = 6 * 25;
+    EXPECT_EQ(s.pids.at(encoder::demoTeletextPid).pesCount, frames);
+    EXPECT_EQ(s.pcrPid, encoder::demoTeletextPid);
+    EXPECT_EQ(s.firstPcr, encoder::demoFirstPcrBase * 300);
+    EXPECT_EQ(PcrSpan(s), (frames - 1) * 3600 * 300);
+    EXPECT_EQ(PtsSpan(s), (frames - 1) * 3600);
 
     const Broadcast broadcast = Walk(result.pes);
     EXPECT_EQ(broadcast.magazinesByUnitId.at(0x02), std::set<unsigned>{1});

@@ -13,7 +13,7 @@ namespace ttx::ts {
 namespace {
 
 struct ExpectedStream {
-    uint16_t pid;
+    std::uint16_t pid;
     bool fromPsi;
     std::vector<TeletextPage> pages;
     bool hasPes;
@@ -27,12 +27,13 @@ struct SampleCase {
     bool cutAtEnd = false;
 };
 
-TeletextPage Entry(const char* language, uint8_t type, uint8_t magazineBits, uint8_t bcd) {
-    return {language, type, magazineBits, bcd, kTeletextDescriptor};
+TeletextPage Entry(const char* language, std::uint8_t type, std::uint8_t magazineBits,
+                   std::uint8_t bcd) {
+    return {language, type, magazineBits, bcd, teletextDescriptorTag};
 }
 
-const std::vector<TeletextPage> kRaiPages = {Entry("ita", 1, 1, 0x00), Entry("ita", 2, 7, 0x77),
-                                             Entry("eng", 2, 7, 0x78)};
+const std::vector<TeletextPage> raiPages = {Entry("ita", 1, 1, 0x00), Entry("ita", 2, 7, 0x77),
+                                            Entry("eng", 2, 7, 0x78)};
 
 TEST(Samples, TeletextPidsAndDescriptorEntries) {
     const std::filesystem::path dir = TELETEXT_SAMPLES_DIR;
@@ -43,10 +44,10 @@ TEST(Samples, TeletextPidsAndDescriptorEntries) {
         {"tsduck012-arte-fra.ts",
          {{0x42C, true, {Entry("fra", 5, 0, 0x88), Entry("fra", 2, 0, 0x89)}, true}}},
         {"tsduck108-rai-ita-4pid.ts",
-         {{0x240, true, kRaiPages, true},
-          {0x241, true, kRaiPages, true},
+         {{0x240, true, raiPages, true},
+          {0x241, true, raiPages, true},
           {0x242, true, {Entry("ITA", 1, 1, 0x00)}, true},
-          {0x257, true, kRaiPages, true}}},
+          {0x257, true, raiPages, true}}},
         {.file = "tsduck143-corrupt-swe-nld.ts",
          .streams = {{0x3E, false, {}, true}},
          .crcErrors = true,
@@ -75,7 +76,7 @@ TEST(Samples, TeletextPidsAndDescriptorEntries) {
         const std::vector<TeletextStream> streams = reader.TeletextStreams();
         const TsStats stats = reader.Stats();
         ASSERT_EQ(streams.size(), c.streams.size());
-        for (size_t i = 0; i < streams.size(); ++i) {
+        for (std::size_t i = 0; i < streams.size(); ++i) {
             const ExpectedStream& expected = c.streams[i];
             SCOPED_TRACE(expected.pid);
             EXPECT_EQ(streams[i].pid, expected.pid);
@@ -84,7 +85,7 @@ TEST(Samples, TeletextPidsAndDescriptorEntries) {
                 EXPECT_TRUE(streams[i].fromPes);
             }
             EXPECT_EQ(streams[i].pages, expected.pages);
-            const uint64_t pesCount =
+            const std::uint64_t pesCount =
                 stats.pids.contains(expected.pid) ? stats.pids.at(expected.pid).pesCount : 0;
             EXPECT_EQ(pesCount > 0, expected.hasPes);
         }
@@ -121,7 +122,7 @@ TEST(Samples, DamageThatTheRecordingsAreKnownFor) {
         SCOPED_TRACE("36.6 seconds of teletext");
         TsReader reader;
         ASSERT_TRUE(ReadTsFile((dir / "tsduck012-arte-fra.ts").string(), reader));
-        const std::optional<uint64_t> span = PtsSpan(reader.Stats());
+        const std::optional<std::uint64_t> span = PtsSpan(reader.Stats());
         ASSERT_TRUE(span.has_value());
         EXPECT_NEAR(static_cast<double>(*span) / 90000, 36.6, 0.1);
     }

@@ -18,29 +18,29 @@ namespace {
 using encoder::Fault;
 
 // A little of every kind of damage the reader copes with.
-std::vector<uint8_t> DamagedStream() {
+std::vector<std::uint8_t> DamagedStream() {
     encoder::TsMuxer mux;
     const std::array<encoder::PatProgram, 1> programs = {{{1, 0x1000}}};
     const std::array<encoder::TeletextEntry, 2> entries = {
         {{"eng", 1, 1, 0x00}, {"eng", 2, 8, 0x88}}};
     encoder::PmtFields pmt;
     pmt.streams.push_back({0x06, 0x0300, encoder::TeletextDescriptor(entries)});
-    std::vector<uint8_t> badPmt = encoder::PmtSection(pmt);
+    std::vector<std::uint8_t> badPmt = encoder::PmtSection(pmt);
     encoder::BreakCrc(badPmt);
 
-    mux.WriteBytes(std::vector<uint8_t>{0x47, 0x47, 0x00});
+    mux.WriteBytes(std::vector<std::uint8_t>{0x47, 0x47, 0x00});
     mux.WriteSection(0x0000, encoder::PatSection(1, programs));
     mux.WriteSection(0x1000, badPmt);
     mux.WriteSection(0x1000, encoder::PmtSection(pmt));
     mux.WritePes(0x0300, TeletextPes(0x100, 10, 1000), 27000000);
-    mux.InjectFault(0x0300, 1, Fault::kContinuityJump);
+    mux.InjectFault(0x0300, 1, Fault::continuityJump);
     mux.WritePes(0x0300, TeletextPes(0x101, 6, 2000));
-    mux.WriteBytes(std::vector<uint8_t>(77, 0x47));
-    mux.InjectFault(0x0300, 0, Fault::kDuplicate);
+    mux.WriteBytes(std::vector<std::uint8_t>(77, 0x47));
+    mux.InjectFault(0x0300, 0, Fault::duplicate);
     mux.WritePes(0x0300, TeletextPes(0x102, 2, 3000));
     mux.WritePes(0x0301, TeletextPes(0x200, 6, 3000));
     mux.WritePcr(0x0300, 27000000 + 90000);
-    mux.InjectFault(0x0300, 1, Fault::kTransportError);
+    mux.InjectFault(0x0300, 1, Fault::transportError);
     mux.WritePes(0x0300, TeletextPes(0x103, 10, 4000));
     mux.WritePes(0x0300, TeletextPes(0x104, 6, 5000));
     mux.CutEnd(50);
@@ -51,14 +51,14 @@ void ExpectSame(const ReadResult& got, const ReadResult& whole) {
     EXPECT_EQ(got.pes, whole.pes);
     EXPECT_EQ(got.stats, whole.stats);
     ASSERT_EQ(got.teletext.size(), whole.teletext.size());
-    for (size_t i = 0; i < got.teletext.size(); ++i) {
+    for (std::size_t i = 0; i < got.teletext.size(); ++i) {
         EXPECT_EQ(got.teletext[i].pid, whole.teletext[i].pid);
         EXPECT_EQ(got.teletext[i].pages, whole.teletext[i].pages);
     }
 }
 
 TEST(SplitFeed, EveryPieceSizeAndEveryCutGiveTheSameResult) {
-    const std::vector<uint8_t> ts = DamagedStream();
+    const std::vector<std::uint8_t> ts = DamagedStream();
     const ReadResult whole = Read(ts);
     // The stream is worth comparing: something of each kind happened.
     ASSERT_EQ(whole.pes.size(), 3U);
@@ -68,16 +68,16 @@ TEST(SplitFeed, EveryPieceSizeAndEveryCutGiveTheSameResult) {
     ASSERT_GT(whole.stats.transportErrors, 0U);
     ASSERT_GT(whole.stats.syncLosses, 0U);
 
-    for (size_t piece = 1; piece <= 2 * 188 + 2; ++piece) {
+    for (std::size_t piece = 1; piece <= 2 * 188 + 2; ++piece) {
         SCOPED_TRACE(testing::Message() << "pieces of " << piece);
         ExpectSame(ReadInPieces(ts, piece), whole);
         if (testing::Test::HasFailure()) {
             return;
         }
     }
-    for (size_t cut = 0; cut <= ts.size(); ++cut) {
+    for (std::size_t cut = 0; cut <= ts.size(); ++cut) {
         SCOPED_TRACE(testing::Message() << "cut at " << cut);
-        const std::array<size_t, 1> cuts = {cut};
+        const std::array<std::size_t, 1> cuts = {cut};
         ExpectSame(Read(ts, cuts), whole);
         if (testing::Test::HasFailure()) {
             return;

@@ -7,7 +7,7 @@
 
 namespace ttx::ts {
 
-std::vector<uint8_t> TeletextPes(uint16_t page, int rows, uint64_t pts) {
+std::vector<std::uint8_t> TeletextPes(std::uint16_t page, int rows, std::uint64_t pts) {
     encoder::PageBuilder builder(page);
     for (int row = 1; row <= rows; ++row) {
         builder.Row(row, "ROW " + std::to_string(row));
@@ -15,13 +15,13 @@ std::vector<uint8_t> TeletextPes(uint16_t page, int rows, uint64_t pts) {
     return builder.Pes(pts).front();
 }
 
-ReadResult Read(std::span<const uint8_t> ts, std::span<const size_t> cuts) {
+ReadResult Read(std::span<const std::uint8_t> ts, std::span<const std::size_t> cuts) {
     ReadResult result;
-    TsReader reader([&](uint16_t pid, std::span<const uint8_t> pes) {
+    TsReader reader([&](std::uint16_t pid, std::span<const std::uint8_t> pes) {
         result.pes.push_back({pid, {pes.begin(), pes.end()}});
     });
-    size_t from = 0;
-    for (const size_t cut : cuts) {
+    std::size_t from = 0;
+    for (const std::size_t cut : cuts) {
         reader.Feed(ts.subspan(from, cut - from));
         from = cut;
     }
@@ -32,9 +32,9 @@ ReadResult Read(std::span<const uint8_t> ts, std::span<const size_t> cuts) {
     return result;
 }
 
-ReadResult ReadInPieces(std::span<const uint8_t> ts, size_t pieceSize) {
-    std::vector<size_t> cuts;
-    for (size_t at = pieceSize; at < ts.size(); at += pieceSize) {
+ReadResult ReadInPieces(std::span<const std::uint8_t> ts, std::size_t pieceSize) {
+    std::vector<std::size_t> cuts;
+    for (std::size_t at = pieceSize; at < ts.size(); at += pieceSize) {
         cuts.push_back(at);
     }
     return Read(ts, cuts);

@@ -12,8 +12,8 @@
 namespace ttx::ts {
 
 struct Delivered {
-    uint16_t pid = 0;
-    std::vector<uint8_t> bytes = {};
+    std::uint16_t pid = 0;
+    std::vector<std::uint8_t> bytes = {};
 
     bool operator==(const Delivered&) const = default;
 };
@@ -26,13 +26,13 @@ struct ReadResult {
 
 // A PES with a page header of `page` and `rows` display rows, stuffed to
 // whole TS packets: 1 + rows + stuffing units of 46 bytes after the header.
-std::vector<uint8_t> TeletextPes(uint16_t page, int rows, uint64_t pts);
+std::vector<std::uint8_t> TeletextPes(std::uint16_t page, int rows, std::uint64_t pts);
 
 // Reads `ts` in pieces that end at each offset of `cuts` (ascending) and at
 // the end, with the reader's default settings.
-ReadResult Read(std::span<const uint8_t> ts, std::span<const size_t> cuts = {});
+ReadResult Read(std::span<const std::uint8_t> ts, std::span<const std::size_t> cuts = {});
 
 // Reads `ts` in pieces of `pieceSize` bytes.
-ReadResult ReadInPieces(std::span<const uint8_t> ts, size_t pieceSize);
+ReadResult ReadInPieces(std::span<const std::uint8_t> ts, std::size_t pieceSize);
 
 }  // namespace ttx::ts

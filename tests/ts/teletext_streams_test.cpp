@@ -26,15 +26,15 @@ void WritePat(TsMuxer& mux, std::vector<encoder::PatProgram> programs) {
     mux.WriteSection(0x0000, encoder::PatSection(1, programs));
 }
 
-PmtFields Pmt(uint16_t program, std::vector<encoder::PmtStream> streams) {
+PmtFields Pmt(std::uint16_t program, std::vector<encoder::PmtStream> streams) {
     PmtFields fields;
     fields.programNumber = program;
     fields.streams = std::move(streams);
     return fields;
 }
 
-TeletextPage Page(std::string language, uint8_t type, uint8_t magazineBits, uint8_t bcd,
-                  uint8_t tag = kTeletextDescriptor) {
+TeletextPage Page(std::string language, std::uint8_t type, std::uint8_t magazineBits,
+                  std::uint8_t bcd, std::uint8_t tag = teletextDescriptorTag) {
     return {std::move(language), type, magazineBits, bcd, tag};
 }
 
@@ -61,7 +61,7 @@ TEST(TeletextStreams, DescriptorEntriesOfBothKinds) {
     EXPECT_EQ(main.pid, 0x0300);
     EXPECT_TRUE(main.fromPsi);
     EXPECT_FALSE(main.fromPes);
-    EXPECT_EQ(main.programs, std::vector<uint16_t>{7});
+    EXPECT_EQ(main.programs, std::vector<std::uint16_t>{7});
     EXPECT_EQ(main.pages,
               (std::vector<TeletextPage>{Page("eng", 1, 1, 0x00), Page("fra", 2, 0, 0x88),
                                          Page("ITA", 5, 3, 0x1F)}));
@@ -78,8 +78,8 @@ TEST(TeletextStreams, DescriptorEntriesOfBothKinds) {
 
 TEST(TeletextStreams, PmtSpanningPacketsAndProgramsSharingAPid) {
     std::vector<TeletextEntry> many;
-    for (uint8_t i = 0; i < 40; ++i) {
-        many.push_back({"eng", 2, 1, static_cast<uint8_t>(i / 10 << 4 | i % 10)});
+    for (std::uint8_t i = 0; i < 40; ++i) {
+        many.push_back({"eng", 2, 1, static_cast<std::uint8_t>(i / 10 << 4 | i % 10)});
     }
     const std::array<TeletextEntry, 1> other = {{{"swe", 1, 1, 0x00}}};
     TsMuxer mux;
@@ -91,7 +91,7 @@ TEST(TeletextStreams, PmtSpanningPacketsAndProgramsSharingAPid) {
     const ReadResult result = Read(mux.Bytes());
 
     ASSERT_EQ(result.teletext.size(), 1U);
-    EXPECT_EQ(result.teletext[0].programs, (std::vector<uint16_t>{1, 2}));
+    EXPECT_EQ(result.teletext[0].programs, (std::vector<std::uint16_t>{1, 2}));
     ASSERT_EQ(result.teletext[0].pages.size(), 41U);
     EXPECT_EQ(result.teletext[0].pages[39].PageNumber(), 139);
     EXPECT_EQ(result.teletext[0].pages[40].language, "swe");
@@ -99,10 +99,10 @@ TEST(TeletextStreams, PmtSpanningPacketsAndProgramsSharingAPid) {
 
 TEST(TeletextStreams, SectionsFailingTheirCrcAreCountedAndIgnored) {
     const std::array<TeletextEntry, 1> entries = {{{"eng", 2, 8, 0x88}}};
-    std::vector<uint8_t> badPmt =
+    std::vector<std::uint8_t> badPmt =
         encoder::PmtSection(Pmt(1, {{0x06, 0x0300, TeletextDescriptor(entries)}}));
     encoder::BreakCrc(badPmt);
-    std::vector<uint8_t> badPat =
+    std::vector<std::uint8_t> badPat =
         encoder::PatSection(1, std::vector<encoder::PatProgram>{{1, 0x1000}});
     encoder::BreakCrc(badPat);
 

@@ -7,41 +7,41 @@ namespace ttx::encoder {
 
 namespace {
 
-uint8_t Bit(unsigned value, unsigned position) {
-    return static_cast<uint8_t>((value >> position) & 1U);
+std::uint8_t Bit(unsigned value, unsigned position) {
+    return static_cast<std::uint8_t>((value >> position) & 1U);
 }
 
 }  // namespace
 
-uint8_t Hamming84(uint8_t nibble) {
-    const uint8_t d1 = Bit(nibble, 0);
-    const uint8_t d2 = Bit(nibble, 1);
-    const uint8_t d3 = Bit(nibble, 2);
-    const uint8_t d4 = Bit(nibble, 3);
+std::uint8_t Hamming84(std::uint8_t nibble) {
+    const std::uint8_t d1 = Bit(nibble, 0);
+    const std::uint8_t d2 = Bit(nibble, 1);
+    const std::uint8_t d3 = Bit(nibble, 2);
+    const std::uint8_t d4 = Bit(nibble, 3);
     // ETS 300 706 8.2: three protection bits, each of odd parity over itself
     // and three data bits, and a fourth making the whole byte odd.
-    const uint8_t p1 = static_cast<uint8_t>(1U ^ d1 ^ d3 ^ d4);
-    const uint8_t p2 = static_cast<uint8_t>(1U ^ d1 ^ d2 ^ d4);
-    const uint8_t p3 = static_cast<uint8_t>(1U ^ d1 ^ d2 ^ d3);
-    const uint8_t p4 = static_cast<uint8_t>(1U ^ p1 ^ d1 ^ p2 ^ d2 ^ p3 ^ d3 ^ d4);
+    const std::uint8_t p1 = static_cast<std::uint8_t>(1U ^ d1 ^ d3 ^ d4);
+    const std::uint8_t p2 = static_cast<std::uint8_t>(1U ^ d1 ^ d2 ^ d4);
+    const std::uint8_t p3 = static_cast<std::uint8_t>(1U ^ d1 ^ d2 ^ d3);
+    const std::uint8_t p4 = static_cast<std::uint8_t>(1U ^ p1 ^ d1 ^ p2 ^ d2 ^ p3 ^ d3 ^ d4);
     // Transmission order b1..b8 is P1 D1 P2 D2 P3 D3 P4 D4.
-    return static_cast<uint8_t>(p1 | d1 << 1 | p2 << 2 | d2 << 3 | p3 << 4 | d3 << 5 | p4 << 6 |
-                                d4 << 7);
+    return static_cast<std::uint8_t>(p1 | d1 << 1 | p2 << 2 | d2 << 3 | p3 << 4 | d3 << 5 |
+                                     p4 << 6 | d4 << 7);
 }
 
-uint8_t OddParity(uint8_t ch) {
-    const uint8_t data = static_cast<uint8_t>(ch & 0x7F);
+std::uint8_t OddParity(std::uint8_t ch) {
+    const std::uint8_t data = static_cast<std::uint8_t>(ch & 0x7F);
     unsigned ones = 0;
     for (unsigned i = 0; i < 7; ++i) {
         ones += Bit(data, i);
     }
-    return (ones % 2 == 0) ? static_cast<uint8_t>(data | 0x80) : data;
+    return (ones % 2 == 0) ? static_cast<std::uint8_t>(data | 0x80) : data;
 }
 
-uint8_t ReverseBits(uint8_t byte) {
-    uint8_t reversed = 0;
+std::uint8_t ReverseBits(std::uint8_t byte) {
+    std::uint8_t reversed = 0;
     for (unsigned i = 0; i < 8; ++i) {
-        reversed = static_cast<uint8_t>(reversed | Bit(byte, i) << (7 - i));
+        reversed = static_cast<std::uint8_t>(reversed | Bit(byte, i) << (7 - i));
     }
     return reversed;
 }

@@ -9,14 +9,14 @@ namespace ttx::encoder {
 
 // Hamming 8/4 codeword of the low four bits of `nibble`, in ETS 300 706 bit
 // order: b1, the first bit transmitted, in bit 0. 0 gives 0x15, 1 gives 0x02.
-uint8_t Hamming84(uint8_t nibble);
+std::uint8_t Hamming84(std::uint8_t nibble);
 
 // The seven low bits of `ch` with b8 set or cleared so that the byte holds an
 // odd number of ones.
-uint8_t OddParity(uint8_t ch);
+std::uint8_t OddParity(std::uint8_t ch);
 
 // `byte` with its bits in the reverse order: turns an ETS 300 706 byte into
 // the byte carried in a PES packet (b1 in the most significant bit), and back.
-uint8_t ReverseBits(uint8_t byte);
+std::uint8_t ReverseBits(std::uint8_t byte);
 
 }  // namespace ttx::encoder

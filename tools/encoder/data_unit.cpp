@@ -13,10 +13,10 @@ DataUnit EncodeDataUnit(const TeletextPacket& packet, const DataUnitFields& fiel
     unit[0] = fields.dataUnitId;
     unit[1] = fields.dataUnitLength;
     // EN 300 472 4.4: two reserved bits set, field_parity, line_offset.
-    unit[2] = static_cast<uint8_t>(0xC0U | (fields.fieldParity ? 0x20U : 0U) |
-                                   (fields.lineOffset & 0x1FU));
+    unit[2] = static_cast<std::uint8_t>(0xC0U | (fields.fieldParity ? 0x20U : 0U) |
+                                        (fields.lineOffset & 0x1FU));
     unit[3] = fields.framingCode;
-    for (size_t i = 0; i < packet.size(); ++i) {
+    for (std::size_t i = 0; i < packet.size(); ++i) {
         unit[4 + i] = ReverseBits(packet[i]);
     }
     return unit;
@@ -25,7 +25,7 @@ DataUnit EncodeDataUnit(const TeletextPacket& packet, const DataUnitFields& fiel
 DataUnit StuffingUnit() {
     DataUnit unit{};
     unit.fill(0xFF);
-    unit[1] = kDataUnitLength;
+    unit[1] = teletextUnitLength;
     return unit;
 }
 

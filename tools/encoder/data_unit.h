@@ -5,23 +5,24 @@
 #include <array>
 #include <cstdint>
 
+#include "teletext/pes_layout.h"
 #include "tools/encoder/teletext_packet.h"
 
 namespace ttx::encoder {
 
-using DataUnit = std::array<uint8_t, 46>;
+using DataUnit = std::array<std::uint8_t, pes::dataUnitSize>;
 
-inline constexpr uint8_t kNonSubtitleData = 0x02;  // EBU teletext non-subtitle data
-inline constexpr uint8_t kSubtitleData = 0x03;     // EBU teletext subtitle data
-inline constexpr uint8_t kStuffingData = 0xFF;     // data_unit_id of a stuffing unit
-inline constexpr uint8_t kDataUnitLength = 0x2C;   // 44 bytes after the length byte
+inline constexpr std::uint8_t nonSubtitleData = pes::teletextUnit;
+inline constexpr std::uint8_t subtitleData = pes::subtitleUnit;
+inline constexpr std::uint8_t stuffingData = 0xFF;  // data_unit_id of a stuffing unit
+inline constexpr std::uint8_t teletextUnitLength = pes::teletextUnitLength;  // 44 bytes after it
 
 struct DataUnitFields {
-    uint8_t dataUnitId = kNonSubtitleData;
-    uint8_t dataUnitLength = kDataUnitLength;
-    bool fieldParity = true;  // true: first field
-    uint8_t lineOffset = 0;   // 0 (undefined) or 7 to 22; five bits are sent
-    uint8_t framingCode = 0xE4;
+    std::uint8_t dataUnitId = nonSubtitleData;
+    std::uint8_t dataUnitLength = teletextUnitLength;
+    bool fieldParity = true;      // true: first field
+    std::uint8_t lineOffset = 0;  // 0 (undefined) or 7 to 22; five bits are sent
+    std::uint8_t framingCode = 0xE4;
 };
 
 // A data unit carrying `packet`, whose 42 bytes are sent bit-reversed.

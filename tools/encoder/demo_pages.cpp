@@ -16,34 +16,34 @@ namespace {
 using namespace std::string_view_literals;
 
 // Spacing attributes, ETS 300 706 clause 12.2.
-constexpr std::string_view kAlphaBlack = "\x00"sv;  // level 2.5
-constexpr std::string_view kRed = "\x01"sv;
-constexpr std::string_view kGreen = "\x02"sv;
-constexpr std::string_view kYellow = "\x03"sv;
-constexpr std::string_view kBlue = "\x04"sv;
-constexpr std::string_view kMagenta = "\x05"sv;
-constexpr std::string_view kCyan = "\x06"sv;
-constexpr std::string_view kWhite = "\x07"sv;
-constexpr std::string_view kFlash = "\x08"sv;
-constexpr std::string_view kSteady = "\x09"sv;
-constexpr std::string_view kEndBox = "\x0A"sv;
-constexpr std::string_view kStartBox = "\x0B"sv;
-constexpr std::string_view kDoubleHeight = "\x0D"sv;
-constexpr std::string_view kMosaicBlack = "\x10"sv;  // level 2.5
-constexpr std::string_view kMosaicRed = "\x11"sv;
-constexpr std::string_view kMosaicGreen = "\x12"sv;
-constexpr std::string_view kMosaicYellow = "\x13"sv;
-constexpr std::string_view kMosaicBlue = "\x14"sv;
-constexpr std::string_view kMosaicMagenta = "\x15"sv;
-constexpr std::string_view kMosaicCyan = "\x16"sv;
-constexpr std::string_view kMosaicWhite = "\x17"sv;
-constexpr std::string_view kConceal = "\x18"sv;
-constexpr std::string_view kSeparated = "\x1A"sv;
-constexpr std::string_view kBlackBackground = "\x1C"sv;
-constexpr std::string_view kNewBackground = "\x1D"sv;
+constexpr std::string_view alphaBlack = "\x00"sv;  // level 2.5
+constexpr std::string_view red = "\x01"sv;
+constexpr std::string_view green = "\x02"sv;
+constexpr std::string_view yellow = "\x03"sv;
+constexpr std::string_view blue = "\x04"sv;
+constexpr std::string_view magenta = "\x05"sv;
+constexpr std::string_view cyan = "\x06"sv;
+constexpr std::string_view white = "\x07"sv;
+constexpr std::string_view flash = "\x08"sv;
+constexpr std::string_view steady = "\x09"sv;
+constexpr std::string_view endBox = "\x0A"sv;
+constexpr std::string_view startBox = "\x0B"sv;
+constexpr std::string_view doubleHeight = "\x0D"sv;
+constexpr std::string_view mosaicBlack = "\x10"sv;  // level 2.5
+constexpr std::string_view mosaicRed = "\x11"sv;
+constexpr std::string_view mosaicGreen = "\x12"sv;
+constexpr std::string_view mosaicYellow = "\x13"sv;
+constexpr std::string_view mosaicBlue = "\x14"sv;
+constexpr std::string_view mosaicMagenta = "\x15"sv;
+constexpr std::string_view mosaicCyan = "\x16"sv;
+constexpr std::string_view mosaicWhite = "\x17"sv;
+constexpr std::string_view conceal = "\x18"sv;
+constexpr std::string_view separated = "\x1A"sv;
+constexpr std::string_view blackBackground = "\x1C"sv;
+constexpr std::string_view newBackground = "\x1D"sv;
 
 // Four full sixel blocks.
-constexpr std::string_view kBlocks = "\x7F\x7F\x7F\x7F"sv;
+constexpr std::string_view blocks = "\x7F\x7F\x7F\x7F"sv;
 
 std::string Line(std::initializer_list<std::string_view> pieces) {
     std::string line;
@@ -53,10 +53,10 @@ std::string Line(std::initializer_list<std::string_view> pieces) {
     return line;
 }
 
-std::string HeaderText(uint16_t page, std::string_view clock) {
-    constexpr std::string_view kDigits = "0123456789ABCDEF"sv;
-    const std::string number = {kDigits[page >> 8 & 0x0F], kDigits[page >> 4 & 0x0F],
-                                kDigits[page & 0x0F]};
+std::string HeaderText(std::uint16_t page, std::string_view clock) {
+    constexpr std::string_view digits = "0123456789ABCDEF"sv;
+    const std::string number = {digits[page >> 8 & 0x0F], digits[page >> 4 & 0x0F],
+                                digits[page & 0x0F]};
     return Line({" DEMO ", number, "  Thu 01 Jan  ", clock});
 }
 
@@ -64,32 +64,31 @@ PageBuilder TitlePage(std::string_view clock) {
     PageBuilder page(0x100);
     page.Header(HeaderText(0x100, clock))
         .Control({.erasePage = true})
-        .Row(1, Line({kBlue, kNewBackground, kYellow, kDoubleHeight, "   DEMO TELETEXT SERVICE"}))
-        .Row(3, Line({kWhite, "Colours:"}))
-        .Row(4, Line({kRed, "RED", kGreen, "GREEN", kYellow, "YELLOW", kBlue, "BLUE"}))
-        .Row(5, Line({kMagenta, "MAGENTA", kCyan, "CYAN", kWhite, "WHITE"}))
-        .Row(6, Line({kWhite, kNewBackground, kAlphaBlack, "BLACK ON WHITE ", kBlackBackground}))
-        .Row(7, Line({kWhite, "Mosaics, contiguous and separated:"}))
-        .Row(8,
-             Line({kMosaicRed, kBlocks, kMosaicGreen, kBlocks, kMosaicYellow, kBlocks, kMosaicBlue,
-                   kBlocks, kMosaicMagenta, kBlocks, kMosaicCyan, kBlocks, kMosaicWhite, kBlocks}))
-        .Row(9, Line({kSeparated, kMosaicRed, kBlocks, kMosaicGreen, kBlocks, kMosaicYellow,
-                      kBlocks, kMosaicBlue, kBlocks, kMosaicMagenta, kBlocks, kMosaicCyan, kBlocks,
-                      kMosaicWhite, kBlocks}))
-        .Row(10, Line({kMosaicWhite, kNewBackground, kMosaicBlack, kBlocks, " \x23\x2C\x70 ",
-                       kBlackBackground}))
+        .Row(1, Line({blue, newBackground, yellow, doubleHeight, "   DEMO TELETEXT SERVICE"}))
+        .Row(3, Line({white, "Colours:"}))
+        .Row(4, Line({red, "RED", green, "GREEN", yellow, "YELLOW", blue, "BLUE"}))
+        .Row(5, Line({magenta, "MAGENTA", cyan, "CYAN", white, "WHITE"}))
+        .Row(6, Line({white, newBackground, alphaBlack, "BLACK ON WHITE ", blackBackground}))
+        .Row(7, Line({white, "Mosaics, contiguous and separated:"}))
+        .Row(8, Line({mosaicRed, blocks, mosaicGreen, blocks, mosaicYellow, blocks, mosaicBlue,
+                      blocks, mosaicMagenta, blocks, mosaicCyan, blocks, mosaicWhite, blocks}))
+        .Row(9, Line({separated, mosaicRed, blocks, mosaicGreen, blocks, mosaicYellow, blocks,
+                      mosaicBlue, blocks, mosaicMagenta, blocks, mosaicCyan, blocks, mosaicWhite,
+                      blocks}))
+        .Row(10, Line({mosaicWhite, newBackground, mosaicBlack, blocks, " \x23\x2C\x70 ",
+                       blackBackground}))
         // A staircase of sixels: each character lights a different set.
-        .Row(11, Line({kMosaicCyan, "\x21\x23\x27\x2F\x3F\x7F\x7F\x7F\x3F\x2F\x27\x23\x21"}))
-        .Row(12, Line({kMosaicGreen, "\x70\x7C\x7E\x7F\x7F\x7F\x7F\x7F\x7E\x7C\x70"}))
-        .Row(14, Line({kWhite, "Concealed answer:", kConceal, "FORTY-TWO"}))
-        .Row(15, Line({kRed, kNewBackground, kWhite, "Red background", kBlackBackground,
-                       " black again"}))
-        .Row(16, Line({kFlash, "Flashing", kSteady, " steady"}))
-        .Row(18, Line({kCyan, "101", kWhite, "News"}))
-        .Row(19, Line({kCyan, "102", kWhite, "Weather, three subpages"}))
-        .Row(20, Line({kCyan, "103", kWhite, "National characters 103-107"}))
-        .Row(21, Line({kCyan, "888", kWhite, "Subtitles"}))
-        .Row(24, Line({kRed, "News", kGreen, "Weather", kYellow, "Languages", kCyan, "Subtitles"}));
+        .Row(11, Line({mosaicCyan, "\x21\x23\x27\x2F\x3F\x7F\x7F\x7F\x3F\x2F\x27\x23\x21"}))
+        .Row(12, Line({mosaicGreen, "\x70\x7C\x7E\x7F\x7F\x7F\x7F\x7F\x7E\x7C\x70"}))
+        .Row(14, Line({white, "Concealed answer:", conceal, "FORTY-TWO"}))
+        .Row(15,
+             Line({red, newBackground, white, "Red background", blackBackground, " black again"}))
+        .Row(16, Line({flash, "Flashing", steady, " steady"}))
+        .Row(18, Line({cyan, "101", white, "News"}))
+        .Row(19, Line({cyan, "102", white, "Weather, three subpages"}))
+        .Row(20, Line({cyan, "103", white, "National characters 103-107"}))
+        .Row(21, Line({cyan, "888", white, "Subtitles"}))
+        .Row(24, Line({red, "News", green, "Weather", yellow, "Languages", cyan, "Subtitles"}));
     return page;
 }
 
@@ -97,41 +96,41 @@ PageBuilder NewsPage(std::string_view clock) {
     PageBuilder page(0x101);
     page.Header(HeaderText(0x101, clock))
         .Control({.erasePage = true})
-        .Row(1, Line({kBlue, kNewBackground, kWhite, kDoubleHeight, "NEWS"}))
-        .Row(4, Line({kYellow, "Demo service on the air"}))
-        .Row(6, Line({kWhite, "Every page of this service is made"}))
-        .Row(7, Line({kWhite, "by the project's own encoder, the"}))
-        .Row(8, Line({kWhite, "same bytes on every run."}))
-        .Row(10, Line({kYellow, "Subtitles on page 888"}))
-        .Row(12, Line({kWhite, "A new line every two seconds, in a"}))
-        .Row(13, Line({kWhite, "box, near the bottom of the screen."}))
-        .Row(24, Line({kRed, "Index 100", kGreen, "Weather 102"}));
+        .Row(1, Line({blue, newBackground, white, doubleHeight, "NEWS"}))
+        .Row(4, Line({yellow, "Demo service on the air"}))
+        .Row(6, Line({white, "Every page of this service is made"}))
+        .Row(7, Line({white, "by the project's own encoder, the"}))
+        .Row(8, Line({white, "same bytes on every run."}))
+        .Row(10, Line({yellow, "Subtitles on page 888"}))
+        .Row(12, Line({white, "A new line every two seconds, in a"}))
+        .Row(13, Line({white, "box, near the bottom of the screen."}))
+        .Row(24, Line({red, "Index 100", green, "Weather 102"}));
     return page;
 }
 
 PageBuilder WeatherPage(unsigned subpage, std::string_view clock) {
-    static constexpr std::array<std::string_view, 3> kForecasts = {
+    static constexpr std::array<std::string_view, 3> forecasts = {
         "North: cloudy, 12 C", "South: sunny, 21 C", "Coast: windy, 15 C"};
     const std::string count = {static_cast<char>('0' + subpage), '/', '3'};
-    PageBuilder page(0x102, static_cast<uint16_t>(subpage));
+    PageBuilder page(0x102, static_cast<std::uint16_t>(subpage));
     page.Header(HeaderText(0x102, clock))
         .Control({.erasePage = true})
-        .Row(1, Line({kCyan, kNewBackground, kBlue, kDoubleHeight, "WEATHER  ", count}))
-        .Row(4, Line({kWhite, kForecasts[subpage - 1]}))
-        .Row(24, Line({kRed, "Index 100", kGreen, "Next subpage follows"}));
+        .Row(1, Line({cyan, newBackground, blue, doubleHeight, "WEATHER  ", count}))
+        .Row(4, Line({white, forecasts[subpage - 1]}))
+        .Row(24, Line({red, "Index 100", green, "Next subpage follows"}));
     return page;
 }
 
 struct LanguagePageText {
-    uint16_t page;
-    uint8_t nationalOption;
+    std::uint16_t page;
+    std::uint8_t nationalOption;
     std::string_view title;
     std::array<std::string_view, 3> rows;
 };
 
 // National positions as octal escapes, which end after three digits where a
 // hex escape would run on into the next letter.
-constexpr std::array<LanguagePageText, 5> kLanguagePages = {{
+constexpr std::array<LanguagePageText, 5> languagePages = {{
     {0x103,
      1,
      "Deutsch",
@@ -169,10 +168,10 @@ PageBuilder LanguagePage(const LanguagePageText& text, std::string_view clock) {
     PageBuilder page(text.page);
     page.Header(HeaderText(text.page, clock))
         .Control({.erasePage = true, .nationalOption = text.nationalOption})
-        .Row(1, Line({kYellow, kDoubleHeight, text.title}));
+        .Row(1, Line({yellow, doubleHeight, text.title}));
     int row = 4;
     for (const std::string_view line : text.rows) {
-        page.Row(row, Line({kWhite, line}));
+        page.Row(row, Line({white, line}));
         row += 2;
     }
     return page;
@@ -181,9 +180,9 @@ PageBuilder LanguagePage(const LanguagePageText& text, std::string_view clock) {
 }  // namespace
 
 PageBuilder DemoCarouselPage(unsigned slot, std::string_view clock) {
-    constexpr unsigned kPages = 8;  // 100, 101, 102 and the five language pages
-    const unsigned pass = slot / kPages;
-    switch (slot % kPages) {
+    constexpr unsigned pagesPerPass = 8;  // 100, 101, 102 and the five language pages
+    const unsigned pass = slot / pagesPerPass;
+    switch (slot % pagesPerPass) {
         case 0:
             return TitlePage(clock);
         case 1:
@@ -191,13 +190,13 @@ PageBuilder DemoCarouselPage(unsigned slot, std::string_view clock) {
         case 2:
             return WeatherPage(pass % 3 + 1, clock);
         default:
-            return LanguagePage(kLanguagePages[slot % kPages - 3], clock);
+            return LanguagePage(languagePages[slot % pagesPerPass - 3], clock);
     }
 }
 
 PageBuilder DemoSubtitlePage(unsigned index) {
     // Empty entries clear the screen: the header alone, with C4 set.
-    static constexpr std::array<std::array<std::string_view, 2>, 8> kLines = {{
+    static constexpr std::array<std::array<std::string_view, 2>, 8> subtitleTexts = {{
         {"Good evening, and welcome", "to the demonstration service."},
         {"Subtitles are sent on", "page 888 of magazine 8."},
         {"", ""},
@@ -207,20 +206,20 @@ PageBuilder DemoSubtitlePage(unsigned index) {
         {"", ""},
         {"That is all for now.", "Thank you for watching."},
     }};
-    const std::array<std::string_view, 2>& lines = kLines[index % kLines.size()];
+    const std::array<std::string_view, 2>& lines = subtitleTexts[index % subtitleTexts.size()];
     PageBuilder page(0x888);
     page.Control({.erasePage = true, .subtitle = true, .suppressHeader = true});
     const bool twoLines = !lines[1].empty();
-    for (size_t i = 0; i < lines.size() && !lines[i].empty(); ++i) {
+    for (std::size_t i = 0; i < lines.size() && !lines[i].empty(); ++i) {
         const std::string boxed =
-            Line({kDoubleHeight, kStartBox, kStartBox, lines[i], kEndBox, kEndBox});
-        const std::string indent((40 - std::min<size_t>(boxed.size(), 40)) / 2, ' ');
+            Line({doubleHeight, startBox, startBox, lines[i], endBox, endBox});
+        const std::string indent((40 - std::min<std::size_t>(boxed.size(), 40)) / 2, ' ');
         page.Row(twoLines && i == 0 ? 20 : 22, indent + boxed);
     }
     return page;
 }
 
-PageBuilder DemoClosingHeader(uint16_t page) {
+PageBuilder DemoClosingHeader(std::uint16_t page) {
     PageBuilder header(page);
     header.Control({.suppressHeader = true});
     return header;

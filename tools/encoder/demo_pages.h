@@ -21,6 +21,6 @@ PageBuilder DemoSubtitlePage(unsigned index);
 
 // A header of time-filling page `page` (hex digits above 9), which completes
 // the page being sent in its magazine without opening another.
-PageBuilder DemoClosingHeader(uint16_t page);
+PageBuilder DemoClosingHeader(std::uint16_t page);
 
 }  // namespace ttx::encoder

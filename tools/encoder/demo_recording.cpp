@@ -20,31 +20,31 @@ namespace ttx::encoder {
 
 namespace {
 
-constexpr unsigned kFramesPerSecond = 25;
-constexpr uint64_t kFrameTicks = 90000 / kFramesPerSecond;
-constexpr uint64_t kPtsDelay = 9000;          // PTS 100 ms after the PCR
-constexpr unsigned kPsiInterval = 5;          // frames
-constexpr unsigned kSubtitleFirstFrame = 25;  // one second in
-constexpr unsigned kSubtitleInterval = 50;    // two seconds
-constexpr size_t kCarouselUnitsPerFrame = 7;
+constexpr unsigned framesPerSecond = 25;
+constexpr std::uint64_t frameTicks = 90000 / framesPerSecond;
+constexpr std::uint64_t ptsDelay = 9000;     // PTS 100 ms after the PCR
+constexpr unsigned psiInterval = 5;          // frames
+constexpr unsigned subtitleFirstFrame = 25;  // one second in
+constexpr unsigned subtitleInterval = 50;    // two seconds
+constexpr std::size_t carouselUnitsPerFrame = 7;
 
 void WritePsi(TsMuxer& mux) {
-    const std::array<PatProgram, 1> programs = {{{kDemoProgramNumber, kDemoPmtPid}}};
-    mux.WriteSection(0x0000, PatSection(kDemoTransportStreamId, programs));
+    const std::array<PatProgram, 1> programs = {{{demoProgramNumber, demoPmtPid}}};
+    mux.WriteSection(0x0000, PatSection(demoTransportStreamId, programs));
     const std::array<TeletextEntry, 2> entries = {{
         {.language = "eng", .teletextType = 1, .magazine = 1, .pageBcd = 0x00},
         {.language = "eng", .teletextType = 2, .magazine = 8, .pageBcd = 0x88},
     }};
     PmtFields pmt;
-    pmt.programNumber = kDemoProgramNumber;
-    pmt.pcrPid = kDemoTeletextPid;
-    pmt.streams.push_back({0x06, kDemoTeletextPid, TeletextDescriptor(entries)});
-    mux.WriteSection(kDemoPmtPid, PmtSection(pmt));
+    pmt.programNumber = demoProgramNumber;
+    pmt.pcrPid = demoTeletextPid;
+    pmt.streams.push_back({0x06, demoTeletextPid, TeletextDescriptor(entries)});
+    mux.WriteSection(demoPmtPid, PmtSection(pmt));
 }
 
 // "hh:mm:ss" of a clock that starts at noon.
 std::string Clock(unsigned frame) {
-    const unsigned seconds = 12 * 3600 + frame / kFramesPerSecond;
+    const unsigned seconds = 12 * 3600 + frame / framesPerSecond;
     const std::array<unsigned, 3> parts = {seconds / 3600 % 24, seconds / 60 % 60, seconds % 60};
     std::string text;
     for (const unsigned part : parts) {
@@ -57,7 +57,7 @@ std::string Clock(unsigned frame) {
     return text;
 }
 
-void AddUnits(std::vector<DataUnit>& units, const PageBuilder& page, uint8_t dataUnitId) {
+void AddUnits(std::vector<DataUnit>& units, const PageBuilder& page, std::uint8_t dataUnitId) {
     for (const TeletextPacket& packet : page.Packets()) {
         units.push_back(EncodeDataUnit(packet, {.dataUnitId = dataUnitId}));
     }
@@ -85,34 +85,33 @@ class Carousel {
 }  // namespace
 
 void WriteDemoRecording(std::ostream& out, const DemoOptions& options) {
-    const unsigned frames = std::clamp(options.seconds, 1U, 60U) * kFramesPerSecond;
+    const unsigned frames = std::clamp(options.seconds, 1U, 60U) * framesPerSecond;
     TsMuxer mux;
     Carousel carousel;
     unsigned subtitle = 0;
     for (unsigned frame = 0; frame < frames; ++frame) {
-        if (frame % kPsiInterval == 0) {
+        if (frame % psiInterval == 0) {
             WritePsi(mux);
         }
         std::vector<DataUnit> units;
-        if (frame >= kSubtitleFirstFrame &&
-            (frame - kSubtitleFirstFrame) % kSubtitleInterval == 0) {
+        if (frame >= subtitleFirstFrame && (frame - subtitleFirstFrame) % subtitleInterval == 0) {
             // ETS 300 706 ends a page at the next header of its magazine with
             // another page number: a time-filling header completes each
             // subtitle in the frame that brings it.
-            AddUnits(units, DemoSubtitlePage(subtitle++), kSubtitleData);
-            AddUnits(units, DemoClosingHeader(0x8FF), kSubtitleData);
+            AddUnits(units, DemoSubtitlePage(subtitle++), subtitleData);
+            AddUnits(units, DemoClosingHeader(0x8FF), subtitleData);
         }
-        for (size_t i = 0; i < kCarouselUnitsPerFrame; ++i) {
+        for (std::size_t i = 0; i < carouselUnitsPerFrame; ++i) {
             units.push_back(EncodeDataUnit(carousel.Next(frame)));
         }
         if (frame + 1 == frames) {
-            AddUnits(units, DemoClosingHeader(0x1FF), kNonSubtitleData);
+            AddUnits(units, DemoClosingHeader(0x1FF), nonSubtitleData);
         }
-        const uint64_t pcrBase = kDemoFirstPcrBase + frame * kFrameTicks;
+        const std::uint64_t pcrBase = demoFirstPcrBase + frame * frameTicks;
         PesFields fields;
-        fields.pts = pcrBase + kPtsDelay;
-        mux.WritePes(kDemoTeletextPid, EncodePes(fields, PadToTsPackets(units)), pcrBase * 300);
-        const std::vector<uint8_t> bytes = mux.TakeBytes();
+        fields.pts = pcrBase + ptsDelay;
+        mux.WritePes(demoTeletextPid, EncodePes(fields, PadToTsPackets(units)), pcrBase * 300);
+        const std::vector<std::uint8_t> bytes = mux.TakeBytes();
         out.write(reinterpret_cast<const char*>(bytes.data()),
                   static_cast<std::streamsize>(bytes.size()));
     }

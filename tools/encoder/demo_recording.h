@@ -10,11 +10,11 @@
 
 namespace ttx::encoder {
 
-inline constexpr uint16_t kDemoTransportStreamId = 1;
-inline constexpr uint16_t kDemoProgramNumber = 1;
-inline constexpr uint16_t kDemoPmtPid = 0x0100;
-inline constexpr uint16_t kDemoTeletextPid = 0x0200;       // also carries the PCR
-inline constexpr uint64_t kDemoFirstPcrBase = 90000 * 10;  // 90 kHz, 10 s in
+inline constexpr std::uint16_t demoTransportStreamId = 1;
+inline constexpr std::uint16_t demoProgramNumber = 1;
+inline constexpr std::uint16_t demoPmtPid = 0x0100;
+inline constexpr std::uint16_t demoTeletextPid = 0x0200;       // also carries the PCR
+inline constexpr std::uint64_t demoFirstPcrBase = 90000 * 10;  // 90 kHz, 10 s in
 
 struct DemoOptions {
     unsigned seconds = 10;  // taken as 1 to 60

@@ -6,15 +6,16 @@
 
 namespace ttx::encoder {
 
-std::vector<uint8_t> TeletextDescriptor(std::span<const TeletextEntry> entries, uint8_t tag) {
-    std::vector<uint8_t> out = {tag, static_cast<uint8_t>(entries.size() * 5 & 0xFF)};
+std::vector<std::uint8_t> TeletextDescriptor(std::span<const TeletextEntry> entries,
+                                             std::uint8_t tag) {
+    std::vector<std::uint8_t> out = {tag, static_cast<std::uint8_t>(entries.size() * 5 & 0xFF)};
     for (const TeletextEntry& entry : entries) {
-        for (size_t i = 0; i < 3; ++i) {
+        for (std::size_t i = 0; i < 3; ++i) {
             out.push_back(
-                static_cast<uint8_t>(i < entry.language.size() ? entry.language[i] : ' '));
+                static_cast<std::uint8_t>(i < entry.language.size() ? entry.language[i] : ' '));
         }
         out.push_back(
-            static_cast<uint8_t>((entry.teletextType & 0x1FU) << 3 | (entry.magazine & 7U)));
+            static_cast<std::uint8_t>((entry.teletextType & 0x1FU) << 3 | (entry.magazine & 7U)));
         out.push_back(entry.pageBcd);
     }
     return out;

@@ -9,18 +9,18 @@
 
 namespace ttx::encoder {
 
-inline constexpr uint8_t kTeletextDescriptorTag = 0x56;
-inline constexpr uint8_t kVbiTeletextDescriptorTag = 0x46;
+inline constexpr std::uint8_t teletextDescriptorTag = 0x56;
+inline constexpr std::uint8_t vbiTeletextDescriptorTag = 0x46;
 
 struct TeletextEntry {
     std::string_view language = "und";  // ISO 639-2, three characters
-    uint8_t teletextType = 1;           // 1 initial page, 2 subtitle, 5 for the hard of hearing
-    uint8_t magazine = 1;               // 1 to 8; 8 is sent as 0
-    uint8_t pageBcd = 0x00;             // page tens and units as two BCD digits
+    std::uint8_t teletextType = 1;      // 1 initial page, 2 subtitle, 5 for the hard of hearing
+    std::uint8_t magazine = 1;          // 1 to 8; 8 is sent as 0
+    std::uint8_t pageBcd = 0x00;        // page tens and units as two BCD digits
 };
 
 // A descriptor with `tag` carrying `entries` in order.
-std::vector<uint8_t> TeletextDescriptor(std::span<const TeletextEntry> entries,
-                                        uint8_t tag = kTeletextDescriptorTag);
+std::vector<std::uint8_t> TeletextDescriptor(std::span<const TeletextEntry> entries,
+                                             std::uint8_t tag = teletextDescriptorTag);
 
 }  // namespace ttx::encoder

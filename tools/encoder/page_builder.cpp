@@ -7,12 +7,12 @@
 
 namespace ttx::encoder {
 
-std::vector<std::vector<uint8_t>> PacketsToPes(std::span<const TeletextPacket> packets,
-                                               const PesPlan& plan) {
-    const size_t perPes = std::max<size_t>(plan.unitsPerPes, 1);
-    std::vector<std::vector<uint8_t>> pes;
-    for (size_t first = 0; first < packets.size(); first += perPes) {
-        const size_t count = std::min(perPes, packets.size() - first);
+std::vector<std::vector<std::uint8_t>> PacketsToPes(std::span<const TeletextPacket> packets,
+                                                    const PesPlan& plan) {
+    const std::size_t perPes = std::max<std::size_t>(plan.unitsPerPes, 1);
+    std::vector<std::vector<std::uint8_t>> pes;
+    for (std::size_t first = 0; first < packets.size(); first += perPes) {
+        const std::size_t count = std::min(perPes, packets.size() - first);
         std::vector<DataUnit> units;
         for (const TeletextPacket& packet : packets.subspan(first, count)) {
             units.push_back(EncodeDataUnit(packet, {.dataUnitId = plan.dataUnitId}));
@@ -24,11 +24,11 @@ std::vector<std::vector<uint8_t>> PacketsToPes(std::span<const TeletextPacket> p
     return pes;
 }
 
-PageBuilder::PageBuilder(uint16_t page, uint16_t subcode) {
+PageBuilder::PageBuilder(std::uint16_t page, std::uint16_t subcode) {
     const int magazine = page >> 8 & 7;
     header.magazine = magazine == 0 ? 8 : magazine;
-    header.pageTens = static_cast<uint8_t>(page >> 4 & 0x0F);
-    header.pageUnits = static_cast<uint8_t>(page & 0x0F);
+    header.pageTens = static_cast<std::uint8_t>(page >> 4 & 0x0F);
+    header.pageUnits = static_cast<std::uint8_t>(page & 0x0F);
     header.subcode = subcode;
 }
 
@@ -60,7 +60,8 @@ std::vector<TeletextPacket> PageBuilder::Packets() const {
     return packets;
 }
 
-std::vector<std::vector<uint8_t>> PageBuilder::Pes(uint64_t pts, uint8_t dataUnitId) const {
+std::vector<std::vector<std::uint8_t>> PageBuilder::Pes(std::uint64_t pts,
+                                                        std::uint8_t dataUnitId) const {
     return PacketsToPes(Packets(), {.pts = pts, .dataUnitId = dataUnitId});
 }
 

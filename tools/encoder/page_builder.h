@@ -18,21 +18,21 @@
 namespace ttx::encoder {
 
 struct PesPlan {
-    std::optional<uint64_t> pts = {};
-    uint8_t dataUnitId = kNonSubtitleData;
-    size_t unitsPerPes = 31;  // at most this many data units in a PES: 31 fill 8 TS packets
+    std::optional<std::uint64_t> pts = {};
+    std::uint8_t dataUnitId = nonSubtitleData;
+    std::size_t unitsPerPes = 31;  // at most this many data units in a PES: 31 fill 8 TS packets
 };
 
 // `packets` in order, in PES packets of at most `plan.unitsPerPes` units,
 // each padded with stuffing units to whole TS packets and given the PTS.
-std::vector<std::vector<uint8_t>> PacketsToPes(std::span<const TeletextPacket> packets,
-                                               const PesPlan& plan);
+std::vector<std::vector<std::uint8_t>> PacketsToPes(std::span<const TeletextPacket> packets,
+                                                    const PesPlan& plan);
 
 class PageBuilder {
   public:
     // `page` in hex form: magazine, tens, units, e.g. 0x100, 0x1A0 or 0x888;
     // magazine digit 8 or 0 both give magazine 8. `subcode` as S4 S3 S2 S1.
-    explicit PageBuilder(uint16_t page, uint16_t subcode = 0);
+    explicit PageBuilder(std::uint16_t page, std::uint16_t subcode = 0);
 
     PageBuilder& Header(std::string_view display);  // the 32 header display bytes
     PageBuilder& Control(const ControlBits& bits);
@@ -45,8 +45,8 @@ class PageBuilder {
     std::vector<TeletextPacket> Packets() const;
 
     // The page in PES packets at `pts` (90 kHz).
-    std::vector<std::vector<uint8_t>> Pes(uint64_t pts,
-                                          uint8_t dataUnitId = kNonSubtitleData) const;
+    std::vector<std::vector<std::uint8_t>> Pes(std::uint64_t pts,
+                                               std::uint8_t dataUnitId = nonSubtitleData) const;
 
   private:
     PageHeader header;

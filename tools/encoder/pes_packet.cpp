@@ -8,11 +8,11 @@ namespace ttx::encoder {
 
 namespace {
 
-uint8_t Byte(uint64_t value) { return static_cast<uint8_t>(value & 0xFF); }
+std::uint8_t Byte(std::uint64_t value) { return static_cast<std::uint8_t>(value & 0xFF); }
 
 // ISO/IEC 13818-1 2.4.3.7: '0010', PTS[32..30], marker, PTS[29..15],
 // marker, PTS[14..0], marker.
-void PutPts(std::vector<uint8_t>& out, uint64_t pts) {
+void PutPts(std::vector<std::uint8_t>& out, std::uint64_t pts) {
     out.push_back(Byte(0x21 | (pts >> 29 & 0x0E)));
     out.push_back(Byte(pts >> 22));
     out.push_back(Byte(0x01 | (pts >> 14 & 0xFE)));
@@ -22,14 +22,14 @@ void PutPts(std::vector<uint8_t>& out, uint64_t pts) {
 
 }  // namespace
 
-std::vector<uint8_t> EncodePes(const PesFields& fields, std::span<const DataUnit> units) {
-    std::vector<uint8_t> out = {0x00, 0x00, 0x01, fields.streamId, 0x00, 0x00};
+std::vector<std::uint8_t> EncodePes(const PesFields& fields, std::span<const DataUnit> units) {
+    std::vector<std::uint8_t> out = {0x00, 0x00, 0x01, fields.streamId, 0x00, 0x00};
     // '10' marker, not scrambled, data_alignment_indicator set as EN 300 472
     // requires; PTS_DTS_flags '10' when a PTS is sent.
     out.push_back(0x84);
     out.push_back(fields.pts ? 0x80 : 0x00);
     out.push_back(fields.headerDataLength);
-    const size_t headerEnd = out.size() + fields.headerDataLength;
+    const std::size_t headerEnd = out.size() + fields.headerDataLength;
     if (fields.pts) {
         PutPts(out, *fields.pts);
     }
@@ -40,7 +40,7 @@ std::vector<uint8_t> EncodePes(const PesFields& fields, std::span<const DataUnit
     for (const DataUnit& unit : units) {
         out.insert(out.end(), unit.begin(), unit.end());
     }
-    const size_t length = fields.packetLength ? *fields.packetLength : out.size() - 6;
+    const std::size_t length = fields.packetLength ? *fields.packetLength : out.size() - 6;
     out[4] = Byte(length >> 8);
     out[5] = Byte(length);
     return out;

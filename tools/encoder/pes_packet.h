@@ -8,27 +8,28 @@
 #include <span>
 #include <vector>
 
+#include "teletext/pes_layout.h"
 #include "tools/encoder/data_unit.h"
 
 namespace ttx::encoder {
 
-inline constexpr uint8_t kPrivateStream1 = 0xBD;
-inline constexpr uint8_t kTeletextHeaderLength = 36;  // EN 300 472 4.2: 0x24
-inline constexpr uint8_t kEbuDataIdentifier = 0x10;
+inline constexpr std::uint8_t privateStream1 = pes::privateStream1;
+inline constexpr std::uint8_t teletextHeaderLength = 36;  // EN 300 472 4.2: 0x24
+inline constexpr std::uint8_t ebuDataIdentifier = 0x10;
 
 struct PesFields {
-    uint8_t streamId = kPrivateStream1;
-    std::optional<uint64_t> pts = {};  // 90 kHz; the low 33 bits are sent
+    std::uint8_t streamId = privateStream1;
+    std::optional<std::uint64_t> pts = {};  // 90 kHz; the low 33 bits are sent
     // Sent as given; the PTS is written even when it does not fit, and 0xFF
     // stuffing fills the rest of a longer header.
-    uint8_t headerDataLength = kTeletextHeaderLength;
-    uint8_t dataIdentifier = kEbuDataIdentifier;
+    std::uint8_t headerDataLength = teletextHeaderLength;
+    std::uint8_t dataIdentifier = ebuDataIdentifier;
     // PES_packet_length as sent; by default the packet's size less 6.
-    std::optional<uint16_t> packetLength = {};
+    std::optional<std::uint16_t> packetLength = {};
 };
 
 // A PES packet carrying `units` after the data_identifier.
-std::vector<uint8_t> EncodePes(const PesFields& fields, std::span<const DataUnit> units);
+std::vector<std::uint8_t> EncodePes(const PesFields& fields, std::span<const DataUnit> units);
 
 // `units` followed by enough stuffing units that a PES packet with the
 // 36-byte header of EN 300 472 fills whole 184-byte TS payloads.

@@ -9,31 +9,32 @@
 namespace ttx::encoder {
 
 struct PatProgram {
-    uint16_t programNumber = 0;  // 0 names the network PID
-    uint16_t pmtPid = 0;
+    std::uint16_t programNumber = 0;  // 0 names the network PID
+    std::uint16_t pmtPid = 0;
 };
 
 struct PmtStream {
-    uint8_t streamType = 0x06;  // PES private data, as DVB teletext is sent
-    uint16_t pid = 0;
-    std::vector<uint8_t> descriptors = {};  // whole descriptors, tag and length included
+    std::uint8_t streamType = 0x06;  // PES private data, as DVB teletext is sent
+    std::uint16_t pid = 0;
+    std::vector<std::uint8_t> descriptors = {};  // whole descriptors, tag and length included
 };
 
 struct PmtFields {
-    uint16_t programNumber = 1;
-    uint16_t pcrPid = 0x1FFF;  // 0x1FFF: no PCR
-    uint8_t version = 0;
+    std::uint16_t programNumber = 1;
+    std::uint16_t pcrPid = 0x1FFF;  // 0x1FFF: no PCR
+    std::uint8_t version = 0;
     std::vector<PmtStream> streams = {};
 };
 
 // A PAT section (table_id 0x00) listing `programs`.
-std::vector<uint8_t> PatSection(uint16_t transportStreamId, std::span<const PatProgram> programs,
-                                uint8_t version = 0);
+std::vector<std::uint8_t> PatSection(std::uint16_t transportStreamId,
+                                     std::span<const PatProgram> programs,
+                                     std::uint8_t version = 0);
 
 // A PMT section (table_id 0x02) with no program-level descriptors.
-std::vector<uint8_t> PmtSection(const PmtFields& fields);
+std::vector<std::uint8_t> PmtSection(const PmtFields& fields);
 
 // Flips bits of the section's CRC so that the section fails its check.
-void BreakCrc(std::vector<uint8_t>& section);
+void BreakCrc(std::vector<std::uint8_t>& section);
 
 }  // namespace ttx::encoder

@@ -10,32 +10,34 @@ namespace ttx::encoder {
 
 namespace {
 
-constexpr size_t kAddressSize = 2;
-constexpr size_t kHeaderCodes = 8;
-constexpr size_t kDataSize = 40;
+constexpr std::size_t addressSize = 2;
+constexpr std::size_t headerCodes = 8;
+constexpr std::size_t dataSize = 40;
 
-uint8_t Nibble(unsigned value) { return static_cast<uint8_t>(value & 0x0F); }
+std::uint8_t Nibble(unsigned value) { return static_cast<std::uint8_t>(value & 0x0F); }
 
-uint8_t Flag(bool set, unsigned bit) { return static_cast<uint8_t>(set ? 1U << bit : 0U); }
+std::uint8_t Flag(bool set, unsigned bit) {
+    return static_cast<std::uint8_t>(set ? 1U << bit : 0U);
+}
 
 TeletextPacket AddressedPacket(int magazine, int packetNumber) {
     TeletextPacket packet{};
-    const std::array<uint8_t, 2> address = PacketAddress(magazine, packetNumber);
+    const std::array<std::uint8_t, 2> address = PacketAddress(magazine, packetNumber);
     std::copy(address.begin(), address.end(), packet.begin());
     return packet;
 }
 
 // Writes `chars` with odd parity from `first`, then spaces up to `count`.
-void PutText(TeletextPacket& packet, size_t first, size_t count, std::string_view chars) {
-    for (size_t i = 0; i < count; ++i) {
+void PutText(TeletextPacket& packet, std::size_t first, std::size_t count, std::string_view chars) {
+    for (std::size_t i = 0; i < count; ++i) {
         const char ch = i < chars.size() ? chars[i] : ' ';
-        packet[first + i] = OddParity(static_cast<uint8_t>(ch));
+        packet[first + i] = OddParity(static_cast<std::uint8_t>(ch));
     }
 }
 
 }  // namespace
 
-std::array<uint8_t, 2> PacketAddress(int magazine, int packetNumber) {
+std::array<std::uint8_t, 2> PacketAddress(int magazine, int packetNumber) {
     // ETS 300 706 7.1.2: magazine bits M1-M3 and packet bit R1 in the first
     // byte, packet bits R2-R5 in the second; magazine 8 has bits 000.
     const unsigned m = static_cast<unsigned>(magazine) & 7U;
@@ -50,7 +52,7 @@ TeletextPacket HeaderPacket(const PageHeader& header) {
     const unsigned national = c.nationalOption;
     // ETS 300 706 9.3.1: page units, page tens, then the subcode nibbles with
     // the control bits in their spare bits.
-    const std::array<uint8_t, kHeaderCodes> codes = {
+    const std::array<std::uint8_t, headerCodes> codes = {
         Nibble(header.pageUnits),
         Nibble(header.pageTens),
         Nibble(s),
@@ -62,31 +64,31 @@ TeletextPacket HeaderPacket(const PageHeader& header) {
         Nibble(Flag(c.magazineSerial, 0) | (national >> 2 & 1U) << 1 | (national >> 1 & 1U) << 2 |
                (national & 1U) << 3),
     };
-    for (size_t i = 0; i < kHeaderCodes; ++i) {
-        packet[kAddressSize + i] = Hamming84(codes[i]);
+    for (std::size_t i = 0; i < headerCodes; ++i) {
+        packet[addressSize + i] = Hamming84(codes[i]);
     }
-    PutText(packet, kAddressSize + kHeaderCodes, kDataSize - kHeaderCodes, header.display);
+    PutText(packet, addressSize + headerCodes, dataSize - headerCodes, header.display);
     return packet;
 }
 
 TeletextPacket DisplayRowPacket(int magazine, int row, std::string_view chars) {
     TeletextPacket packet = AddressedPacket(magazine, row);
-    PutText(packet, kAddressSize, kDataSize, chars);
+    PutText(packet, addressSize, dataSize, chars);
     return packet;
 }
 
-TeletextPacket CodedPacket(int magazine, int packetNumber, std::span<const uint8_t> nibbles) {
+TeletextPacket CodedPacket(int magazine, int packetNumber, std::span<const std::uint8_t> nibbles) {
     TeletextPacket packet = AddressedPacket(magazine, packetNumber);
-    for (size_t i = 0; i < kDataSize; ++i) {
-        packet[kAddressSize + i] = Hamming84(i < nibbles.size() ? nibbles[i] : 0);
+    for (std::size_t i = 0; i < dataSize; ++i) {
+        packet[addressSize + i] = Hamming84(i < nibbles.size() ? nibbles[i] : 0);
     }
     return packet;
 }
 
-TeletextPacket RawPacket(int magazine, int packetNumber, std::span<const uint8_t> data) {
+TeletextPacket RawPacket(int magazine, int packetNumber, std::span<const std::uint8_t> data) {
     TeletextPacket packet = AddressedPacket(magazine, packetNumber);
-    const size_t count = std::min(data.size(), kDataSize);
-    std::copy_n(data.begin(), count, packet.begin() + kAddressSize);
+    const std::size_t count = std::min(data.size(), dataSize);
+    std::copy_n(data.begin(), count, packet.begin() + addressSize);
     return packet;
 }
 

@@ -11,7 +11,7 @@
 
 namespace ttx::encoder {
 
-using TeletextPacket = std::array<uint8_t, 42>;
+using TeletextPacket = std::array<std::uint8_t, 42>;
 
 // Control bits C4 to C14 of a page header (ETS 300 706 9.3.1.3).
 struct ControlBits {
@@ -26,20 +26,20 @@ struct ControlBits {
     // C12 C13 C14 read as a binary number with C12 the most significant, the
     // order of ETS 300 706 table 32: 0 English, 1 German, 2 Swedish, 3 Italian,
     // 4 French, 5 Portuguese/Spanish, 6 Czech/Slovak.
-    uint8_t nationalOption = 0;
+    std::uint8_t nationalOption = 0;
 };
 
 struct PageHeader {
-    int magazine = 1;       // 1 to 8; magazine 8 is sent as 0
-    uint8_t pageTens = 0;   // 0 to 15: values above 9 make hex pages
-    uint8_t pageUnits = 0;  // 0 to 15
-    uint16_t subcode = 0;   // four hex digits S4 S3 S2 S1; S2 has 3 bits, S4 2
+    int magazine = 1;            // 1 to 8; magazine 8 is sent as 0
+    std::uint8_t pageTens = 0;   // 0 to 15: values above 9 make hex pages
+    std::uint8_t pageUnits = 0;  // 0 to 15
+    std::uint16_t subcode = 0;   // four hex digits S4 S3 S2 S1; S2 has 3 bits, S4 2
     ControlBits control = {};
     std::string_view display = {};  // up to 32 characters of the header row
 };
 
 // The address bytes of packet `packetNumber` (0 to 31) of `magazine` (1 to 8).
-std::array<uint8_t, 2> PacketAddress(int magazine, int packetNumber);
+std::array<std::uint8_t, 2> PacketAddress(int magazine, int packetNumber);
 
 // A page header with its display characters given odd parity and padded with
 // spaces to 32.
@@ -52,10 +52,10 @@ TeletextPacket DisplayRowPacket(int magazine, int row, std::string_view chars);
 // Packet `packetNumber` whose data bytes are the Hamming 8/4 codewords of
 // `nibbles`, padded with codewords of 0 to 40, as packets X/26 to X/29 and
 // the coded fields of X/30 carry them.
-TeletextPacket CodedPacket(int magazine, int packetNumber, std::span<const uint8_t> nibbles);
+TeletextPacket CodedPacket(int magazine, int packetNumber, std::span<const std::uint8_t> nibbles);
 
 // Packet `packetNumber` whose data bytes are `data` as given, padded with
 // zeros to 40: no parity, no Hamming, for damaged and unusual cases.
-TeletextPacket RawPacket(int magazine, int packetNumber, std::span<const uint8_t> data);
+TeletextPacket RawPacket(int magazine, int packetNumber, std::span<const std::uint8_t> data);
 
 }  // namespace ttx::encoder

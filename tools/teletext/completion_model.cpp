@@ -2,32 +2,39 @@
 #include "tools/teletext/completion_model.h"
 
 #include "teletext/hamming_tables.h"
+#include "teletext/pes_layout.h"
 
 namespace ttx::tool {
 namespace {
 
-constexpr std::size_t dataUnitSize = 46;
+constexpr auto dataUnitSize = static_cast<std::size_t>(pes::dataUnitSize);
 
 std::uint8_t Ham(std::uint8_t byte) { return hammingDecodeTable[bitReverseTable[byte]]; }
 
 }  // namespace
 
 std::uint32_t CompletionModel::Feed(std::span<const std::uint8_t> record) {
-    if (record.size() < 9 || record[3] != 0xBD) return 0;
-    if (readsPts && (record[7] & 0x80) != 0 && record.size() < 14) return 0;
-    const std::size_t unitsStart = 10u + record[8];
+    if (record.size() <= pes::headerLengthOffset) return 0;
+    if (record[pes::streamIdOffset] != pes::privateStream1) return 0;
+    if (readsPts && (record[pes::ptsFlagsOffset] & pes::ptsFlag) != 0 &&
+        record.size() < pes::ptsOffset + pes::ptsSize) {
+        return 0;
+    }
+    const auto unitsStart =
+        static_cast<std::size_t>(pes::DataUnitsOffset(record[pes::headerLengthOffset]));
     if (record.size() < unitsStart + dataUnitSize) return 0;
 
     std::uint32_t completed = 0;
     for (std::size_t at = unitsStart; at + dataUnitSize <= record.size(); at += dataUnitSize) {
         const std::uint8_t* unit = record.data() + at;
-        if ((unit[0] != 0x02 && unit[0] != 0x03) || unit[1] != 0x2C) continue;
-        const std::uint8_t a = Ham(unit[4]);
-        const std::uint8_t b = Ham(unit[5]);
+        if (!pes::IsTeletextUnit(unit)) continue;
+        const std::uint8_t a = Ham(unit[pes::addressOffset]);
+        const std::uint8_t b = Ham(unit[pes::addressOffset + 1]);
         if (((a >> 3) | (b << 1)) != 0) continue;  // not a page header
         bool& open = pageOpen[a & 0x07];
         if (open) ++completed;
-        open = Ham(unit[6]) <= 9 && Ham(unit[7]) <= 9;
+        const std::uint8_t* header = unit + pes::dataOffset;
+        open = Ham(header[0]) <= 9 && Ham(header[1]) <= 9;
     }
     return completed;
 }

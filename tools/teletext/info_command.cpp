@@ -45,7 +45,8 @@ std::string Entry(const ts::TeletextPage& page) {
     return (page.language.empty() ? std::string("---") : page.language) + "  type " +
            std::to_string(page.teletextType) + " (" + TypeName(page.teletextType) + ")  page " +
            (number > 0 ? std::to_string(number) : std::string(pageText)) +
-           (page.descriptorTag == ts::kVbiTeletextDescriptor ? "  (VBI teletext descriptor)" : "");
+           (page.descriptorTag == ts::vbiTeletextDescriptorTag ? "  (VBI teletext descriptor)"
+                                                               : "");
 }
 
 std::string Seconds(std::uint64_t ticks, std::uint64_t perSecond) {

@@ -6,14 +6,11 @@
 #include <optional>
 
 #include "teletext/page_rendering.h"
+#include "teletext/spacing_attributes.h"
 
 namespace ttx::tool {
 namespace {
 
-constexpr std::uint16_t flash = 0x08, steady = 0x09, normalSize = 0x0C, doubleHeightCode = 0x0D,
-                        doubleSize = 0x0F, contiguous = 0x19, separated = 0x1A,
-                        blackBackground = 0x1C, newBackground = 0x1D, holdMosaics = 0x1E,
-                        releaseMosaics = 0x1F;
 // The G0 sets draw 0x7F as a block that fills the character cell.
 constexpr std::uint16_t solidBlock = 0x7F;
 constexpr std::uint8_t allSixths = 0x3F;
@@ -29,7 +26,7 @@ bool IsMosaicCell(std::uint16_t cell) {
 bool IsBlastThrough(std::uint16_t cell) {
     return cell >= markerMosaic + 0x40 && cell <= markerMosaic + 0x5F;
 }
-bool IsAttributeCell(std::uint16_t cell) { return cell < 0x20; }
+bool IsAttributeCell(std::uint16_t cell) { return cell < attribute::firstCharacter; }
 
 // The module gives alphanumeric and mosaic colour codes the same marker, so
 // the cells up to the next marker tell which it was: the first that is not
@@ -92,35 +89,35 @@ SetAfter Attribute(const std::uint16_t* row, int column, bool doubleHeightAllowe
         return after;
     }
     switch (code) {
-        case flash:
+        case attribute::flash:
             after.flash = true;
             break;
-        case steady:
+        case attribute::steady:
             state.flash = false;
             break;
-        case normalSize:
+        case attribute::normalSize:
             state.SetDoubleHeight(false);
             break;
-        case doubleHeightCode:
-        case doubleSize:  // of double size, Level 1 shows the double height
+        case attribute::doubleHeight:
+        case attribute::doubleSize:  // of double size, Level 1 shows the double height
             after.doubleHeight = doubleHeightAllowed;
             break;
-        case contiguous:
-        case separated:
+        case attribute::contiguousMosaic:
+        case attribute::separatedMosaic:
             // The module renders the bytes after either code as mosaics.
-            state.separatedMosaics = code == separated;
+            state.separatedMosaics = code == attribute::separatedMosaic;
             state.SetMosaicMode(true);
             break;
-        case blackBackground:
+        case attribute::blackBackground:
             state.background = Colour::black;
             break;
-        case newBackground:
+        case attribute::newBackground:
             state.background = state.foreground;
             break;
-        case holdMosaics:
+        case attribute::holdMosaics:
             state.hold = true;
             break;
-        case releaseMosaics:
+        case attribute::releaseMosaics:
             after.release = true;
             break;
         default:

@@ -8,6 +8,8 @@
 #include <deque>
 #include <thread>
 
+#include "intake/ring_record.h"
+#include "intake/stream_filter_client.h"
 #include "platform/thread.h"
 #include "tools/ts/pes_header.h"
 
@@ -15,11 +17,13 @@ namespace ttx::tool {
 namespace {
 
 // What a record takes in the module's ring besides its bytes: a tag and a length.
-constexpr std::uint64_t ringRecordHeader = 5;
+constexpr auto ringRecordHeader = static_cast<std::uint64_t>(RingRecord::headerSize);
 // The ring counts as used, besides its records, the tail it skips before
-// wrapping: less than the largest record and its header, 10005 bytes. With
-// this budget the ring stays below its 97 percent (97999 bytes).
+// wrapping: less than the largest record and its header. With this budget
+// the ring stays at or below its drop threshold.
 constexpr std::uint64_t bytesInFlightBudget = 80000;
+static_assert(bytesInFlightBudget + RingRecord::headerSize + filterMaxRecord <
+              (dropThresholdPercent + 1) * (filterRingSize / 100));
 // A data thread that must wait lets the module work down to this much, so
 // that the module has records to decode while the data thread wakes and
 // refills, and the two wait for each other only once in many records.

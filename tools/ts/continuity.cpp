@@ -4,23 +4,23 @@
 
 namespace ttx::ts {
 
-ContinuityCheck::ContinuityCheck() : pids(kNullPid + 1) {}
+ContinuityCheck::ContinuityCheck() : pids(nullPid + 1) {}
 
 Continuity ContinuityCheck::Check(const TsPacket& packet) {
     // Null packets carry no counter worth checking, and packets without
     // payload do not advance it.
-    if (packet.pid == kNullPid || !packet.hasPayload) {
-        return Continuity::kInOrder;
+    if (packet.pid == nullPid || !packet.hasPayload) {
+        return Continuity::inOrder;
     }
     PidState& state = pids[packet.pid];
-    const uint8_t expected = static_cast<uint8_t>((state.last + 1) & 0x0F);
-    Continuity result = Continuity::kInOrder;
+    const std::uint8_t expected = static_cast<std::uint8_t>((state.last + 1) & 0x0F);
+    Continuity result = Continuity::inOrder;
     if (state.seen && !packet.discontinuity && packet.continuity != expected) {
         // Only one repetition of a packet is allowed.
-        result = (packet.continuity == state.last && !state.duplicated) ? Continuity::kDuplicate
-                                                                        : Continuity::kLoss;
+        result = (packet.continuity == state.last && !state.duplicated) ? Continuity::duplicate
+                                                                        : Continuity::loss;
     }
-    state.duplicated = result == Continuity::kDuplicate;
+    state.duplicated = result == Continuity::duplicate;
     state.seen = true;
     state.last = packet.continuity;
     return result;

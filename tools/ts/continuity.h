@@ -11,9 +11,9 @@
 namespace ttx::ts {
 
 enum class Continuity {
-    kInOrder,    // the expected counter, the first packet of a PID, or no payload
-    kDuplicate,  // the previous packet again: its payload is to be ignored
-    kLoss,       // packets are missing before this one
+    inOrder,    // the expected counter, the first packet of a PID, or no payload
+    duplicate,  // the previous packet again: its payload is to be ignored
+    loss,       // packets are missing before this one
 };
 
 class ContinuityCheck {
@@ -26,7 +26,7 @@ class ContinuityCheck {
     struct PidState {
         bool seen = false;
         bool duplicated = false;
-        uint8_t last = 0;
+        std::uint8_t last = 0;
     };
     std::vector<PidState> pids;
 };

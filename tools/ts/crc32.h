@@ -8,6 +8,6 @@ namespace ttx::ts {
 
 // CRC with polynomial 0x04C11DB7, preset to all ones, most significant bit
 // first, no final inversion: 0 over a whole section whose CRC is right.
-uint32_t Crc32Mpeg2(std::span<const uint8_t> bytes);
+std::uint32_t Crc32Mpeg2(std::span<const std::uint8_t> bytes);
 
 }  // namespace ttx::ts

@@ -12,21 +12,21 @@ namespace {
 
 // Bytes after a packet's start that settle whether it overlaps a lock run:
 // the packet, then a full run from its last byte.
-constexpr size_t kOverlapLookahead = kPacketSize + (PacketSync::kLockCount - 1) * kPacketSize;
+constexpr std::size_t overlapLookahead = packetSize + (PacketSync::lockCount - 1) * packetSize;
 
 }  // namespace
 
 PacketSync::PacketSync(PacketHandler handler) : onPacket(std::move(handler)) {}
 
-void PacketSync::Feed(std::span<const uint8_t> data) {
+void PacketSync::Feed(std::span<const std::uint8_t> data) {
     if (!pending.empty()) {
         // The bytes held back, completed with as many new ones as any
         // decision looks ahead: the scan then gets past all that was held.
-        const size_t held = pending.size();
-        const size_t added = std::min(data.size(), kOverlapLookahead);
+        const std::size_t held = pending.size();
+        const std::size_t added = std::min(data.size(), overlapLookahead);
         pending.insert(pending.end(), data.begin(),
                        data.begin() + static_cast<std::ptrdiff_t>(added));
-        const size_t consumed = Scan(pending, false);
+        const std::size_t consumed = Scan(pending, false);
         if (consumed < held) {
             // Only when `data` was too short to complete them.
             pending.erase(pending.begin(), pending.begin() + static_cast<std::ptrdiff_t>(consumed));
@@ -36,40 +36,40 @@ void PacketSync::Feed(std::span<const uint8_t> data) {
         data = data.subspan(consumed - held);
     }
     // Scanning the caller's bytes where they lie saves copying each block.
-    const size_t consumed = Scan(data, false);
+    const std::size_t consumed = Scan(data, false);
     pending.assign(data.begin() + static_cast<std::ptrdiff_t>(consumed), data.end());
 }
 
 void PacketSync::Finish() {
-    const size_t consumed = Scan(pending, true);
+    const std::size_t consumed = Scan(pending, true);
     skippedBytes += pending.size() - consumed;
     pending.clear();
 }
 
-size_t PacketSync::Scan(std::span<const uint8_t> bytes, bool atEnd) {
-    size_t at = 0;
+std::size_t PacketSync::Scan(std::span<const std::uint8_t> bytes, bool atEnd) {
+    std::size_t at = 0;
     while (at < bytes.size() &&
            (locked ? StepLocked(bytes, at, atEnd) : StepSearching(bytes, at, atEnd))) {
     }
     return at;
 }
 
-bool PacketSync::StepLocked(std::span<const uint8_t> bytes, size_t& at, bool atEnd) {
-    const size_t available = bytes.size() - at;
-    if (bytes[at] != kSyncByte) {
+bool PacketSync::StepLocked(std::span<const std::uint8_t> bytes, std::size_t& at, bool atEnd) {
+    const std::size_t available = bytes.size() - at;
+    if (bytes[at] != syncByte) {
         locked = false;
         ++syncLosses;
         return true;
     }
-    if (available < kPacketSize || (available == kPacketSize && !atEnd)) {
+    if (available < packetSize || (available == packetSize && !atEnd)) {
         return false;
     }
-    const bool nextInStep = available == kPacketSize || bytes[at + kPacketSize] == kSyncByte;
+    const bool nextInStep = available == packetSize || bytes[at + packetSize] == syncByte;
     if (!nextInStep) {
         // Garbage follows, or this is garbage that happens to start with
         // 0x47, such as a cut packet: it is garbage if a lock run starts
         // inside it.
-        if (available < kOverlapLookahead && !atEnd) {
+        if (available < overlapLookahead && !atEnd) {
             return false;
         }
         if (LockInside(bytes, at)) {
@@ -78,14 +78,14 @@ bool PacketSync::StepLocked(std::span<const uint8_t> bytes, size_t& at, bool atE
             return true;
         }
     }
-    onPacket(std::span<const uint8_t, kPacketSize>(bytes.data() + at, kPacketSize));
-    at += kPacketSize;
+    onPacket(std::span<const std::uint8_t, packetSize>(bytes.data() + at, packetSize));
+    at += packetSize;
     return true;
 }
 
-bool PacketSync::StepSearching(std::span<const uint8_t> bytes, size_t& at, bool atEnd) {
-    if (bytes[at] == kSyncByte) {
-        const bool enough = bytes.size() - at > (kLockCount - 1) * kPacketSize;
+bool PacketSync::StepSearching(std::span<const std::uint8_t> bytes, std::size_t& at, bool atEnd) {
+    if (bytes[at] == syncByte) {
+        const bool enough = bytes.size() - at > (lockCount - 1) * packetSize;
         if (!enough && !atEnd) {
             return false;
         }
@@ -99,24 +99,24 @@ bool PacketSync::StepSearching(std::span<const uint8_t> bytes, size_t& at, bool 
     return true;
 }
 
-bool PacketSync::SyncsAgree(std::span<const uint8_t> bytes, size_t at, bool lenient) {
-    for (size_t k = 1; k < kLockCount; ++k) {
-        const size_t next = at + k * kPacketSize;
+bool PacketSync::SyncsAgree(std::span<const std::uint8_t> bytes, std::size_t at, bool lenient) {
+    for (std::size_t k = 1; k < lockCount; ++k) {
+        const std::size_t next = at + k * packetSize;
         if (next >= bytes.size()) {
             return lenient;
         }
-        if (bytes[next] != kSyncByte) {
+        if (bytes[next] != syncByte) {
             return false;
         }
     }
     return true;
 }
 
-bool PacketSync::LockInside(std::span<const uint8_t> bytes, size_t at) {
+bool PacketSync::LockInside(std::span<const std::uint8_t> bytes, std::size_t at) {
     // Near the end of the input a run may be cut short, but it needs two
     // syncs at least: a lone 0x47 inside a packet is common enough.
-    for (size_t q = at + 1; q < at + kPacketSize; ++q) {
-        if (bytes[q] == kSyncByte && q + kPacketSize < bytes.size() && SyncsAgree(bytes, q, true)) {
+    for (std::size_t q = at + 1; q < at + packetSize; ++q) {
+        if (bytes[q] == syncByte && q + packetSize < bytes.size() && SyncsAgree(bytes, q, true)) {
             return true;
         }
     }

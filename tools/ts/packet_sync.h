@@ -16,43 +16,43 @@ namespace ttx::ts {
 
 class PacketSync {
   public:
-    using PacketHandler = std::function<void(std::span<const uint8_t, kPacketSize>)>;
+    using PacketHandler = std::function<void(std::span<const std::uint8_t, packetSize>)>;
 
     // Sync bytes 188 apart needed before locking; fewer do at the end of
     // the input when all that remain agree.
-    static constexpr size_t kLockCount = 3;
+    static constexpr std::size_t lockCount = 3;
 
     explicit PacketSync(PacketHandler onPacket);
 
     // Packets are handed over where they lie in `data`; only the bytes after
     // the last whole decision are held back for the next call.
-    void Feed(std::span<const uint8_t> data);
+    void Feed(std::span<const std::uint8_t> data);
 
     // End of input: delivers the packets still held back, drops a final
     // packet that was cut short.
     void Finish();
 
-    uint64_t SyncLosses() const { return syncLosses; }
-    uint64_t SkippedBytes() const { return skippedBytes; }
+    std::uint64_t SyncLosses() const { return syncLosses; }
+    std::uint64_t SkippedBytes() const { return skippedBytes; }
 
   private:
     // Steps through `bytes` while each decision has the bytes it needs;
     // gives how many were consumed.
-    size_t Scan(std::span<const uint8_t> bytes, bool atEnd);
+    std::size_t Scan(std::span<const std::uint8_t> bytes, bool atEnd);
     // Each step consumes bytes from `at` or returns false to wait for more.
-    bool StepLocked(std::span<const uint8_t> bytes, size_t& at, bool atEnd);
-    bool StepSearching(std::span<const uint8_t> bytes, size_t& at, bool atEnd);
-    // Whether sync bytes follow `at` every 188 bytes, kLockCount in all;
+    bool StepLocked(std::span<const std::uint8_t> bytes, std::size_t& at, bool atEnd);
+    bool StepSearching(std::span<const std::uint8_t> bytes, std::size_t& at, bool atEnd);
+    // Whether sync bytes follow `at` every 188 bytes, lockCount in all;
     // `lenient`: those past the end of `bytes` count as agreeing.
-    static bool SyncsAgree(std::span<const uint8_t> bytes, size_t at, bool lenient);
+    static bool SyncsAgree(std::span<const std::uint8_t> bytes, std::size_t at, bool lenient);
     // Whether a run of syncs to lock on starts inside the packet at `at`.
-    static bool LockInside(std::span<const uint8_t> bytes, size_t at);
+    static bool LockInside(std::span<const std::uint8_t> bytes, std::size_t at);
 
     PacketHandler onPacket;
-    std::vector<uint8_t> pending;  // held back from the last Feed
+    std::vector<std::uint8_t> pending;  // held back from the last Feed
     bool locked = false;
-    uint64_t syncLosses = 0;
-    uint64_t skippedBytes = 0;
+    std::uint64_t syncLosses = 0;
+    std::uint64_t skippedBytes = 0;
 };
 
 }  // namespace ttx::ts

@@ -8,25 +8,24 @@ namespace ttx::ts {
 
 namespace {
 
-constexpr size_t kLengthEnd = 6;  // prefix, stream_id and PES_packet_length
+constexpr std::size_t lengthEnd = 6;  // prefix, stream_id and PES_packet_length
 
-bool HasPrefix(const std::vector<uint8_t>& pes) {
+bool HasPrefix(const std::vector<std::uint8_t>& pes) {
     return pes.size() >= 3 && pes[0] == 0x00 && pes[1] == 0x00 && pes[2] == 0x01;
 }
 
-size_t DeclaredSize(const std::vector<uint8_t>& pes) {
-    return kLengthEnd + (static_cast<size_t>(pes[4]) << 8 | pes[5]);
+std::size_t DeclaredSize(const std::vector<std::uint8_t>& pes) {
+    return lengthEnd + (static_cast<std::size_t>(pes[4]) << 8 | pes[5]);
 }
 
 }  // namespace
 
 PesAssembler::PesAssembler(PesHandler handler) : onPes(std::move(handler)) {}
 
-void PesAssembler::Add(bool unitStart, std::span<const uint8_t> payload) {
+void PesAssembler::Add(bool unitStart, std::span<const std::uint8_t> payload) {
     if (unitStart) {
         if (active) {
-            const bool unbounded =
-                buffer.size() >= kLengthEnd && DeclaredSize(buffer) == kLengthEnd;
+            const bool unbounded = buffer.size() >= lengthEnd && DeclaredSize(buffer) == lengthEnd;
             if (unbounded) {
                 onPes(buffer);
             } else {
@@ -53,7 +52,7 @@ void PesAssembler::Finish() {
     if (!active) {
         return;
     }
-    if (buffer.size() >= kLengthEnd && DeclaredSize(buffer) == kLengthEnd) {
+    if (buffer.size() >= lengthEnd && DeclaredSize(buffer) == lengthEnd) {
         onPes(buffer);
         active = false;
         buffer.clear();
@@ -67,16 +66,16 @@ void PesAssembler::CompleteIfLong() {
         Drop();
         return;
     }
-    if (buffer.size() < kLengthEnd) {
+    if (buffer.size() < lengthEnd) {
         return;
     }
-    const size_t declared = DeclaredSize(buffer);
-    if (declared > kLengthEnd && buffer.size() >= declared) {
+    const std::size_t declared = DeclaredSize(buffer);
+    if (declared > lengthEnd && buffer.size() >= declared) {
         // Bytes after the declared end in the same packet are not part of it.
-        onPes(std::span<const uint8_t>(buffer).first(declared));
+        onPes(std::span<const std::uint8_t>(buffer).first(declared));
         active = false;
         buffer.clear();
-    } else if (buffer.size() > kMaxPesSize) {
+    } else if (buffer.size() > maxPesSize) {
         Drop();
     }
 }

@@ -14,18 +14,18 @@ namespace ttx::ts {
 class PesAssembler {
   public:
     // Receives one complete PES, from 00 00 01 to its last byte.
-    using PesHandler = std::function<void(std::span<const uint8_t>)>;
+    using PesHandler = std::function<void(std::span<const std::uint8_t>)>;
 
     // Larger PES packets are dropped rather than held: teletext PES are a few
     // kilobytes, and an unbounded one must not take all memory.
-    static constexpr size_t kMaxPesSize = 1 << 20;
+    static constexpr std::size_t maxPesSize = 1 << 20;
 
     explicit PesAssembler(PesHandler onPes);
 
     // The payload of the PID's next packet. A PES ends when PES_packet_length
     // is reached or, when that is 0, at the next payload_unit_start; one that
     // falls short of a nonzero length there is dropped.
-    void Add(bool unitStart, std::span<const uint8_t> payload);
+    void Add(bool unitStart, std::span<const std::uint8_t> payload);
 
     // Packets were lost: the PES in progress is dropped, not delivered half.
     void Lose();
@@ -34,16 +34,16 @@ class PesAssembler {
     // PES_packet_length is 0, dropped otherwise.
     void Finish();
 
-    uint64_t Dropped() const { return dropped; }
+    std::uint64_t Dropped() const { return dropped; }
 
   private:
     void CompleteIfLong();
     void Drop();
 
     PesHandler onPes;
-    std::vector<uint8_t> buffer;
+    std::vector<std::uint8_t> buffer;
     bool active = false;
-    uint64_t dropped = 0;
+    std::uint64_t dropped = 0;
 };
 
 }  // namespace ttx::ts

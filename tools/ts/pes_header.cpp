@@ -1,15 +1,17 @@
 // PES header fields of ISO/IEC 13818-1 2.4.3.6-7.
 #include "tools/ts/pes_header.h"
 
+#include "teletext/pes_layout.h"
+
 namespace ttx::ts {
 
 namespace {
 
-constexpr size_t kFixedSize = 6;      // prefix, stream_id, PES_packet_length
-constexpr size_t kOptionalStart = 9;  // after the two flag bytes and the header length
+constexpr std::size_t fixedSize = 6;      // prefix, stream_id, PES_packet_length
+constexpr std::size_t optionalStart = 9;  // after the two flag bytes and the header length
 
 // Streams whose packets have no optional header (table 2-21).
-bool HasOptionalHeader(uint8_t streamId) {
+bool HasOptionalHeader(std::uint8_t streamId) {
     switch (streamId) {
         case 0xBC:  // program_stream_map
         case 0xBE:  // padding_stream
@@ -25,41 +27,37 @@ bool HasOptionalHeader(uint8_t streamId) {
     }
 }
 
-uint64_t ReadPts(std::span<const uint8_t, 5> b) {
-    return (uint64_t{b[0]} >> 1 & 7) << 30 | uint64_t{b[1]} << 22 | (uint64_t{b[2]} >> 1) << 15 |
-           uint64_t{b[3]} << 7 | uint64_t{b[4]} >> 1;
-}
-
 }  // namespace
 
-std::optional<PesHeader> ParsePesHeader(std::span<const uint8_t> pes) {
-    if (pes.size() < kFixedSize || pes[0] != 0x00 || pes[1] != 0x00 || pes[2] != 0x01) {
+std::optional<PesHeader> ParsePesHeader(std::span<const std::uint8_t> pes) {
+    if (pes.size() < fixedSize || pes[0] != 0x00 || pes[1] != 0x00 || pes[2] != 0x01) {
         return std::nullopt;
     }
     PesHeader header;
     header.streamId = pes[3];
-    header.packetLength = static_cast<uint16_t>(pes[4] << 8 | pes[5]);
-    header.payloadOffset = kFixedSize;
+    header.packetLength = static_cast<std::uint16_t>(pes[4] << 8 | pes[5]);
+    header.payloadOffset = fixedSize;
     if (!HasOptionalHeader(header.streamId)) {
         return header;
     }
-    if (pes.size() < kOptionalStart) {
+    if (pes.size() < optionalStart) {
         return std::nullopt;
     }
-    header.payloadOffset = kOptionalStart + pes[8];
+    header.payloadOffset = optionalStart + pes[8];
     const bool ptsFlag = (pes[7] & 0x80) != 0;
-    if (ptsFlag && pes[8] >= 5 && pes.size() >= kOptionalStart + 5) {
-        header.pts = ReadPts(pes.subspan(kOptionalStart).first<5>());
+    if (ptsFlag && pes[8] >= 5 && pes.size() >= optionalStart + 5) {
+        header.pts =
+            static_cast<std::uint64_t>(::ttx::pes::PtsFromBytes(pes.data() + optionalStart));
     }
     return header;
 }
 
-bool LooksLikeTeletext(std::span<const uint8_t> pes) {
+bool LooksLikeTeletext(std::span<const std::uint8_t> pes) {
     const std::optional<PesHeader> header = ParsePesHeader(pes);
-    if (!header || header->streamId != kPrivateStream1 || header->payloadOffset >= pes.size()) {
+    if (!header || header->streamId != privateStream1 || header->payloadOffset >= pes.size()) {
         return false;
     }
-    const uint8_t dataIdentifier = pes[header->payloadOffset];
+    const std::uint8_t dataIdentifier = pes[header->payloadOffset];
     return dataIdentifier >= 0x10 && dataIdentifier <= 0x1F;
 }
 

@@ -8,23 +8,25 @@
 #include <optional>
 #include <span>
 
+#include "teletext/pes_layout.h"
+
 namespace ttx::ts {
 
-inline constexpr uint8_t kPrivateStream1 = 0xBD;
+inline constexpr std::uint8_t privateStream1 = ::ttx::pes::privateStream1;
 
 struct PesHeader {
-    uint8_t streamId = 0;
-    uint16_t packetLength = 0;         // PES_packet_length; 0: unbounded
-    std::optional<uint64_t> pts = {};  // 33 bits, 90 kHz
-    size_t payloadOffset = 0;          // first byte after the header; may be past the end
+    std::uint8_t streamId = 0;
+    std::uint16_t packetLength = 0;         // PES_packet_length; 0: unbounded
+    std::optional<std::uint64_t> pts = {};  // 33 bits, 90 kHz
+    std::size_t payloadOffset = 0;          // first byte after the header; may be past the end
 };
 
 // Reads the header of `pes`; nothing when it is shorter than the fixed part
 // or does not start with the prefix 00 00 01.
-std::optional<PesHeader> ParsePesHeader(std::span<const uint8_t> pes);
+std::optional<PesHeader> ParsePesHeader(std::span<const std::uint8_t> pes);
 
 // Whether `pes` (or the start of it) is private_stream_1 whose first payload
 // byte is an EBU data_identifier, 0x10 to 0x1F (EN 300 472 4.3).
-bool LooksLikeTeletext(std::span<const uint8_t> pes);
+bool LooksLikeTeletext(std::span<const std::uint8_t> pes);
 
 }  // namespace ttx::ts

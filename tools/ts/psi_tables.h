@@ -11,16 +11,16 @@
 
 namespace ttx::ts {
 
-inline constexpr uint8_t kTeletextDescriptor = 0x56;
-inline constexpr uint8_t kVbiTeletextDescriptor = 0x46;
+inline constexpr std::uint8_t teletextDescriptorTag = 0x56;
+inline constexpr std::uint8_t vbiTeletextDescriptorTag = 0x46;
 
 // One five-byte entry of a teletext descriptor, with its fields as sent.
 struct TeletextPage {
-    std::string language = {};  // ISO 639-2 code, three bytes as sent
-    uint8_t teletextType = 0;   // 1 initial page, 2 subtitles, 5 for the hard of hearing, ...
-    uint8_t magazineBits = 0;   // teletext_magazine_number: 0 stands for magazine 8
-    uint8_t pageBcd = 0;        // teletext_page_number: tens and units digits
-    uint8_t descriptorTag = 0;  // 0x56 or 0x46
+    std::string language = {};       // ISO 639-2 code, three bytes as sent
+    std::uint8_t teletextType = 0;   // 1 initial page, 2 subtitles, 5 for the hard of hearing, ...
+    std::uint8_t magazineBits = 0;   // teletext_magazine_number: 0 stands for magazine 8
+    std::uint8_t pageBcd = 0;        // teletext_page_number: tens and units digits
+    std::uint8_t descriptorTag = 0;  // 0x56 or 0x46
 
     int Magazine() const { return magazineBits == 0 ? 8 : magazineBits; }
 
@@ -31,27 +31,27 @@ struct TeletextPage {
 };
 
 struct PatEntry {
-    uint16_t programNumber = 0;  // 0: the PID is the network PID
-    uint16_t pid = 0;
+    std::uint16_t programNumber = 0;  // 0: the PID is the network PID
+    std::uint16_t pid = 0;
 };
 
 struct ElementaryStream {
-    uint8_t streamType = 0;
-    uint16_t pid = 0;
+    std::uint8_t streamType = 0;
+    std::uint16_t pid = 0;
     bool teletextDescriptor = false;  // a 0x56 or 0x46 descriptor is present
     std::vector<TeletextPage> teletextPages = {};
 };
 
 struct ProgramMap {
-    uint16_t programNumber = 0;
-    uint8_t version = 0;
-    uint16_t pcrPid = 0;
+    std::uint16_t programNumber = 0;
+    std::uint8_t version = 0;
+    std::uint16_t pcrPid = 0;
     std::vector<ElementaryStream> streams = {};
 };
 
 // Each takes a whole section that has passed its CRC and returns nothing
 // when the table_id is not the table's or a length does not fit.
-std::optional<std::vector<PatEntry>> ParsePat(std::span<const uint8_t> section);
-std::optional<ProgramMap> ParsePmt(std::span<const uint8_t> section);
+std::optional<std::vector<PatEntry>> ParsePat(std::span<const std::uint8_t> section);
+std::optional<ProgramMap> ParsePmt(std::span<const std::uint8_t> section);
 
 }  // namespace ttx::ts

@@ -11,15 +11,15 @@ namespace ttx::ts {
 
 namespace {
 
-constexpr size_t kSectionHeader = 3;        // table_id and section_length
-constexpr size_t kMaxSectionLength = 4093;  // private sections; PSI tables stop at 1021
-constexpr uint8_t kStuffing = 0xFF;
+constexpr std::size_t sectionHeader = 3;        // table_id and section_length
+constexpr std::size_t maxSectionLength = 4093;  // private sections; PSI tables stop at 1021
+constexpr std::uint8_t stuffing = 0xFF;
 
 }  // namespace
 
 SectionAssembler::SectionAssembler(SectionHandler handler) : onSection(std::move(handler)) {}
 
-void SectionAssembler::Add(bool unitStart, std::span<const uint8_t> payload) {
+void SectionAssembler::Add(bool unitStart, std::span<const std::uint8_t> payload) {
     if (!unitStart) {
         if (active) {
             buffer.insert(buffer.end(), payload.begin(), payload.end());
@@ -31,8 +31,8 @@ void SectionAssembler::Add(bool unitStart, std::span<const uint8_t> payload) {
         Lose();  // the pointer_field points past the packet
         return;
     }
-    const size_t pointer = payload[0];
-    const std::span<const uint8_t> rest = payload.subspan(1);
+    const std::size_t pointer = payload[0];
+    const std::span<const std::uint8_t> rest = payload.subspan(1);
     // The bytes before the pointer end the section begun in earlier packets.
     if (active) {
         buffer.insert(buffer.end(), rest.begin(),
@@ -50,35 +50,36 @@ void SectionAssembler::Lose() {
 }
 
 void SectionAssembler::Extract() {
-    size_t at = 0;
+    std::size_t at = 0;
     while (active) {
-        const std::span<const uint8_t> rest = std::span<const uint8_t>(buffer).subspan(at);
-        if (!rest.empty() && rest[0] == kStuffing) {
+        const std::span<const std::uint8_t> rest =
+            std::span<const std::uint8_t>(buffer).subspan(at);
+        if (!rest.empty() && rest[0] == stuffing) {
             Lose();  // the rest of the packet is stuffing
             return;
         }
-        if (rest.size() < kSectionHeader) {
+        if (rest.size() < sectionHeader) {
             break;
         }
-        const size_t length = static_cast<size_t>(rest[1] & 0x0F) << 8 | rest[2];
-        if (length > kMaxSectionLength) {
+        const std::size_t length = static_cast<std::size_t>(rest[1] & 0x0F) << 8 | rest[2];
+        if (length > maxSectionLength) {
             Lose();
             return;
         }
-        if (rest.size() < kSectionHeader + length) {
+        if (rest.size() < sectionHeader + length) {
             break;
         }
-        Deliver(rest.first(kSectionHeader + length));
-        at += kSectionHeader + length;
+        Deliver(rest.first(sectionHeader + length));
+        at += sectionHeader + length;
     }
     if (active) {
         buffer.erase(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(at));
     }
 }
 
-void SectionAssembler::Deliver(std::span<const uint8_t> section) {
+void SectionAssembler::Deliver(std::span<const std::uint8_t> section) {
     const bool longForm = (section[1] & 0x80) != 0;
-    if (longForm && (section.size() < kSectionHeader + 4 || Crc32Mpeg2(section) != 0)) {
+    if (longForm && (section.size() < sectionHeader + 4 || Crc32Mpeg2(section) != 0)) {
         ++crcErrors;
         return;
     }

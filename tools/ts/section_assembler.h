@@ -13,26 +13,26 @@ namespace ttx::ts {
 class SectionAssembler {
   public:
     // Receives one complete section that passed its CRC, CRC included.
-    using SectionHandler = std::function<void(std::span<const uint8_t>)>;
+    using SectionHandler = std::function<void(std::span<const std::uint8_t>)>;
 
     explicit SectionAssembler(SectionHandler onSection);
 
     // The payload of the PID's next packet.
-    void Add(bool unitStart, std::span<const uint8_t> payload);
+    void Add(bool unitStart, std::span<const std::uint8_t> payload);
 
     // Packets were lost: the section in progress is dropped.
     void Lose();
 
-    uint64_t CrcErrors() const { return crcErrors; }
+    std::uint64_t CrcErrors() const { return crcErrors; }
 
   private:
     void Extract();
-    void Deliver(std::span<const uint8_t> section);
+    void Deliver(std::span<const std::uint8_t> section);
 
     SectionHandler onSection;
-    std::vector<uint8_t> buffer;
+    std::vector<std::uint8_t> buffer;
     bool active = false;
-    uint64_t crcErrors = 0;
+    std::uint64_t crcErrors = 0;
 };
 
 }  // namespace ttx::ts

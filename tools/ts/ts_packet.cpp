@@ -5,53 +5,54 @@ namespace ttx::ts {
 
 namespace {
 
-constexpr size_t kHeaderSize = 4;
-constexpr uint8_t kDiscontinuityFlag = 0x80;
-constexpr uint8_t kPcrFlag = 0x10;
+constexpr std::size_t headerSize = 4;
+constexpr std::uint8_t discontinuityFlag = 0x80;
+constexpr std::uint8_t pcrFlag = 0x10;
 
 // PCR: 33-bit base at 90 kHz, six reserved bits, 9-bit extension at 27 MHz.
-uint64_t ReadPcr(std::span<const uint8_t> at) {
-    const uint64_t base = uint64_t{at[0]} << 25 | uint64_t{at[1]} << 17 | uint64_t{at[2]} << 9 |
-                          uint64_t{at[3]} << 1 | uint64_t{at[4]} >> 7;
-    const uint64_t extension = (uint64_t{at[4]} & 1) << 8 | at[5];
+std::uint64_t ReadPcr(std::span<const std::uint8_t> at) {
+    const std::uint64_t base = std::uint64_t{at[0]} << 25 | std::uint64_t{at[1]} << 17 |
+                               std::uint64_t{at[2]} << 9 | std::uint64_t{at[3]} << 1 |
+                               std::uint64_t{at[4]} >> 7;
+    const std::uint64_t extension = (std::uint64_t{at[4]} & 1) << 8 | at[5];
     return base * 300 + extension;
 }
 
 }  // namespace
 
-std::optional<TsPacket> ParseTsPacket(std::span<const uint8_t, kPacketSize> bytes) {
+std::optional<TsPacket> ParseTsPacket(std::span<const std::uint8_t, packetSize> bytes) {
     TsPacket packet;
     packet.transportError = (bytes[1] & 0x80) != 0;
     packet.unitStart = (bytes[1] & 0x40) != 0;
-    packet.pid = static_cast<uint16_t>((bytes[1] & 0x1F) << 8 | bytes[2]);
-    packet.scrambling = static_cast<uint8_t>(bytes[3] >> 6);
+    packet.pid = static_cast<std::uint16_t>((bytes[1] & 0x1F) << 8 | bytes[2]);
+    packet.scrambling = static_cast<std::uint8_t>(bytes[3] >> 6);
     const unsigned control = bytes[3] >> 4 & 3U;
-    packet.continuity = static_cast<uint8_t>(bytes[3] & 0x0F);
+    packet.continuity = static_cast<std::uint8_t>(bytes[3] & 0x0F);
     if (control == 0) {
         return std::nullopt;
     }
     packet.hasPayload = (control & 1U) != 0;
 
-    size_t payloadStart = kHeaderSize;
+    std::size_t payloadStart = headerSize;
     if ((control & 2U) != 0) {
-        const size_t length = bytes[kHeaderSize];
+        const std::size_t length = bytes[headerSize];
         // 2.4.3.5: 183 with no payload, at most 182 before one.
-        const size_t limit = packet.hasPayload ? 182 : 183;
+        const std::size_t limit = packet.hasPayload ? 182 : 183;
         if (length > limit) {
             return std::nullopt;
         }
-        const std::span<const uint8_t> field =
-            std::span<const uint8_t>(bytes).subspan(kHeaderSize + 1, length);
+        const std::span<const std::uint8_t> field =
+            std::span<const std::uint8_t>(bytes).subspan(headerSize + 1, length);
         if (!field.empty()) {
-            packet.discontinuity = (field[0] & kDiscontinuityFlag) != 0;
-            if ((field[0] & kPcrFlag) != 0 && field.size() >= 7) {
+            packet.discontinuity = (field[0] & discontinuityFlag) != 0;
+            if ((field[0] & pcrFlag) != 0 && field.size() >= 7) {
                 packet.pcr = ReadPcr(field.subspan(1, 6));
             }
         }
-        payloadStart = kHeaderSize + 1 + length;
+        payloadStart = headerSize + 1 + length;
     }
     if (packet.hasPayload) {
-        packet.payload = std::span<const uint8_t>(bytes).subspan(payloadStart);
+        packet.payload = std::span<const std::uint8_t>(bytes).subspan(payloadStart);
     }
     return packet;
 }

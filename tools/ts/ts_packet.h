@@ -9,25 +9,25 @@
 
 namespace ttx::ts {
 
-inline constexpr size_t kPacketSize = 188;
-inline constexpr uint8_t kSyncByte = 0x47;
-inline constexpr uint16_t kNullPid = 0x1FFF;
+inline constexpr std::size_t packetSize = 188;
+inline constexpr std::uint8_t syncByte = 0x47;
+inline constexpr std::uint16_t nullPid = 0x1FFF;
 
 struct TsPacket {
     bool transportError = false;
     bool unitStart = false;  // payload_unit_start_indicator
-    uint16_t pid = 0;
-    uint8_t scrambling = 0;   // transport_scrambling_control; 0: clear
-    bool hasPayload = false;  // adaptation_field_control 01 or 11
-    uint8_t continuity = 0;
-    bool discontinuity = false;             // discontinuity_indicator of the adaptation field
-    std::optional<uint64_t> pcr = {};       // 27 MHz: base × 300 + extension
-    std::span<const uint8_t> payload = {};  // points into the bytes given to ParseTsPacket
+    std::uint16_t pid = 0;
+    std::uint8_t scrambling = 0;  // transport_scrambling_control; 0: clear
+    bool hasPayload = false;      // adaptation_field_control 01 or 11
+    std::uint8_t continuity = 0;
+    bool discontinuity = false;                  // discontinuity_indicator of the adaptation field
+    std::optional<std::uint64_t> pcr = {};       // 27 MHz: base × 300 + extension
+    std::span<const std::uint8_t> payload = {};  // points into the bytes given to ParseTsPacket
 };
 
 // Reads one packet whose first byte is the sync byte. Returns nothing when
 // adaptation_field_control is the reserved 00 or the adaptation field does
 // not fit in the packet.
-std::optional<TsPacket> ParseTsPacket(std::span<const uint8_t, kPacketSize> bytes);
+std::optional<TsPacket> ParseTsPacket(std::span<const std::uint8_t, packetSize> bytes);
 
 }  // namespace ttx::ts

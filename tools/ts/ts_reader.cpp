@@ -13,9 +13,9 @@ namespace ttx::ts {
 
 namespace {
 
-constexpr uint16_t kPatPid = 0x0000;
+constexpr std::uint16_t patPid = 0x0000;
 
-void AddOnce(std::vector<uint16_t>& values, uint16_t value) {
+void AddOnce(std::vector<std::uint16_t>& values, std::uint16_t value) {
     if (std::find(values.begin(), values.end(), value) == values.end()) {
         values.push_back(value);
     }
@@ -25,12 +25,12 @@ void AddOnce(std::vector<uint16_t>& values, uint16_t value) {
 
 TsReader::TsReader(PesHandler handler)
     : onPes(std::move(handler)),
-      sync([this](std::span<const uint8_t, kPacketSize> bytes) { HandlePacket(bytes); }),
-      patSections([this](std::span<const uint8_t> section) { HandlePat(section); }) {}
+      sync([this](std::span<const std::uint8_t, packetSize> bytes) { HandlePacket(bytes); }),
+      patSections([this](std::span<const std::uint8_t> section) { HandlePat(section); }) {}
 
-void TsReader::SelectPid(uint16_t pid) { StartPes(static_cast<uint16_t>(pid & kNullPid)); }
+void TsReader::SelectPid(std::uint16_t pid) { StartPes(static_cast<std::uint16_t>(pid & nullPid)); }
 
-void TsReader::Feed(std::span<const uint8_t> data) { sync.Feed(data); }
+void TsReader::Feed(std::span<const std::uint8_t> data) { sync.Feed(data); }
 
 void TsReader::Finish() {
     sync.Finish();
@@ -54,7 +54,7 @@ TsStats TsReader::Stats() const {
 }
 
 std::vector<TeletextStream> TsReader::TeletextStreams() const {
-    std::map<uint16_t, TeletextStream> found;
+    std::map<std::uint16_t, TeletextStream> found;
     for (const auto& [number, program] : programs) {
         if (!program.map) {
             continue;
@@ -75,7 +75,7 @@ std::vector<TeletextStream> TsReader::TeletextStreams() const {
             }
         }
     }
-    for (const uint16_t pid : discovered) {
+    for (const std::uint16_t pid : discovered) {
         found[pid].pid = pid;
         found[pid].fromPes = true;
     }
@@ -86,9 +86,9 @@ std::vector<TeletextStream> TsReader::TeletextStreams() const {
     return streams;
 }
 
-void TsReader::HandlePacket(std::span<const uint8_t, kPacketSize> bytes) {
+void TsReader::HandlePacket(std::span<const std::uint8_t, packetSize> bytes) {
     ++stats.packets;
-    const uint16_t pid = static_cast<uint16_t>((bytes[1] & 0x1F) << 8 | bytes[2]);
+    const std::uint16_t pid = static_cast<std::uint16_t>((bytes[1] & 0x1F) << 8 | bytes[2]);
     ++stats.pids[pid].packets;
     const std::optional<TsPacket> packet = ParseTsPacket(bytes);
     if (!packet) {
@@ -103,13 +103,13 @@ void TsReader::HandlePacket(std::span<const uint8_t, kPacketSize> bytes) {
     }
     TrackPcr(*packet);
     switch (continuity.Check(*packet)) {
-        case Continuity::kDuplicate:
+        case Continuity::duplicate:
             return;
-        case Continuity::kLoss:
+        case Continuity::loss:
             ++stats.continuityErrors;
             LoseOn(pid);
             break;
-        case Continuity::kInOrder:
+        case Continuity::inOrder:
             break;
     }
     if (packet->scrambling != 0) {
@@ -122,8 +122,8 @@ void TsReader::HandlePacket(std::span<const uint8_t, kPacketSize> bytes) {
 }
 
 void TsReader::HandlePayload(const TsPacket& packet) {
-    const uint16_t pid = packet.pid;
-    if (pid == kPatPid) {
+    const std::uint16_t pid = packet.pid;
+    if (pid == patPid) {
         patSections.Add(packet.unitStart, packet.payload);
         return;
     }
@@ -137,31 +137,31 @@ void TsReader::HandlePayload(const TsPacket& packet) {
     }
     // Recordings without PSI: the first bytes of a PES tell teletext apart
     // from the other private streams (AC-3, DVB subtitles).
-    if (autoTeletext && packet.unitStart && pid != kNullPid && LooksLikeTeletext(packet.payload)) {
+    if (autoTeletext && packet.unitStart && pid != nullPid && LooksLikeTeletext(packet.payload)) {
         discovered.insert(pid);
         StartPes(pid).Add(packet.unitStart, packet.payload);
     }
 }
 
-void TsReader::HandlePat(std::span<const uint8_t> section) {
+void TsReader::HandlePat(std::span<const std::uint8_t> section) {
     const std::optional<std::vector<PatEntry>> entries = ParsePat(section);
     if (!entries) {
         return;
     }
     for (const PatEntry& entry : *entries) {
-        if (entry.programNumber == 0 || entry.pid == kPatPid || entry.pid == kNullPid) {
+        if (entry.programNumber == 0 || entry.pid == patPid || entry.pid == nullPid) {
             continue;
         }
         Program& program = programs[entry.programNumber];
         program.programNumber = entry.programNumber;
         program.pmtPid = entry.pid;
-        const uint16_t pmtPid = entry.pid;
+        const std::uint16_t pmtPid = entry.pid;
         pmtSections.try_emplace(
-            pmtPid, [this, pmtPid](std::span<const uint8_t> pmt) { HandlePmt(pmtPid, pmt); });
+            pmtPid, [this, pmtPid](std::span<const std::uint8_t> pmt) { HandlePmt(pmtPid, pmt); });
     }
 }
 
-void TsReader::HandlePmt(uint16_t pid, std::span<const uint8_t> section) {
+void TsReader::HandlePmt(std::uint16_t pid, std::span<const std::uint8_t> section) {
     std::optional<ProgramMap> map = ParsePmt(section);
     if (!map) {
         return;
@@ -172,7 +172,7 @@ void TsReader::HandlePmt(uint16_t pid, std::span<const uint8_t> section) {
     }
     if (autoTeletext) {
         for (const ElementaryStream& es : map->streams) {
-            if (es.teletextDescriptor && es.pid != kPatPid && es.pid != kNullPid &&
+            if (es.teletextDescriptor && es.pid != patPid && es.pid != nullPid &&
                 !pmtSections.contains(es.pid)) {
                 StartPes(es.pid);
             }
@@ -196,8 +196,8 @@ void TsReader::TrackPcr(const TsPacket& packet) {
     }
 }
 
-void TsReader::LoseOn(uint16_t pid) {
-    if (pid == kPatPid) {
+void TsReader::LoseOn(std::uint16_t pid) {
+    if (pid == patPid) {
         patSections.Lose();
     } else if (const auto pmt = pmtSections.find(pid); pmt != pmtSections.end()) {
         pmt->second.Lose();
@@ -206,13 +206,13 @@ void TsReader::LoseOn(uint16_t pid) {
     }
 }
 
-PesAssembler& TsReader::StartPes(uint16_t pid) {
+PesAssembler& TsReader::StartPes(std::uint16_t pid) {
     return pesAssemblers
-        .try_emplace(pid, [this, pid](std::span<const uint8_t> pes) { DeliverPes(pid, pes); })
+        .try_emplace(pid, [this, pid](std::span<const std::uint8_t> pes) { DeliverPes(pid, pes); })
         .first->second;
 }
 
-void TsReader::DeliverPes(uint16_t pid, std::span<const uint8_t> pes) {
+void TsReader::DeliverPes(std::uint16_t pid, std::span<const std::uint8_t> pes) {
     ++stats.pids[pid].pesCount;
     if (const std::optional<PesHeader> header = ParsePesHeader(pes); header && header->pts) {
         if (!stats.firstPts) {
@@ -235,7 +235,8 @@ bool ReadTsFile(const std::string& path, TsReader& reader) {
         in.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
         const std::streamsize got = in.gcount();
         if (got > 0) {
-            reader.Feed(reinterpret_cast<const uint8_t*>(chunk.data()), static_cast<size_t>(got));
+            reader.Feed(reinterpret_cast<const std::uint8_t*>(chunk.data()),
+                        static_cast<std::size_t>(got));
         }
     }
     if (in.bad()) {

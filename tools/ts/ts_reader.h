@@ -25,37 +25,39 @@
 namespace ttx::ts {
 
 struct Program {
-    uint16_t programNumber = 0;
-    uint16_t pmtPid = 0;
+    std::uint16_t programNumber = 0;
+    std::uint16_t pmtPid = 0;
     std::optional<ProgramMap> map = {};  // the last PMT that passed its CRC
 };
 
 struct TeletextStream {
-    uint16_t pid = 0;
+    std::uint16_t pid = 0;
     bool fromPsi = false;  // announced by a teletext or VBI teletext descriptor
     bool fromPes = false;  // recognised from its PES, private_stream_1 with an EBU data_identifier
-    std::vector<uint16_t> programs = {};   // the programs whose PMT lists it
-    std::vector<TeletextPage> pages = {};  // descriptor entries in order, each once
+    std::vector<std::uint16_t> programs = {};  // the programs whose PMT lists it
+    std::vector<TeletextPage> pages = {};      // descriptor entries in order, each once
 };
 
 class TsReader {
   public:
     // Called from Feed or Finish with one whole PES, 00 00 01 to its end.
-    using PesHandler = std::function<void(uint16_t pid, std::span<const uint8_t> pes)>;
+    using PesHandler = std::function<void(std::uint16_t pid, std::span<const std::uint8_t> pes)>;
 
     explicit TsReader(PesHandler onPes = {});
     TsReader(const TsReader&) = delete;
     TsReader& operator=(const TsReader&) = delete;
 
     // Assemble the PES of `pid` as well, from its next payload_unit_start.
-    void SelectPid(uint16_t pid);
+    void SelectPid(std::uint16_t pid);
 
     // On (the default): the PES of every teletext PID, whether a PMT
     // announces it or its PES show it, are assembled too.
     void SetAutoTeletext(bool enabled) { autoTeletext = enabled; }
 
-    void Feed(std::span<const uint8_t> data);
-    void Feed(const uint8_t* data, size_t size) { Feed(std::span<const uint8_t>(data, size)); }
+    void Feed(std::span<const std::uint8_t> data);
+    void Feed(const std::uint8_t* data, std::size_t size) {
+        Feed(std::span<const std::uint8_t>(data, size));
+    }
 
     // End of input: held-back packets are read and a PES in progress is
     // delivered if it is complete. Nothing is fed after this.
@@ -64,30 +66,30 @@ class TsReader {
     TsStats Stats() const;
 
     // By program_number, as the PAT lists them (the network PID left out).
-    const std::map<uint16_t, Program>& Programs() const { return programs; }
+    const std::map<std::uint16_t, Program>& Programs() const { return programs; }
 
     // Every teletext PID found so far, by PID.
     std::vector<TeletextStream> TeletextStreams() const;
 
   private:
-    void HandlePacket(std::span<const uint8_t, kPacketSize> bytes);
+    void HandlePacket(std::span<const std::uint8_t, packetSize> bytes);
     void HandlePayload(const TsPacket& packet);
-    void HandlePat(std::span<const uint8_t> section);
-    void HandlePmt(uint16_t pid, std::span<const uint8_t> section);
+    void HandlePat(std::span<const std::uint8_t> section);
+    void HandlePmt(std::uint16_t pid, std::span<const std::uint8_t> section);
     void TrackPcr(const TsPacket& packet);
-    void LoseOn(uint16_t pid);
-    PesAssembler& StartPes(uint16_t pid);
-    void DeliverPes(uint16_t pid, std::span<const uint8_t> pes);
+    void LoseOn(std::uint16_t pid);
+    PesAssembler& StartPes(std::uint16_t pid);
+    void DeliverPes(std::uint16_t pid, std::span<const std::uint8_t> pes);
 
     PesHandler onPes;
     bool autoTeletext = true;
     PacketSync sync;
     ContinuityCheck continuity;
     SectionAssembler patSections;
-    std::map<uint16_t, SectionAssembler> pmtSections;  // by PMT PID
-    std::map<uint16_t, PesAssembler> pesAssemblers;    // by PID
-    std::set<uint16_t> discovered;                     // teletext PIDs known from their PES
-    std::map<uint16_t, Program> programs;
+    std::map<std::uint16_t, SectionAssembler> pmtSections;  // by PMT PID
+    std::map<std::uint16_t, PesAssembler> pesAssemblers;    // by PID
+    std::set<std::uint16_t> discovered;                     // teletext PIDs known from their PES
+    std::map<std::uint16_t, Program> programs;
     TsStats stats;
 };
 

@@ -6,11 +6,11 @@ namespace ttx::ts {
 
 namespace {
 
-constexpr uint64_t kPtsWrap = uint64_t{1} << 33;
-constexpr uint64_t kPcrWrap = kPtsWrap * 300;
+constexpr std::uint64_t ptsWrap = std::uint64_t{1} << 33;
+constexpr std::uint64_t pcrWrap = ptsWrap * 300;
 
-std::optional<uint64_t> Span(const std::optional<uint64_t>& first,
-                             const std::optional<uint64_t>& last, uint64_t wrap) {
+std::optional<std::uint64_t> Span(const std::optional<std::uint64_t>& first,
+                                  const std::optional<std::uint64_t>& last, std::uint64_t wrap) {
     if (!first || !last) {
         return std::nullopt;
     }
@@ -19,12 +19,12 @@ std::optional<uint64_t> Span(const std::optional<uint64_t>& first,
 
 }  // namespace
 
-std::optional<uint64_t> PcrSpan(const TsStats& stats) {
-    return Span(stats.firstPcr, stats.lastPcr, kPcrWrap);
+std::optional<std::uint64_t> PcrSpan(const TsStats& stats) {
+    return Span(stats.firstPcr, stats.lastPcr, pcrWrap);
 }
 
-std::optional<uint64_t> PtsSpan(const TsStats& stats) {
-    return Span(stats.firstPts, stats.lastPts, kPtsWrap);
+std::optional<std::uint64_t> PtsSpan(const TsStats& stats) {
+    return Span(stats.firstPts, stats.lastPts, ptsWrap);
 }
 
 }  // namespace ttx::ts
