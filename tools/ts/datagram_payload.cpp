@@ -14,7 +14,7 @@ constexpr std::uint8_t rtpVersion = 2;
 std::span<const std::uint8_t> DatagramPayload(std::span<const std::uint8_t> datagram) {
     // Bare TS: a datagram of whole packets that starts with a sync byte. An
     // RTP header's first byte is 0x80 to 0xBF, never 0x47.
-    if (datagram.empty() || datagram[0] == kSyncByte) return datagram;
+    if (datagram.empty() || datagram[0] == syncByte) return datagram;
     if (datagram.size() < rtpHeaderSize || datagram[0] >> 6 != rtpVersion) return datagram;
     const bool padding = (datagram[0] & 0x20) != 0;
     const bool extension = (datagram[0] & 0x10) != 0;
@@ -32,7 +32,7 @@ std::span<const std::uint8_t> DatagramPayload(std::span<const std::uint8_t> data
         if (padBytes > end) return datagram;
         end -= padBytes;
     }
-    if (start >= end || datagram[start] != kSyncByte) return datagram;
+    if (start >= end || datagram[start] != syncByte) return datagram;
     return datagram.subspan(start, end - start);
 }
 
