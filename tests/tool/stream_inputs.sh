@@ -38,6 +38,9 @@ run pages stream-demo.ts >expected.pages || fail "pages from the file"
 # Standard input and a pipe.
 run subs - <stream-demo.ts >stdin.srt || fail "subs - <file"
 cmp -s expected.srt stdin.srt || fail "subs from standard input differs from the file's"
+cat stream-demo.ts | run subs - --format json >pipe.json || fail "cat | subs - --format json"
+run subs stream-demo.ts --format json >expected.json || fail "subs --format json"
+cmp -s expected.json pipe.json || fail "JSON cues through a pipe, written as they complete, differ"
 cat stream-demo.ts | run pages - >pipe.pages || fail "cat | pages -"
 cmp -s expected.pages pipe.pages || fail "pages through a pipe differs from the file's"
 
@@ -68,19 +71,28 @@ if [ "$mode" = native ]; then
     wait
     cmp -s expected.srt fifo.srt || fail "subs from a FIFO differs from the file's"
 
-    # A recording that grows in eight pieces while --follow reads it.
-    : >growing.ts
-    (
+    # A recording that grows in eight pieces while --follow reads it; the
+    # file is there, empty, before the tool opens it.
+    grow() {
+        local size piece
         size=$(stat -c %s stream-demo.ts)
         piece=$(((size / 8 + 187) / 188 * 188))
         for i in 0 1 2 3 4 5 6 7; do
-            dd if=stream-demo.ts bs="$piece" skip="$i" count=1 status=none >>growing.ts
+            dd if=stream-demo.ts bs="$piece" skip="$i" count=1 status=none >>"$1"
             sleep 0.2
         done
-    ) &
+    }
+    : >growing.ts
+    grow growing.ts &
     run subs growing.ts --follow --idle 1 >follow.srt || fail "subs --follow"
     wait
     cmp -s expected.srt follow.srt || fail "subs --follow differs from the whole file's"
+    # show --follow draws the page again as it arrives while the file grows.
+    : >growing-show.ts
+    grow growing-show.ts &
+    run show growing-show.ts 100 --follow --idle 1 >follow.page || fail "show --follow"
+    wait
+    [ "$(grep -c '^P100' follow.page)" -gt 1 ] || fail "show --follow drew page 100 once only"
 
     # A pipe that stays open: --duration ends the run, and so does SIGINT.
     { cat stream-demo.ts; sleep 3; } | run subs - --duration 1 >duration.srt
@@ -109,6 +121,8 @@ if [ "$mode" = native ]; then
         done
         timeout 20 python3 "$sender" stream-demo.ts "$port" "$1" "$2"
         sleep 0.5
+        # Live output: the cues that are complete are out before the end.
+        head -c 5 udp.srt | grep -q '^1' || fail "subs udp:// ($form) wrote no cue while live"
         interrupt "$pid"
         code=$?
         [ "$code" -eq 0 ] || fail "subs udp:// ($form) gave exit code $code: $(cat udp.err)"

@@ -47,6 +47,9 @@ class Playback {
     // The end of the input: waits for every notification the stream owes.
     const PlaybackReport& Finish();
 
+    // What was delivered so far; the rest of the report comes with Finish.
+    const PlaybackReport& Report() const { return report; }
+
     // What the reader saw of the whole stream: packets, PSI, errors.
     ts::TsStats Stats() const { return reader.Stats(); }
 

@@ -111,6 +111,7 @@ int PlaySession(const PlayOptions& given, bool wantSubtitles, Session& session) 
     std::string error;
     const auto input = InputStream::Open(given.input, error);
     if (!input) return Fail(exitBadInput, error);
+    session.live = input->Live() || input->FileSize() == 0 || given.input.follow;
     ts::TsReader surveyReader;
     HeldInput held;
     if (!SurveyStart(*input, !given.pid.empty(), surveyReader, held, error)) {
@@ -146,18 +147,18 @@ int PlaySession(const PlayOptions& given, bool wantSubtitles, Session& session) 
                   << std::string(static_cast<std::size_t>(25 - percent / 4), '.') << ' ' << percent
                   << '%' << std::flush;
     };
-    bool played = true;
+    const auto afterBlock = [&] {
+        return !session.live || !session.afterBlock || session.afterBlock(playback.Report());
+    };
     for (const auto& block : held.blocks) playback.Feed(block);
     held.blocks.clear();
+    bool played = afterBlock();
     std::vector<std::uint8_t> block;
-    while (!held.ended) {
+    while (played && !held.ended) {
         if (!input->Next(block, error) || block.empty()) break;
         playback.Feed(block);
         progress();
-        if (session.afterBlock && !session.afterBlock()) {
-            played = false;
-            break;
-        }
+        played = afterBlock();
     }
     session.report = playback.Finish();
     if (showProgress) std::cerr << '\r' << std::string(60, ' ') << '\r' << std::flush;

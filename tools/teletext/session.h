@@ -37,9 +37,12 @@ struct Session {
     Channel channel;
     PlaybackReport report;
     const CharTable* pageTable = nullptr;
-    // Called on the data thread after each block of input played, for
-    // output that follows a live stream; false ends the run as a failure.
-    std::function<bool()> afterBlock;
+    // Set once the input is open: it is a live stream, a pipe or a file
+    // followed, whose output should not wait for its end.
+    bool live = false;
+    // For a live input, called on the data thread after each block played,
+    // with what was delivered so far; false ends the run as a failure.
+    std::function<bool(const PlaybackReport&)> afterBlock;
 };
 
 // Plays the input. Gives exitSuccess, or the exit code after it printed why

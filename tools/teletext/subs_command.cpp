@@ -2,6 +2,7 @@
 #include <memory>
 
 #include "tools/teletext/commands.h"
+#include "tools/teletext/cue_stream.h"
 #include "tools/teletext/output_file.h"
 #include "tools/teletext/session.h"
 #include "tools/teletext/subtitle_cues.h"
@@ -24,8 +25,22 @@ struct SubsOptions {
 };
 
 int RunSubs(const SubsOptions& options) {
+    const CueFormat format = options.format == "vtt"    ? CueFormat::vtt
+                             : options.format == "json" ? CueFormat::json
+                                                        : CueFormat::srt;
+    const auto maxDurationMs = static_cast<std::uint64_t>(options.maxDurationSeconds * 1000 + 0.5);
+    OutputFile output;
+    std::string error;
+    if (!output.Open(options.output, error)) return Fail(exitBadInput, error);
+    CueStream cueStream(output, format);
     Session session;
+    // A live stream's cues go out as they complete.
+    session.afterBlock = [&](const PlaybackReport& soFar) {
+        return cueStream.Update(MakeCues(session.host->Events().Subtitles(),
+                                         soFar.firstPts.value_or(0), maxDurationMs));
+    };
     if (const int code = PlaySession(options.play, true, session); code != exitSuccess) {
+        output.Close();
         return code;
     }
     const std::int32_t page = session.channel.subtitlePage;
@@ -36,17 +51,10 @@ int RunSubs(const SubsOptions& options) {
     const auto texts = session.host->Events().Subtitles();
     session.host->Stop();
     if (!pageArrived && texts.empty()) {
+        output.Close();
         return Fail(exitBadInput, "subtitle page " + std::to_string(page) + " was never received");
     }
-    const auto maxDurationMs = static_cast<std::uint64_t>(options.maxDurationSeconds * 1000 + 0.5);
-    const auto cues = MakeCues(texts, session.report.firstPts.value_or(0), maxDurationMs);
-    OutputFile output;
-    std::string error;
-    if (!output.Open(options.output, error)) return Fail(exitBadInput, error);
-    const CueFormat format = options.format == "vtt"    ? CueFormat::vtt
-                             : options.format == "json" ? CueFormat::json
-                                                        : CueFormat::srt;
-    WriteCues(output.Stream(), cues, format);
+    cueStream.Finish(MakeCues(texts, session.report.firstPts.value_or(0), maxDurationMs));
     return output.Close();
 }
 
