@@ -45,9 +45,17 @@ bool CountAllocation(std::size_t) {
     return false;
 }
 
+// Module-wide values for the benchmarks' parsers: no data reaches them
+// through the host, and no host window answers them.
+ModuleValues& BenchValues() {
+    static ModuleValues values{nullptr};
+    return values;
+}
+
 // A parser that lets the benchmarks reach its worker-side operations.
 class BenchParser : public TeletextParser {
   public:
+    BenchParser() : TeletextParser(BenchValues()) {}
     using TeletextParser::EmitSubtitle;
     using TeletextParser::FindPage;
     using TeletextParser::StorePage;

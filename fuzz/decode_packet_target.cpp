@@ -9,7 +9,7 @@
 #include "charsets/char_table.h"
 #include "fuzz/fake_host.h"
 #include "fuzz/fuzz_targets.h"
-#include "intake/host_interface.h"
+#include "intake/module_values.h"
 #include "intake/stream_filter_client.h"
 #include "teletext/teletext_parser.h"
 
@@ -81,12 +81,16 @@ class HostWindow {
 
 struct Setup {
     Setup() {
+        values.hostWindow = host.Handle();
         parser.SetPageCharset(CharTableFor(0));
         parser.SetNotification(host.Handle(), notifyCode);
     }
 
     HostWindow host;
-    TeletextParser parser;
+    // Values of this parser's own, for the requests it sends to host; no
+    // data reaches it through a callback: the input goes to DecodePacket.
+    ModuleValues values{nullptr};
+    TeletextParser parser{values};
 };
 
 void CheckNotifiedPages(TeletextParser& parser, const std::vector<Notification>& notified) {
@@ -118,7 +122,6 @@ void DecodePacketInput(const std::uint8_t* data, std::size_t size) {
 
     // A fresh channel for every input, so that no input depends on the ones
     // before it: empty magazines, empty store, no subtitle text sent yet.
-    hostWindow = setup.host.Handle();
     setup.parser.ClearChannel();
     setup.parser.SetChannel(0x0200, subtitlePage, "eng");
     setup.parser.DecodePacket(data, static_cast<std::int32_t>(size), 0);
@@ -126,11 +129,8 @@ void DecodePacketInput(const std::uint8_t* data, std::size_t size) {
 
     std::uint16_t cells[pageRows * rowColumns];
     if (setup.parser.RenderPage(99, 0, cells)) Fail("page 99 found");
-    // The worker that SetChannel started has nothing to do: it ends, and data
-    // for the module's own parser, replayed in the same process, cannot
-    // reach this one.
+    // The worker that SetChannel started has nothing to do: it ends.
     setup.parser.StopWorker();
-    activeClient = nullptr;
 }
 
 }  // namespace ttx::fuzz

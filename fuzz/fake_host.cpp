@@ -84,7 +84,7 @@ platform::MessageResult FakeHost::Handle(std::uint32_t message, platform::Messag
 }
 
 platform::MessageResult FakeHost::Open(FilterRequest& request) {
-    if (request.deviceId != static_cast<std::uint16_t>(hostDeviceId.load())) {
+    if (request.deviceId != static_cast<std::uint16_t>(Values().hostDeviceId.load())) {
         Fail("host", "filter request with another device id");
     }
     if ((request.pid & 0x8000) == 0 || request.streamId != 0xBD || request.filterHandle != 0 ||

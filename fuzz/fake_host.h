@@ -9,6 +9,7 @@
 #include <mutex>
 #include <set>
 
+#include "host/module_context.h"
 #include "intake/filter_request.h"
 #include "intake/host_interface.h"
 #include "platform/posix/stand_in_window.h"

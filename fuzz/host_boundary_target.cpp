@@ -10,8 +10,8 @@
 #include "fuzz/fake_host.h"
 #include "fuzz/fuzz_targets.h"
 #include "fuzz/host_call_script.h"
+#include "host/module_context.h"
 #include "host/module_exports.h"
-#include "host/module_instance.h"
 #include "host/module_records.h"
 #include "intake/stream_filter_client.h"
 
@@ -52,8 +52,8 @@ void GetInfo(ScriptReader& script, FakeHost& host) {
     info.interfaceVersion = script.U16();
     info.hostDeviceId = script.U32();
     const ModuleInfo before = info;
-    const platform::WindowHandle windowBefore = hostWindow;
-    const std::uint32_t deviceBefore = hostDeviceId;
+    const platform::WindowHandle windowBefore = Values().hostWindow;
+    const std::uint32_t deviceBefore = Values().hostDeviceId;
 
     const bool accepted = Module_GetInfo(&info);
     if (accepted != (before.size >= 36 && before.interfaceVersion >= 120)) {
@@ -61,7 +61,7 @@ void GetInfo(ScriptReader& script, FakeHost& host) {
     }
     if (!accepted) {
         if (std::memcmp(&info, &before, sizeof info) != 0) Fail("refused GetInfo wrote");
-        if (hostWindow != windowBefore || hostDeviceId != deviceBefore)
+        if (Values().hostWindow != windowBefore || Values().hostDeviceId != deviceBefore)
             Fail("refused GetInfo kept");
         return;
     }
@@ -71,11 +71,11 @@ void GetInfo(ScriptReader& script, FakeHost& host) {
     expected.moduleCount = 1;
     expected.moduleVersion = 133;
     if (std::memcmp(&info, &expected, sizeof info) != 0) Fail("GetInfo's record");
-    if (hostWindow != before.hostWindow) Fail("GetInfo's host window");
-    if (hostDeviceId != (before.hostDeviceId == 0 ? 256 : before.hostDeviceId)) {
+    if (Values().hostWindow != before.hostWindow) Fail("GetInfo's host window");
+    if (Values().hostDeviceId != (before.hostDeviceId == 0 ? 256 : before.hostDeviceId)) {
         Fail("GetInfo's device id");
     }
-    host.DeviceIdGiven(hostDeviceId);
+    host.DeviceIdGiven(Values().hostDeviceId);
 }
 
 void GetSubInfo(ScriptReader& script, Session& session) {
@@ -235,7 +235,7 @@ void Reset(Session& session) {
     info.interfaceVersion = 120;
     Module_GetInfo(&info);
     session.host.Reset();
-    session.host.DeviceIdGiven(hostDeviceId);
+    session.host.DeviceIdGiven(Values().hostDeviceId);
 }
 
 }  // namespace

@@ -3,12 +3,12 @@
 // are gone and the loader lock is held, so nothing may wait, lock or free.
 #include <windows.h>
 
-#include "intake/host_interface.h"
+#include "host/module_context.h"
 #include "platform/module.h"
 
 extern "C" BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
     if (reason == DLL_PROCESS_ATTACH) {
-        ttx::moduleHandle = reinterpret_cast<ttx::platform::ModuleHandle>(instance);
+        ttx::Values().moduleHandle = reinterpret_cast<ttx::platform::ModuleHandle>(instance);
     } else if (reason == DLL_PROCESS_DETACH && reserved != nullptr) {
         ttx::platform::MarkProcessExiting();
     }

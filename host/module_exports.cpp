@@ -4,8 +4,7 @@
 
 #include <cstring>
 
-#include "host/module_instance.h"
-#include "intake/host_interface.h"
+#include "host/module_context.h"
 
 using ttx::channel_info::language;
 using ttx::channel_info::subtitleMagazine;
@@ -44,8 +43,8 @@ bool Module_GetInfo(ttx::ModuleInfo* info) {
     info->interfaceVersion = moduleInterfaceVersion;
     info->moduleVersion = moduleInterfaceVersion;
     info->moduleCount = 1;
-    ttx::hostWindow = info->hostWindow;
-    ttx::hostDeviceId = info->hostDeviceId == 0 ? 256 : info->hostDeviceId;
+    ttx::Values().hostWindow = info->hostWindow;
+    ttx::Values().hostDeviceId = info->hostDeviceId == 0 ? 256 : info->hostDeviceId;
     return true;
 }
 

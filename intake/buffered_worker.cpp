@@ -80,17 +80,24 @@ std::uint32_t BufferedWorker::ThreadStart(void* worker) {
 std::int32_t BufferedWorker::WorkerLoop() {
     for (;;) {
         if (platform::ManualResetEvent::WaitForFirstOf(dataEvent, stopEvent) == 1) return 0;
+        if (!DrainRing()) return 0;
+    }
+}
 
+bool BufferedWorker::DrainRing() {
+    // Every record is taken before the worker waits again, so that a producer
+    // that stores a batch of records wakes it once for the batch.
+    for (;;) {
         ringLock.Lock();
         if (stopEvent.IsSet()) {
             // Records still in the ring are discarded with it.
             ringLock.Unlock();
-            return 0;
+            return false;
         }
         if (readPos == writePos) {
             dataEvent.Reset();
             ringLock.Unlock();
-            continue;
+            return true;
         }
         const std::uint8_t tag = RingRecord::ReadTag(readPos);
         const std::int32_t length = RingRecord::ReadLength(readPos);
@@ -98,11 +105,13 @@ std::int32_t BufferedWorker::WorkerLoop() {
                     static_cast<std::size_t>(length));
         readPos =
             ringStart + NextRecordOffset(OffsetIn(ringStart, readPos), length, maxRecord, ringSize);
-        if (readPos == writePos) dataEvent.Reset();
+        const bool drained = readPos == writePos;
+        if (drained) dataEvent.Reset();
         ringLock.Unlock();
 
         // Outside the ring lock, so that the producer can store meanwhile.
         ProcessRecord(recordBuffer, length, tag);
+        if (drained) return true;
     }
 }
 

@@ -51,6 +51,9 @@ class BufferedWorker {
     static std::uint32_t ThreadStart(void* worker);
     // Worker thread: takes records out of the ring until the stop event.
     std::int32_t WorkerLoop();
+    // Worker thread: passes every record in the ring to ProcessRecord. True
+    // once the ring is empty, false when the stop event was seen.
+    bool DrainRing();
     void ReleaseRing();
 
     char name[20] = {};

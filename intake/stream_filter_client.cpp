@@ -2,7 +2,6 @@
 // callback that feeds the active client's ring.
 #include "intake/stream_filter_client.h"
 
-#include "intake/host_interface.h"
 #include "platform/module.h"
 #include "teletext/pes_layout.h"
 
@@ -13,23 +12,22 @@ constexpr std::size_t modulePathSize = 260;
 
 }  // namespace
 
-std::atomic<StreamFilterClient*> activeClient{nullptr};
-
-StreamFilterClient::StreamFilterClient() : BufferedWorker("Telext parser", 0) {}
+StreamFilterClient::StreamFilterClient(ModuleValues& moduleValues)
+    : BufferedWorker("Telext parser", 0), values(moduleValues) {}
 
 bool StreamFilterClient::OpenFilter(std::uint32_t pid) {
     if (filterOpen.load()) CloseFilter();
     StartWorker(filterRingSize, filterMaxRecord);
 
     char modulePath[modulePathSize] = {};
-    platform::ModuleFileName(moduleHandle.load(), modulePath, sizeof modulePath);
+    platform::ModuleFileName(values.moduleHandle.load(), modulePath, sizeof modulePath);
 
-    filterRequest.deviceId = static_cast<std::uint16_t>(hostDeviceId.load());
+    filterRequest.deviceId = static_cast<std::uint16_t>(values.hostDeviceId.load());
     filterRequest.zero = 0;
     filterRequest.pid = static_cast<std::uint16_t>(pid | 0x8000);
     CopyModuleName(modulePath, filterRequest.moduleName);
-    const StreamDataCallback callback = &OnStreamData;
-    filterRequest.dataCallback = platform::ToWirePointer(reinterpret_cast<const void*>(callback));
+    filterRequest.dataCallback =
+        platform::ToWirePointer(reinterpret_cast<const void*>(values.onStreamData));
     filterRequest.filterHandle = 0;
     filterRequest.five = 5;
     filterRequest.allOnes = 0xFF;
@@ -40,25 +38,25 @@ bool StreamFilterClient::OpenFilter(std::uint32_t pid) {
 
     // The worker runs and the client is active before the host sees the
     // request, so packets delivered while it handles the open are taken in.
-    activeClient.store(this);
-    const platform::MessageResult accepted =
-        SendHostRequest(MSG_FILTER_OPEN, reinterpret_cast<platform::MessageParam>(&filterRequest));
+    values.activeClient.store(this);
+    const platform::MessageResult accepted = SendHostRequest(
+        values, MSG_FILTER_OPEN, reinterpret_cast<platform::MessageParam>(&filterRequest));
     filterOpen.store(accepted != 0);
     return true;
 }
 
 bool StreamFilterClient::CloseFilter() {
     if (filterOpen.load()) {
-        activeClient.store(nullptr);
+        values.activeClient.store(nullptr);
         filterOpen.store(false);
-        SendHostRequest(MSG_FILTER_CLOSE, filterRequest.filterHandle);
+        SendHostRequest(values, MSG_FILTER_CLOSE, filterRequest.filterHandle);
     }
     StopWorker();
     return true;
 }
 
-void OnStreamData(std::uint32_t, std::int32_t length, const std::uint8_t* data) {
-    StreamFilterClient* client = activeClient.load();
+void DeliverStreamData(const ModuleValues& values, std::int32_t length, const std::uint8_t* data) {
+    StreamFilterClient* client = values.activeClient.load();
     if (client == nullptr) return;
     client->PushRecord(data, length, 0);
 }

@@ -8,6 +8,7 @@
 
 #include "intake/buffered_worker.h"
 #include "intake/filter_request.h"
+#include "intake/module_values.h"
 
 namespace ttx {
 
@@ -18,7 +19,9 @@ inline constexpr std::int32_t filterMaxRecord = 10000;
 
 class StreamFilterClient : public BufferedWorker {
   public:
-    StreamFilterClient();
+    // values: the module-wide values that the client reads and whose
+    // activeClient it sets; they outlive the client.
+    explicit StreamFilterClient(ModuleValues& values);
 
     // Calling thread: closes a registered filter (through the virtual
     // CloseFilter), restarts the worker with a 100000-byte ring for records of
@@ -34,17 +37,19 @@ class StreamFilterClient : public BufferedWorker {
     const FilterRequest& Request() const { return filterRequest; }
 
   protected:
+    ModuleValues& Values() const { return values; }
+
     // The request lives here so that its address stays valid for the host.
     FilterRequest filterRequest{};
     std::atomic<bool> filterOpen{false};
+
+  private:
+    ModuleValues& values;
 };
 
-// The client that OnStreamData feeds: set by OpenFilter before the request
-// goes out, cleared by the close of a registered filter.
-extern std::atomic<StreamFilterClient*> activeClient;
-
-// The host's data thread: pushes one PES packet into the active client's
-// ring with tag 0, or drops it.
-void OnStreamData(std::uint32_t ignored, std::int32_t length, const std::uint8_t* data);
+// The host's data thread, through the module's data callback: pushes one
+// PES packet into the ring of the values' active client with tag 0, or
+// drops it when no client is active.
+void DeliverStreamData(const ModuleValues& values, std::int32_t length, const std::uint8_t* data);
 
 }  // namespace ttx

@@ -10,15 +10,16 @@
 
 namespace ttx {
 
-inline constexpr int renderedCells = 30 * 40;
+inline constexpr int renderedCells = pageRows * rowColumns;
 
 // Colour change to colour n (0 black to 7 white): markerColour + n.
 inline constexpr std::uint16_t markerColour = 0x0010;
 // A mosaic cell: markerMosaic + the teletext byte (0x20 to 0x7F).
 inline constexpr std::uint16_t markerMosaic = 0xFE00;
 
-// Writes the record's 30 rows of 40 cells to cells, row by row, converting
-// text through table. Every row starts in text mode with concealment off.
+// Writes the record's 30 rows of 40 cells (renderedCells in all) to cells,
+// row by row, converting text through table. Every row starts in text mode
+// with concealment off.
 void RenderRecord(const PageRecord& record, const CharTable& table, std::uint16_t* cells);
 
 }  // namespace ttx

@@ -8,7 +8,6 @@
 namespace ttx::attribute {
 
 // 0x00 to 0x07: alphanumeric colour n, which sets text mode.
-inline constexpr std::uint8_t alphanumericBlack = 0x00;
 inline constexpr std::uint8_t alphanumericWhite = 0x07;
 inline constexpr std::uint8_t flash = 0x08;
 inline constexpr std::uint8_t steady = 0x09;

@@ -4,12 +4,11 @@
 #include "teletext/teletext_parser.h"
 
 #include "charsets/language_selection.h"
-#include "intake/host_interface.h"
 #include "teletext/page_rendering.h"
 
 namespace ttx {
 
-TeletextParser::TeletextParser() = default;
+TeletextParser::TeletextParser(ModuleValues& moduleValues) : StreamFilterClient(moduleValues) {}
 
 TeletextParser::~TeletextParser() {
     // The worker may be inside StorePage: it ends before the store and
@@ -119,8 +118,8 @@ void TeletextParser::EmitSubtitle(const MagazineBuffer& buffer) {
     // its handler of the last text has had its reply and may still be reading
     // the record: the record is not written again, nor anything sent.
     if (StopSignalled()) return;
-    const SubtitleText& record = subtitles.Commit(decoder.LastPts(), hostDeviceId);
-    SendHostRequest(MSG_SUBTITLE_TEXT, reinterpret_cast<platform::MessageParam>(&record));
+    const SubtitleText& record = subtitles.Commit(decoder.LastPts(), Values().hostDeviceId);
+    SendHostRequest(Values(), MSG_SUBTITLE_TEXT, reinterpret_cast<platform::MessageParam>(&record));
 }
 
 bool TeletextParser::RenderPage(std::int32_t page, std::int32_t subpage, std::uint16_t* cells) {

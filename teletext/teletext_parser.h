@@ -23,8 +23,9 @@ namespace ttx {
 // and their way to the host.
 class TeletextParser : public StreamFilterClient {
   public:
-    // resetting raised, no store, no worker, no tables yet.
-    TeletextParser();
+    // resetting raised, no store, no worker, no tables yet. values: the
+    // module-wide values, which outlive the parser.
+    explicit TeletextParser(ModuleValues& values);
 
     // Worker thread: DecodePacket.
     void ProcessRecord(std::uint8_t* data, std::int32_t length, std::uint8_t tag) override;

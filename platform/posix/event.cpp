@@ -6,12 +6,10 @@
 #include "platform/event.h"
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
 
 #include "platform/cache_line.h"
-#include "platform/spin_wait.h"
 
 namespace ttx::platform {
 namespace {
@@ -28,14 +26,6 @@ std::condition_variable& HubSignal() {
     static auto* signal = new std::condition_variable;
     return *signal;
 }
-
-// While a stream plays, the worker's next record comes microseconds after it
-// took the last one, and seldom more than a millisecond, as when the producer
-// reads the next block of a file. A waiter that watches its events that long
-// before it sleeps finds the record without a sleep and a wake-up, which
-// would cost the producer a system call in Set and the waiter, on a virtual
-// machine, up to a hundred microseconds.
-constexpr auto spinTime = std::chrono::microseconds(1000);
 
 // Threads asleep on the hub; changes only under HubMutex(). Trivially
 // destroyed, so that it is there for a waiter to the end of the process.
@@ -70,9 +60,7 @@ bool ManualResetEvent::IsSet() const { return state->signalled.load(std::memory_
 int ManualResetEvent::WaitForFirstOf(const ManualResetEvent& first,
                                      const ManualResetEvent& second) {
     if (first.IsSet()) return 0;
-    if (SpinFor(spinTime, [&] { return first.IsSet() || second.IsSet(); })) {
-        return first.IsSet() ? 0 : 1;
-    }
+    if (second.IsSet()) return 1;
     std::unique_lock lock(HubMutex());
     hubSleepers.fetch_add(1, std::memory_order_seq_cst);
     // The condition is tested again after every wake: wakes may be spurious

@@ -1,11 +1,9 @@
 // Per-thread message queues and the window registry of the POSIX stand-in.
 #include "platform/posix/message_queue.h"
 
-#include <chrono>
 #include <map>
 
 #include "platform/posix/stand_in_window.h"
-#include "platform/spin_wait.h"
 
 namespace ttx::platform::posix {
 namespace {
@@ -37,22 +35,11 @@ struct ThreadQueue {
 };
 thread_local ThreadQueue threadQueue;
 
-// While a stream plays, the module posts a notification every few
-// microseconds, and seldom pauses for more than a millisecond. A queue's
-// thread that watches its queue that long before it sleeps takes the next
-// one without a sleep, and spares the poster the system call that waking it
-// costs, and itself the wake-up's delay.
-constexpr auto spinTime = std::chrono::microseconds(1000);
-// The longest that a post may wait for a thread that was going to sleep.
-constexpr auto missedPostDelay = std::chrono::milliseconds(1);
-
 }  // namespace
 
 std::shared_ptr<MessageQueue> MessageQueue::OfThisThread() {
-    // Not make_shared: every post takes a reference, and the count would share
-    // the queue's cache lines, which its own thread watches.
-    if (threadQueueGone) return std::shared_ptr<MessageQueue>(new MessageQueue);
-    if (!threadQueue.queue) threadQueue.queue = std::shared_ptr<MessageQueue>(new MessageQueue);
+    if (threadQueueGone) return std::make_shared<MessageQueue>();
+    if (!threadQueue.queue) threadQueue.queue = std::make_shared<MessageQueue>();
     return threadQueue.queue;
 }
 
@@ -63,28 +50,55 @@ void MessageQueue::Deliver(SentMessage& message) {
 }
 
 bool MessageQueue::Deliver(const PostedMessage& message) {
-    if (!posted.Put(message)) return false;
-    // No fence between the post and this test, which would make the poster
-    // wait for its stores to reach the other core: a post that misses the
-    // thread's going to sleep is taken when its first, short sleep ends. The
-    // compiler keeps the order, so that the miss stays that rare.
-    std::atomic_signal_fence(std::memory_order_seq_cst);
-    if (sleeping.load(std::memory_order_relaxed)) {
-        std::lock_guard lock(mutex);
-        Signal();
-    }
+    std::lock_guard lock(mutex);
+    if (posted.size() + inHand >= postedCapacity) return false;
+    posted.push_back(message);
+    Signal();
     return true;
 }
 
 void MessageQueue::ServeSentUntil(const std::function<bool()>& done) {
     std::unique_lock lock(mutex);
+    ServeSentUntil(lock, done);
+}
+
+void MessageQueue::ServePending() {
+    ServeSentUntil([this] { return sent.empty(); });
+}
+
+bool MessageQueue::TakePosted(std::vector<PostedMessage>& batch) {
+    batch.clear();
+    std::unique_lock lock(mutex);
+    inHand = 0;
+    ServeSentUntil(lock, [this] { return !posted.empty() || quitRequested; });
+    // Swapped, not copied: both vectors keep their room, so that a stream of
+    // posts allocates nothing once they have grown.
+    batch.swap(posted);
+    inHand = batch.size();
+    return !batch.empty();
+}
+
+void MessageQueue::RequestQuit() {
+    std::lock_guard lock(mutex);
+    quitRequested = true;
+    Signal();
+}
+
+void MessageQueue::Wake() {
+    std::lock_guard lock(mutex);
+    Signal();
+}
+
+void MessageQueue::ServeSentUntil(std::unique_lock<std::mutex>& lock,
+                                  const std::function<bool()>& done) {
     for (;;) {
-        // Taken before done() is tested: a post that done() missed shows as
-        // a change.
-        const Changes seen = ChangesNow();
         if (done()) return;
         if (sent.empty()) {
-            WaitForChange(lock, seen);
+            // The condition is tested again after every wake: a wake may be
+            // spurious, or for a change that done() does not wait for.
+            sleeping = true;
+            signal.wait(lock);
+            sleeping = false;
             continue;
         }
         SentMessage* message = sent.front();
@@ -95,43 +109,10 @@ void MessageQueue::ServeSentUntil(const std::function<bool()>& done) {
     }
 }
 
-void MessageQueue::ServePending() {
-    ServeSentUntil([this] { return sent.empty(); });
-}
-
-PostedMessage MessageQueue::TakePosted() {
-    ServeSentUntil([this] { return posted.HasMessages(); });
-    return *posted.Take();
-}
-
-void MessageQueue::Wake() {
-    std::lock_guard lock(mutex);
-    Signal();
-}
-
-MessageQueue::Changes MessageQueue::ChangesNow() const {
-    return {changes.load(std::memory_order_relaxed), posted.PostCount()};
-}
-
-void MessageQueue::WaitForChange(std::unique_lock<std::mutex>& lock, const Changes& seen) {
-    // Messages posted before, which a thread that waits for a reply leaves
-    // queued, wake no one: a post changes the count of posts.
-    const auto changed = [&] { return ChangesNow() != seen; };
-    lock.unlock();
-    SpinFor(spinTime, changed);
-    lock.lock();
-    sleeping.store(true, std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_seq_cst);
-    // Only a post that came while the flag was being set can have missed
-    // it; every later one sees it and wakes the thread.
-    if (!signal.wait_for(lock, missedPostDelay, changed)) signal.wait(lock, changed);
-    sleeping.store(false, std::memory_order_relaxed);
-}
-
 void MessageQueue::Signal() {
-    changes.fetch_add(1, std::memory_order_relaxed);
-    // Only this queue's thread waits on the signal.
-    if (sleeping.load(std::memory_order_relaxed)) signal.notify_one();
+    if (!sleeping) return;
+    sleeping = false;
+    signal.notify_one();
 }
 
 void Dispatch(SentMessage& message) {

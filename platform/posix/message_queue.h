@@ -1,21 +1,20 @@
 // The message queue of one thread in the POSIX stand-in, as Windows keeps one
 // per thread: messages sent to the thread's windows by other threads, which
 // run on this thread while their senders wait, and posted messages, which
-// this thread takes when it asks for them. A thread that waits for its queue
-// watches it for a while before it sleeps, since while a stream plays the
-// next message comes within microseconds.
+// this thread takes when it asks for them. The queue's thread sleeps on a
+// condition variable while it has nothing to do, and every delivery, reply
+// or wake that it needs wakes it.
 #pragma once
 
-#include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
-#include "platform/cache_line.h"
-#include "platform/posix/posted_ring.h"
 #include "platform/window_message.h"
 
 namespace ttx::platform::posix {
@@ -32,15 +31,26 @@ struct SentMessage {
     bool replied = false;  // guarded by the sender's mutex
 };
 
+struct PostedMessage {
+    WindowHandle window;
+    std::uint32_t message;
+    MessageParam wParam;
+    MessageParam lParam;
+};
+
 class MessageQueue {
   public:
+    // As many posted messages as a Windows message queue holds.
+    static constexpr std::size_t postedCapacity = 10000;
+
     // The calling thread's queue, made on first use; it lives as long as a
     // window of the thread refers to it.
     static std::shared_ptr<MessageQueue> OfThisThread();
 
     // From another thread: queues a sent message for this queue's thread.
     void Deliver(SentMessage& message);
-    // Any thread: queues a posted message; false when the queue is full.
+    // Any thread: queues a posted message; false when the queue is full, as
+    // Windows refuses a post to a full queue.
     bool Deliver(const PostedMessage& message);
 
     // On this queue's thread: serves sent messages until done() holds. done
@@ -50,9 +60,16 @@ class MessageQueue {
     // On this queue's thread: serves the sent messages that are queued now.
     void ServePending();
 
-    // On this queue's thread: waits for the next posted message, serving sent
-    // messages meanwhile.
-    PostedMessage TakePosted();
+    // On this queue's thread: waits until messages are posted, serving sent
+    // messages meanwhile, and moves every posted message into batch, oldest
+    // first, so that one wake serves them all. False, with batch empty, once
+    // a quit is requested and every message posted before it was taken.
+    bool TakePosted(std::vector<PostedMessage>& batch);
+
+    // Any thread: asks the queue's thread to end its loop, as PostQuitMessage
+    // does: a request kept apart from the posted messages, which a full queue
+    // cannot refuse.
+    void RequestQuit();
 
     // Wakes this queue's thread so that it tests its condition again.
     void Wake();
@@ -60,31 +77,25 @@ class MessageQueue {
   private:
     friend void ReplyTo(SentMessage& message, MessageResult result);
 
-    // What has come to the queue so far: changes under the mutex, and posts.
-    struct Changes {
-        std::uint64_t changes;
-        std::uint64_t posts;
-        bool operator==(const Changes&) const = default;
-    };
-    Changes ChangesNow() const;
-    // With the mutex held: waits, without it, until the queue has changed
-    // from what was seen.
-    void WaitForChange(std::unique_lock<std::mutex>& lock, const Changes& seen);
-    // With the mutex held, after a change: wakes the queue's thread.
+    // With the mutex held: serves sent messages until done() holds.
+    void ServeSentUntil(std::unique_lock<std::mutex>& lock, const std::function<bool()>& done);
+    // With the mutex held, after a change: wakes the queue's thread if it sleeps.
     void Signal();
 
     std::mutex mutex;
     std::condition_variable signal;
-    // Counts every change but posts, which the ring counts, so that the
-    // queue's thread can watch for one without the lock; changes only under
-    // the mutex.
-    alignas(cacheLineSize) std::atomic<std::uint64_t> changes{0};
-    // Set, under the mutex, while the queue's thread sleeps on the signal. A
-    // poster tests it without the lock and without a fence, so that a post
-    // may miss the thread's going to sleep: that sleep is a short one.
-    alignas(cacheLineSize) std::atomic<bool> sleeping{false};
+    // Every field below is guarded by the mutex.
+    // Only the queue's thread waits on the signal. Set while it sleeps and
+    // cleared by the first change that wakes it: the changes that follow
+    // before it runs add no second wake-up.
+    bool sleeping = false;
+    bool quitRequested = false;
+    // The last batch taken, counted against the capacity until the queue's
+    // thread asks for the next: as on Windows, the queue holds every message
+    // that its thread has not yet handled.
+    std::size_t inHand = 0;
     std::deque<SentMessage*> sent;
-    PostedRing posted;
+    std::vector<PostedMessage> posted;
 };
 
 // Runs a sent message's handler on the calling thread and replies with its

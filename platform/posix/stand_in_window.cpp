@@ -2,6 +2,7 @@
 #include "platform/posix/stand_in_window.h"
 
 #include <future>
+#include <vector>
 
 #include "platform/posix/message_queue.h"
 
@@ -18,19 +19,17 @@ StandInWindowThread::StandInWindowThread(WindowHandler handler) {
 }
 
 StandInWindowThread::~StandInWindowThread() {
-    // A posted message to no window tells the loop to end; a full queue
-    // takes it once the loop has taken another.
-    const std::shared_ptr<posix::MessageQueue> queue = posix::OwnerOf(window);
-    while (!queue->Deliver(posix::PostedMessage{0, 0, 0, 0})) std::this_thread::yield();
+    posix::OwnerOf(window)->RequestQuit();
     thread.join();
 }
 
 void StandInWindowThread::Run(WindowHandler handler) {
     const std::shared_ptr<posix::MessageQueue> queue = posix::MessageQueue::OfThisThread();
-    for (;;) {
-        const posix::PostedMessage message = queue->TakePosted();
-        if (message.window == 0) break;
-        handler(message.message, message.wParam, message.lParam);
+    std::vector<posix::PostedMessage> batch;
+    while (queue->TakePosted(batch)) {
+        for (const posix::PostedMessage& message : batch) {
+            handler(message.message, message.wParam, message.lParam);
+        }
     }
     DestroyStandInWindow(window);
     // A sender that reached the queue just before the window went away gets 0.

@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <set>
 
+#include "host/module_context.h"
 #include "host/module_exports.h"
-#include "host/module_instance.h"
 #include "tests/faults/fault_host.h"
 #include "tests/teletext/parser_harness.h"
 #include "tools/encoder/page_builder.h"

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/module_context.h"
 #include "host/module_exports.h"
 #include "host/module_records.h"
 #include "intake/filter_request.h"

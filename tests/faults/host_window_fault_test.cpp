@@ -4,8 +4,8 @@
 // and gives 0; the module goes on as its contract says and keeps its pages.
 #include <gtest/gtest.h>
 
+#include "host/module_context.h"
 #include "host/module_exports.h"
-#include "host/module_instance.h"
 #include "tests/faults/fault_host.h"
 
 namespace ttx::test {

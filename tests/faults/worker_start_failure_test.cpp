@@ -4,8 +4,8 @@
 // is taken in by nothing, and the stop and the next channel work as usual.
 #include <gtest/gtest.h>
 
+#include "host/module_context.h"
 #include "host/module_exports.h"
-#include "host/module_instance.h"
 #include "platform/module.h"
 #include "platform/thread.h"
 #include "tests/faults/fault_host.h"

@@ -72,6 +72,7 @@ class ProbeWorker : public BufferedWorker, public RecordLog {
 
 class ProbeClient : public StreamFilterClient, public RecordLog {
   public:
+    explicit ProbeClient(ModuleValues& moduleValues) : StreamFilterClient(moduleValues) {}
     ~ProbeClient() override {
         Release();
         StopWorker();

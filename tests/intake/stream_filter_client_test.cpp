@@ -10,6 +10,7 @@
 #include "intake/host_interface.h"
 #include "tests/intake/probe_worker.h"
 #include "tests/support/host_window_thread.h"
+#include "tests/support/test_module_values.h"
 
 namespace ttx {
 namespace {
@@ -32,10 +33,9 @@ class RecordingHost {
           window(
               [this](std::uint32_t message, platform::MessageParam wParam,
                      platform::MessageParam lParam) { return Handle(message, wParam, lParam); }) {
-        hostWindow = window.Handle();
-        hostDeviceId = 0x00012345;
+        values.hostWindow = window.Handle();
+        values.hostDeviceId = 0x00012345;
     }
-    ~RecordingHost() { hostWindow = 0; }
 
     std::vector<HostRequest> Requests() {
         std::lock_guard lock(mutex);
@@ -43,6 +43,7 @@ class RecordingHost {
     }
 
     std::uint32_t nextFilterHandle = 0xCAFE0001;
+    test::TestModuleValues values;
 
   private:
     platform::MessageResult Handle(std::uint32_t message, platform::MessageParam wParam,
@@ -75,7 +76,7 @@ void Deliver(const FilterRequest& request, const std::vector<std::uint8_t>& pack
 
 TEST(StreamFilterClientTest, RequestCarriesTheHostsValues) {
     RecordingHost host(true);
-    ProbeClient client;
+    ProbeClient client(host.values);
     client.OpenFilter(0x0100);
 
     const auto requests = host.Requests();
@@ -92,10 +93,11 @@ TEST(StreamFilterClientTest, RequestCarriesTheHostsValues) {
     EXPECT_EQ(sent.zero54, 0);
     EXPECT_EQ(sent.three, 3);
     EXPECT_EQ(sent.one, 1);
-    EXPECT_EQ(platform::FromWirePointer(sent.dataCallback), reinterpret_cast<void*>(&OnStreamData));
+    EXPECT_EQ(platform::FromWirePointer(sent.dataCallback),
+              reinterpret_cast<void*>(host.values.onStreamData));
 
     char path[260] = {};
-    platform::ModuleFileName(moduleHandle, path, sizeof path);
+    platform::ModuleFileName(host.values.moduleHandle, path, sizeof path);
     char expectedName[30];
     CopyModuleName(path, expectedName);
     EXPECT_EQ(std::memcmp(sent.moduleName, expectedName, sizeof expectedName), 0);
@@ -105,7 +107,7 @@ TEST(StreamFilterClientTest, RequestCarriesTheHostsValues) {
 
 TEST(StreamFilterClientTest, ClosesTheOldFilterBeforeOpeningTheNext) {
     RecordingHost host(true);
-    ProbeClient client;
+    ProbeClient client(host.values);
     client.OpenFilter(0x0100);
     client.OpenFilter(0x0200);
     client.CloseFilter();
@@ -120,24 +122,24 @@ TEST(StreamFilterClientTest, ClosesTheOldFilterBeforeOpeningTheNext) {
     EXPECT_EQ(requests[2].request.filterHandle, 0u);
     EXPECT_EQ(requests[3].code, MSG_FILTER_CLOSE);
     EXPECT_EQ(requests[3].lParam, 0xCAFE0002u);
-    EXPECT_EQ(activeClient.load(), nullptr);
+    EXPECT_EQ(host.values.activeClient.load(), nullptr);
     EXPECT_FALSE(client.FilterOpen());
 }
 
 TEST(StreamFilterClientTest, RefusedFilterStillFeedsTheWorkerAndClosesSilently) {
     RecordingHost host(false);
-    ProbeClient client;
+    ProbeClient client(host.values);
     client.OpenFilter(0x0100);
     client.OpenFilter(0x0101);  // nothing registered: no close goes out
     EXPECT_FALSE(client.FilterOpen());
-    EXPECT_EQ(activeClient.load(), &client);
+    EXPECT_EQ(host.values.activeClient.load(), &client);
 
     const std::vector<std::uint8_t> packet = {0x00, 0x00, 0x01, 0xBD, 0x42};
     Deliver(client.Request(), packet);
     client.WaitForRecords(1);
     client.CloseFilter();
-    EXPECT_EQ(activeClient.load(), &client);  // unchanged by a close of nothing
-    Deliver(client.Request(), packet);        // the worker is stopped: lost
+    EXPECT_EQ(host.values.activeClient.load(), &client);  // unchanged by a close of nothing
+    Deliver(client.Request(), packet);                    // the worker is stopped: lost
 
     const auto requests = host.Requests();
     ASSERT_EQ(requests.size(), 2u);
@@ -147,22 +149,20 @@ TEST(StreamFilterClientTest, RefusedFilterStillFeedsTheWorkerAndClosesSilently) 
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].payload, packet);
     EXPECT_EQ(records[0].tag, 0);
-    activeClient = nullptr;
 }
 
 TEST(StreamFilterClientTest, WithoutAHostWindowTheOpenIsRefused) {
-    hostWindow = 0;
-    ProbeClient client;
+    test::TestModuleValues values;  // no host window
+    ProbeClient client(values);
     client.OpenFilter(17);
     EXPECT_FALSE(client.FilterOpen());
-    EXPECT_EQ(activeClient.load(), &client);
+    EXPECT_EQ(values.activeClient.load(), &client);
     client.CloseFilter();
-    activeClient = nullptr;
 }
 
 TEST(StreamFilterClientTest, DataAfterTheCloseIsIgnored) {
     RecordingHost host(true);
-    ProbeClient client;
+    ProbeClient client(host.values);
     client.OpenFilter(0x0100);
     const FilterRequest request = client.Request();
     const std::vector<std::uint8_t> packet(184, 0x55);

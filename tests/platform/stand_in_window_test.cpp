@@ -7,11 +7,12 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-#include "platform/posix/posted_ring.h"
+#include "platform/posix/message_queue.h"
 
 namespace ttx::platform {
 namespace {
@@ -97,13 +98,48 @@ TEST(StandInWindowTest, AFullQueueRefusesPostsUntilItsThreadTakesThem) {
     // message that the window's thread has taken, or is about to take.
     std::uint64_t accepted = 0;
     while (PostWindowMessage(window.Handle(), postedMessage, 0, 0)) ++accepted;
-    EXPECT_GE(accepted, posix::PostedRing::capacity);
-    EXPECT_LE(accepted, posix::PostedRing::capacity + 1);
+    EXPECT_GE(accepted, posix::MessageQueue::postedCapacity);
+    EXPECT_LE(accepted, posix::MessageQueue::postedCapacity + 1);
 
     held.unlock();
     ASSERT_TRUE(tally.Await(accepted, 0));
     EXPECT_TRUE(PostWindowMessage(window.Handle(), postedMessage, 0, 0));
     EXPECT_TRUE(tally.Await(accepted + 1, 0));
+}
+
+// Each post finds the window's thread asleep, as it is once it has handled
+// the one before: a post that failed to wake it would stall the exchange.
+TEST(StandInWindowTest, EveryPostWakesTheSleepingWindowThread) {
+    constexpr std::uint64_t rounds = 10000;
+    Tally tally;
+    StandInWindowThread window([&](std::uint32_t message, MessageParam, MessageParam) {
+        tally.Add(message);
+        return 0;
+    });
+    for (std::uint64_t round = 1; round <= rounds; ++round) {
+        ASSERT_TRUE(PostWindowMessage(window.Handle(), postedMessage, 0, 0));
+        ASSERT_TRUE(tally.Await(round, 0));
+    }
+}
+
+// A window destroyed with a full queue still ends its thread: the quit is
+// no posted message that the full queue could refuse.
+TEST(StandInWindowTest, AWindowWithAFullQueueEndsWhenDestroyed) {
+    std::mutex gate;
+    std::unique_lock held(gate);
+    std::atomic<std::uint64_t> handled{0};
+    auto window =
+        std::make_unique<StandInWindowThread>([&](std::uint32_t, MessageParam, MessageParam) {
+            std::lock_guard passed(gate);
+            ++handled;
+            return 0;
+        });
+    std::uint64_t accepted = 0;
+    while (PostWindowMessage(window->Handle(), postedMessage, 0, 0)) ++accepted;
+    held.unlock();
+    window.reset();
+    // As with a quit on Windows, the messages posted before it are handled.
+    EXPECT_EQ(handled, accepted);
 }
 
 TEST(StandInWindowTest, PostsToAnUnknownWindowFail) {

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "host/module_context.h"
 #include "host/module_exports.h"
-#include "host/module_instance.h"
 #include "host/module_records.h"
 #include "teletext/page_record.h"
 

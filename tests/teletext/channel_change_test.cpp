@@ -8,8 +8,8 @@
 #include <mutex>
 #include <thread>
 
-#include "intake/host_interface.h"
 #include "tests/support/host_window_thread.h"
+#include "tests/support/test_module_values.h"
 #include "tests/teletext/parser_harness.h"
 
 namespace ttx {
@@ -40,16 +40,17 @@ class FeedingHost {
                      platform::MessageParam lParam) { return Handle(message, wParam, lParam); }) {
         streams[0] = ChannelStream(1);
         streams[1] = ChannelStream(2);
-        hostWindow = window.Handle();
+        values.hostWindow = window.Handle();
         feeder = std::thread([this] { Feed(); });
     }
     ~FeedingHost() {
         running = false;
         feeder.join();
-        hostWindow = 0;
     }
     platform::WindowHandle Window() const { return window.Handle(); }
     std::int64_t Delivered() const { return delivered.load(); }
+
+    test::TestModuleValues values;
 
   private:
     platform::MessageResult Handle(std::uint32_t message, platform::MessageParam wParam,
@@ -91,7 +92,7 @@ class FeedingHost {
 
 TEST(ChannelChangeTest, NoPageOfThePreviousChannelOutlivesTheChange) {
     FeedingHost host;
-    TeletextParser parser;
+    TeletextParser parser(host.values);
     parser.SetPageCharset(CharTableFor(0));
     parser.SetNotification(host.Window(), test::notifyCode);
 
@@ -115,7 +116,6 @@ TEST(ChannelChangeTest, NoPageOfThePreviousChannelOutlivesTheChange) {
         }
     }
     parser.CloseFilter();
-    activeClient = nullptr;
     EXPECT_GT(host.Delivered(), 0);
     RecordProperty("pagesSeen", pagesSeen);
 }

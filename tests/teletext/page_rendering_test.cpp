@@ -4,37 +4,32 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "charsets/char_table.h"
-#include "tests/teletext/parser_harness.h"
+#include "tests/teletext/decoder_fixture.h"
 
 namespace ttx {
 namespace {
 
-using encoder::DisplayRowPacket;
-using test::Header;
-using test::ParserHarness;
+// A page of spaces with `bytes` at the start of each of the given rows.
+PageRecord Record(const std::vector<std::pair<int, std::string>>& rows) {
+    PageRecord record;
+    std::memset(&record, 0x20, sizeof record);
+    for (const auto& [row, bytes] : rows) std::memcpy(record.rows[row], bytes.data(), bytes.size());
+    return record;
+}
 
-class PageRenderingTest : public ::testing::Test {
-  protected:
-    void SetUp() override { harness.SetChannel(0); }
+test::Cells Render(const PageRecord& record, const CharTable& table) {
+    test::Cells cells;
+    cells.fill(0xEEEE);
+    RenderRecord(record, table, cells.data());
+    return cells;
+}
 
-    // Renders page 100 holding `bytes` at the start of row 1 and `next` at
-    // the start of row 2.
-    test::Cells RenderRows(const std::string& bytes, const std::string& next = "") {
-        harness.FeedPackets(
-            {Header(0x100), DisplayRowPacket(1, 1, bytes), DisplayRowPacket(1, 2, next)});
-        harness.Complete(1);
-        const auto cells = harness.Render(100, 0);
-        EXPECT_TRUE(cells);
-        return cells.value_or(test::Cells{});
-    }
-
-    ParserHarness harness;
-};
-
-TEST_F(PageRenderingTest, MarksAttributesMosaicsAndConcealment) {
+TEST(PageRenderingTest, MarksAttributesMosaicsAndConcealment) {
     const CharTable& german = *CharTableFor(5);
     struct Case {
         std::string bytes;
@@ -55,45 +50,51 @@ TEST_F(PageRenderingTest, MarksAttributesMosaicsAndConcealment) {
         // Text goes through the page table.
         {"\x7B\x40", {german[0x7B], german[0x40]}},
     };
-    harness.parser.SetPageCharset(&german);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.cells));
-        const auto cells = RenderRows(c.bytes);
+        const auto cells = Render(Record({{1, c.bytes}}), german);
         for (std::size_t i = 0; i < c.cells.size(); ++i) EXPECT_EQ(cells[40 + i], c.cells[i]) << i;
     }
 }
 
-TEST_F(PageRenderingTest, NothingCarriesOverToTheNextRow) {
-    const auto cells = RenderRows(std::string(39, ' ') + "\x10", "\x41");
+TEST(PageRenderingTest, NothingCarriesOverToTheNextRow) {
+    const CharTable& identity = *CharTableFor(0);
+    const auto cells = Render(Record({{1, std::string(39, ' ') + "\x10"}, {2, "\x41"}}), identity);
     EXPECT_EQ(cells[40 + 39], 0x10);
-    harness.parser.SetPageCharset(CharTableFor(0));
-    const auto endsInMosaic = RenderRows(std::string(38, ' ') + "\x10\x41", "\x41\x18");
+    EXPECT_EQ(cells[80], 0x41);
+    const auto endsInMosaic =
+        Render(Record({{1, std::string(38, ' ') + "\x10\x41"}, {2, "\x41\x18"}}), identity);
     EXPECT_EQ(endsInMosaic[40 + 39], 0xFE41);
     EXPECT_EQ(endsInMosaic[80], 0x41);
+    EXPECT_EQ(endsInMosaic[81], 0x20);
 }
 
-TEST_F(PageRenderingTest, HeaderControlBytesPassUnconverted) {
-    // The units digit 0 is sent as the codeword 0x15, which column 0 keeps:
-    // read as a mosaic colour code it would turn column 8 into a mosaic.
-    encoder::PageHeader header{.magazine = 1, .pageTens = 0, .pageUnits = 0, .subcode = 0x0018};
-    header.display = "HEAD";
-    harness.FeedPackets({encoder::HeaderPacket(header)});
-    harness.Complete(1);
-    const auto cells = harness.Render(100, 18);
-    ASSERT_TRUE(cells);
-    const auto packet = encoder::HeaderPacket(header);
+TEST(PageRenderingTest, HeaderControlBytesPassUnconverted) {
+    // The units digit 0 is stored as the codeword 0x15: read as a mosaic
+    // colour code it would turn column 8 into a mosaic.
+    const auto cells = Render(
+        Record({{0, std::string("\x15\x18\x01\x7F\x00\x1A\x07\x10HEAD", 12)}}), *CharTableFor(5));
+    const std::uint16_t header[] = {0x15, 0x18, 0x01, 0x7F, 0x00, 0x1A, 0x07, 0x10};
     for (std::size_t column = 0; column < 8; ++column) {
-        EXPECT_EQ((*cells)[column], test::Stored(packet[2 + column])) << column;
+        EXPECT_EQ(cells[column], header[column]) << column;
     }
-    EXPECT_EQ((*cells)[0], 0x15);
-    EXPECT_EQ((*cells)[8], u'H');
+    EXPECT_EQ(cells[8], u'H');
 }
 
-TEST_F(PageRenderingTest, AMissingPageLeavesTheCellsAlone) {
-    test::Cells cells;
-    cells.fill(0x1234);
-    EXPECT_FALSE(harness.parser.RenderPage(555, 0, cells.data()));
-    for (const std::uint16_t cell : cells) ASSERT_EQ(cell, 0x1234);
+TEST(PageRenderingTest, ExtensionRowsRenderAsMarkersAndCodes) {
+    // Rows 26 to 29 hold Hamming-decoded values 0 to 15.
+    const auto cells =
+        Render(Record({{26, std::string("\x01\x02\x03\x08\x09\x0F\x00", 7)}}), *CharTableFor(0));
+    const std::uint16_t row26[] = {0x11, 0x12, 0x13, 0x08, 0x09, 0x0F, 0x10};
+    for (std::size_t column = 0; column < 7; ++column) {
+        EXPECT_EQ(cells[26 * 40 + column], row26[column]) << column;
+    }
+}
+
+TEST(PageRenderingTest, TheIdentityTableGivesTheBytesThemselves) {
+    const auto cells = Render(Record({{3, "\x20\x41\x7B\x7F"}}), *CharTableFor(15));
+    const std::uint16_t expected[] = {0x20, 0x41, 0x7B, 0x7F};
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_EQ(cells[3 * 40 + i], expected[i]) << i;
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "charsets/char_table.h"
-#include "intake/host_interface.h"
 
 namespace ttx::test {
 namespace {
@@ -16,17 +15,13 @@ constexpr std::uint32_t syncCode = 0x8002;
 ParserHarness::ParserHarness(bool notify)
     : host([this](std::uint32_t message, platform::MessageParam wParam,
                   platform::MessageParam lParam) { return Handle(message, wParam, lParam); }) {
-    hostWindow = host.Handle();
-    hostDeviceId = 0x00ABCDEF;
+    values.hostWindow = host.Handle();
+    values.hostDeviceId = 0x00ABCDEF;
     parser.SetPageCharset(CharTableFor(0));
     if (notify) parser.SetNotification(host.Handle(), notifyCode);
 }
 
-ParserHarness::~ParserHarness() {
-    parser.CloseFilter();
-    activeClient = nullptr;
-    hostWindow = 0;
-}
+ParserHarness::~ParserHarness() { parser.CloseFilter(); }
 
 void ParserHarness::SetChannel(std::int32_t subtitlePage, const char* language) {
     parser.ClearChannel();
@@ -39,15 +34,11 @@ void ParserHarness::Feed(const std::vector<std::uint8_t>& record) {
 
 void ParserHarness::FeedPackets(const std::vector<encoder::TeletextPacket>& packets,
                                 std::optional<std::uint64_t> pts, std::uint8_t dataUnitId) {
-    std::vector<encoder::DataUnit> units;
-    for (const auto& packet : packets) {
-        units.push_back(encoder::EncodeDataUnit(packet, {.dataUnitId = dataUnitId}));
-    }
-    Feed(encoder::EncodePes({.pts = pts}, units));
+    Feed(Pes(packets, pts, dataUnitId));
 }
 
 void ParserHarness::Complete(int magazine, std::optional<std::uint64_t> pts) {
-    FeedPackets({Header(static_cast<std::uint16_t>((magazine % 8) << 8 | 0xFF))}, pts);
+    FeedPackets({Closing(magazine)}, pts);
 }
 
 std::vector<Notification> ParserHarness::Notifications() {
@@ -91,17 +82,6 @@ platform::MessageResult ParserHarness::Handle(std::uint32_t message, platform::M
         return 1;
     }
     return 0;
-}
-
-encoder::TeletextPacket Header(std::uint16_t page, std::uint16_t subcode) {
-    const int magazine = page >> 8 & 7;
-    encoder::PageHeader header;
-    header.magazine = magazine == 0 ? 8 : magazine;
-    header.pageTens = static_cast<std::uint8_t>(page >> 4 & 0x0F);
-    header.pageUnits = static_cast<std::uint8_t>(page & 0x0F);
-    header.subcode = subcode;
-    header.display = "HEADER  ";
-    return encoder::HeaderPacket(header);
 }
 
 }  // namespace ttx::test

@@ -1,9 +1,8 @@
-// A TeletextParser wired to a host window, for tests that feed it broadcast
-// packets made by the project's encoder and look at what comes out: the
-// page-arrival notifications, the subtitle texts and the rendered pages.
+// A TeletextParser wired to a host window, for the tests of what the parser
+// itself adds to the decoding steps: its channel lifecycle, the page-arrival
+// notifications it posts and the subtitle texts it sends.
 #pragma once
 
-#include <array>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -13,10 +12,8 @@
 #include "teletext/subtitle_text.h"
 #include "teletext/teletext_parser.h"
 #include "tests/support/host_window_thread.h"
-#include "tools/encoder/data_unit.h"
-#include "tools/encoder/page_builder.h"
-#include "tools/encoder/pes_packet.h"
-#include "tools/encoder/teletext_packet.h"
+#include "tests/support/test_module_values.h"
+#include "tests/teletext/decoder_fixture.h"
 
 namespace ttx::test {
 
@@ -26,8 +23,6 @@ struct Notification {
     std::uint32_t code;  // page × 100 + subpage
     std::int32_t count;  // pages in the store
 };
-
-using Cells = std::array<std::uint16_t, 1200>;
 
 class ParserHarness {
   public:
@@ -54,7 +49,8 @@ class ParserHarness {
     std::vector<SubtitleText> Subtitles();
     std::optional<Cells> Render(std::int32_t page, std::int32_t subpage);
 
-    TeletextParser parser;
+    TestModuleValues values;
+    TeletextParser parser{values};
 
   private:
     platform::MessageResult Handle(std::uint32_t message, platform::MessageParam wParam,
@@ -68,11 +64,5 @@ class ParserHarness {
     std::uint32_t syncsPosted = 0;
     HostWindowThread host;
 };
-
-// The byte that a row stores for a character sent with odd parity.
-inline std::uint8_t Stored(std::uint8_t character) { return character & 0x7F; }
-
-// A header packet of `page` (hex form, 0x100 for page 100) with a subcode.
-encoder::TeletextPacket Header(std::uint16_t page, std::uint16_t subcode = 0);
 
 }  // namespace ttx::test

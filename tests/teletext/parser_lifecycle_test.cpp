@@ -2,7 +2,6 @@
 // close do to the subtitle page, the store and the filter.
 #include <gtest/gtest.h>
 
-#include "intake/host_interface.h"
 #include "tests/teletext/parser_harness.h"
 
 namespace ttx {
@@ -40,7 +39,7 @@ TEST(ParserLifecycleTest, AChannelChangeWithARegisteredFilterReleasesTheStore) {
 
 TEST(ParserLifecycleTest, AChannelChangeAfterARefusalKeepsTheMemory) {
     ParserHarness harness;
-    hostWindow = 0;  // every open is refused
+    harness.values.hostWindow = 0;  // every open is refused
     harness.parser.SetChannel(17, 0, "eng");
     StoreOnePage(harness, 0x100);
     harness.parser.SetChannel(18, 0, "eng");

@@ -8,13 +8,13 @@
 #include <string>
 
 #include "charsets/char_table.h"
-#include "tests/teletext/parser_harness.h"
+#include "tests/teletext/decoder_fixture.h"
 #include "tools/ts/ts_reader.h"
 
 namespace ttx {
 namespace {
 
-using test::ParserHarness;
+using test::StepPipeline;
 
 std::string Letters(std::u16string_view text) {
     std::string letters;
@@ -31,10 +31,10 @@ std::string Letters(std::string_view text) {
     return Letters(std::u16string(text.begin(), text.end()));
 }
 
-// Plays the PES of one PID into a parser set up for the channel.
-bool Play(const std::string& file, std::uint16_t pid, ParserHarness& harness) {
+// Plays the PES of one PID through the decoding steps set up for the channel.
+bool Play(const std::string& file, std::uint16_t pid, StepPipeline& pipeline) {
     ts::TsReader reader([&](std::uint16_t from, std::span<const std::uint8_t> pes) {
-        if (from == pid) harness.Feed(std::vector<std::uint8_t>(pes.begin(), pes.end()));
+        if (from == pid) pipeline.Feed(std::vector<std::uint8_t>(pes.begin(), pes.end()));
     });
     reader.SelectPid(pid);
     return ts::ReadTsFile(file, reader);
@@ -61,14 +61,13 @@ TEST_P(RecordingSubtitlesTest, SendsTheTextsFfmpegShows) {
     const SubtitleCase& c = GetParam();
     const std::string path = SamplePath(c.file);
     SKIP_WITHOUT(path);
-    ParserHarness harness;
-    harness.SetChannel(c.page, c.language);
-    ASSERT_TRUE(Play(path, c.pid, harness));
+    StepPipeline pipeline(c.page, c.language);
+    ASSERT_TRUE(Play(path, c.pid, pipeline));
 
     // A reception whose rows hold only spaces and box codes still counts as
     // text here; FFmpeg shows no cue for it.
     std::vector<std::string> texts;
-    for (const SubtitleText& record : harness.Subtitles()) {
+    for (const SubtitleText& record : pipeline.subtitles) {
         std::string letters = Letters(
             std::u16string_view(reinterpret_cast<const char16_t*>(record.text), subtitleUnits));
         if (!letters.empty()) texts.push_back(std::move(letters));
@@ -100,15 +99,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RecordingPagesTest, RendersTheTextFfmpegShowsOnAnIndexPage) {
     const std::string path = SamplePath("se-ard-deu-dan.ts");
     SKIP_WITHOUT(path);
-    ParserHarness harness;
-    harness.parser.SetPageCharset(CharTableFor(5));
-    harness.SetChannel(0, "deu");
-    ASSERT_TRUE(Play(path, 0x13F0, harness));
+    StepPipeline pipeline(0, "deu");
+    ASSERT_TRUE(Play(path, 0x13F0, pipeline));
 
     std::string page100;
-    for (const auto& notification : harness.Notifications()) {
-        if (notification.code / 100 != 100) continue;
-        const auto cells = harness.Render(100, static_cast<std::int32_t>(notification.code % 100));
+    for (const auto& [page, subpage] : pipeline.completed) {
+        if (page != 100) continue;
+        const auto cells = pipeline.Render(100, subpage, *CharTableFor(5));
         ASSERT_TRUE(cells);
         page100 = Letters(
             std::u16string_view(reinterpret_cast<const char16_t*>(cells->data()), cells->size()));

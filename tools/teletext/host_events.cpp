@@ -4,14 +4,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "platform/spin_wait.h"
-
 namespace ttx::tool {
-namespace {
-
-constexpr auto spinTime = std::chrono::microseconds(1000);
-
-}  // namespace
 
 platform::MessageResult HostEvents::Handle(std::uint32_t message, platform::MessageParam wParam,
                                            platform::MessageParam lParam) {
@@ -53,13 +46,13 @@ platform::MessageResult HostEvents::Handle(std::uint32_t message, platform::Mess
 
 bool HostEvents::WaitForNotifications(std::uint64_t count, std::uint32_t milliseconds) {
     const auto reached = [&] { return notifications.load(std::memory_order_acquire) >= count; };
-    // The module works down a budget of records in tens of microseconds: a
-    // data thread that sleeps for it pays a wake-up, and the module may run
-    // dry meanwhile.
-    if (platform::SpinFor(spinTime, reached)) return true;
+    if (reached()) return true;
     std::unique_lock lock(mutex);
+    // Set under the mutex, which Handle holds when it tests it: the
+    // notification that reaches the count wakes this thread.
     awaited = count;
     for (;;) {
+        // The time limit finds a module that stopped notifying, not a wake-up.
         const std::uint64_t before = notifications.load(std::memory_order_relaxed);
         if (arrived.wait_for(lock, std::chrono::milliseconds(milliseconds), reached)) return true;
         if (notifications.load(std::memory_order_relaxed) == before) return false;
@@ -68,9 +61,8 @@ bool HostEvents::WaitForNotifications(std::uint64_t count, std::uint32_t millise
 
 StreamDataCallback HostEvents::Callback() { return callback.load(); }
 
-std::uint64_t HostEvents::NotificationCount() {
-    std::lock_guard lock(mutex);
-    return notifications;
+std::uint64_t HostEvents::NotificationCount() const {
+    return notifications.load(std::memory_order_acquire);
 }
 
 std::map<std::uint32_t, PageArrivals> HostEvents::Arrivals() {

@@ -43,7 +43,8 @@ class HostEvents {
     // no filter is registered.
     StreamDataCallback Callback();
 
-    std::uint64_t NotificationCount();
+    // Any thread, without the lock: the data thread asks it for every batch.
+    std::uint64_t NotificationCount() const;
     // By page × 100 + subpage.
     std::map<std::uint32_t, PageArrivals> Arrivals();
     // The subpage that arrived last for a page, or -1 when none did.
@@ -56,7 +57,7 @@ class HostEvents {
     std::condition_variable arrived;
     // Read for every PES: kept apart from the mutex that each notification takes.
     std::atomic<StreamDataCallback> callback{nullptr};
-    // Changes under the mutex; read without it by a waiting data thread.
+    // Changes under the mutex; read without it by the data thread.
     std::atomic<std::uint64_t> notifications{0};
     std::uint64_t awaited = 0;  // the count that the data thread waits for
     std::map<std::uint32_t, PageArrivals> arrivals;

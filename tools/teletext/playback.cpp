@@ -3,10 +3,15 @@
 // progress but its page-arrival notifications; so the data thread lets at
 // most a budget of bytes be in flight, and counts a record as taken once the
 // notifications that it and the records before it cause have all arrived.
+// It hands the module its records in batches, each block of the recording
+// at once, so that the module's worker wakes once for many records, and it
+// sleeps only when the ring has no room for what it holds.
 #include "tools/teletext/playback.h"
 
+#include <algorithm>
 #include <deque>
-#include <thread>
+#include <span>
+#include <vector>
 
 #include "intake/ring_record.h"
 #include "intake/stream_filter_client.h"
@@ -24,10 +29,12 @@ constexpr auto ringRecordHeader = static_cast<std::uint64_t>(RingRecord::headerS
 constexpr std::uint64_t bytesInFlightBudget = 80000;
 static_assert(bytesInFlightBudget + RingRecord::headerSize + filterMaxRecord <
               (dropThresholdPercent + 1) * (filterRingSize / 100));
-// A data thread that must wait lets the module work down to this much, so
-// that the module has records to decode while the data thread wakes and
-// refills, and the two wait for each other only once in many records.
-constexpr std::uint64_t bytesInFlightAfterWait = bytesInFlightBudget / 2;
+// Records held back beyond this wait for room in the ring, so that the
+// module's worker has records to decode while the data thread reads on.
+constexpr std::uint64_t heldBytesLimit = bytesInFlightBudget / 2;
+// A block of input is one batch: about 29 KB of PES, tens of microseconds
+// of work.
+constexpr std::size_t batchBlockSize = 32 << 10;
 // How long the module may go without a notification it owes.
 constexpr std::uint32_t catchUpTimeoutMs = 5000;
 
@@ -35,46 +42,29 @@ constexpr std::uint32_t catchUpTimeoutMs = 5000;
 
 class Pacer {
   public:
-    explicit Pacer(HostEvents& hostEvents) : events(hostEvents) {}
+    Pacer(ModuleHost& moduleHost, CompletionModel& completionModel)
+        : host(moduleHost), events(moduleHost.Events()), model(completionModel) {}
 
-    // Before a record of `bytes` goes out: waits until it fits the budget.
-    void MakeRoom(std::uint64_t bytes) {
-        while (!inFlight.empty() &&
-               inFlightBytes + ringRecordHeader + bytes > bytesInFlightBudget) {
-            // The oldest record whose notification leaves no more than
-            // bytesInFlightAfterWait in flight, else the newest that a
-            // notification will acknowledge.
-            auto acknowledged = inFlight.end();
-            std::uint64_t left = inFlightBytes;
-            for (auto it = inFlight.begin(); it != inFlight.end(); ++it) {
-                left -= it->bytes;
-                if (!it->completes) continue;
-                acknowledged = it;
-                if (left <= bytesInFlightAfterWait) break;
-            }
-            if (acknowledged == inFlight.end()) {
-                // Nothing in flight will ever be acknowledged: the module
-                // decodes far faster than this wait.
-                platform::SleepMilliseconds(1);
-                Forget(inFlight.end());
-                continue;
-            }
-            if (!events.WaitForNotifications(acknowledged->notificationsAfter, catchUpTimeoutMs)) {
-                caughtUp = false;
-            }
-            Forget(acknowledged + 1);
-        }
+    // A record from the demultiplexer, held until the end of its block.
+    void Hold(std::span<const std::uint8_t> pes) {
+        held.push_back({bytes.size(), pes.size()});
+        bytes.insert(bytes.end(), pes.begin(), pes.end());
     }
 
-    // After a record went out: it completes `pages` pages.
-    void Sent(std::uint64_t bytes, std::uint32_t pages) {
-        expected += pages;
-        inFlight.push_back({ringRecordHeader + bytes, expected, pages > 0});
-        inFlightBytes += ringRecordHeader + bytes;
+    // At the end of a block: hands the module every held record that fits
+    // the budget, and when what is still held exceeds its limit, or finish
+    // is set, waits for room for the rest.
+    void Deliver(bool finish) {
+        DeliverWhileRoom();
+        while (!held.empty() && (finish || HeldBytes() > heldBytesLimit)) {
+            WaitForRoom(HeldBytes());
+            DeliverWhileRoom();
+        }
     }
 
     // At the end: waits for every notification the stream owes.
     void CatchUp() {
+        Deliver(true);
         if (!events.WaitForNotifications(expected, catchUpTimeoutMs)) caughtUp = false;
         Forget(inFlight.end());
     }
@@ -83,18 +73,96 @@ class Pacer {
     bool caughtUp = true;
 
   private:
+    struct Held {
+        std::size_t offset;
+        std::size_t size;
+    };
     struct Record {
         std::uint64_t bytes;
         std::uint64_t notificationsAfter;
         bool completes;
     };
 
+    std::uint64_t HeldBytes() const { return bytes.size() + held.size() * ringRecordHeader; }
+
+    void DeliverWhileRoom() {
+        std::size_t sent = 0;
+        for (; sent < held.size(); ++sent) {
+            const std::span<const std::uint8_t> pes(bytes.data() + held[sent].offset,
+                                                    held[sent].size);
+            if (!HasRoom(ringRecordHeader + pes.size())) break;
+            host.Deliver(pes);
+            Sent(pes.size(), model.Feed(pes));
+        }
+        if (sent == held.size()) {
+            held.clear();
+            bytes.clear();
+            return;
+        }
+        // What is left moves to the front, in its order.
+        const std::size_t keptFrom = held[sent].offset;
+        bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(keptFrom));
+        held.erase(held.begin(), held.begin() + static_cast<std::ptrdiff_t>(sent));
+        for (Held& record : held) record.offset -= keptFrom;
+    }
+
+    // Without waiting: forgets the records the module has acknowledged, and
+    // tells whether `bytes` more fit the budget.
+    bool HasRoom(std::uint64_t more) {
+        if (inFlightBytes + more <= bytesInFlightBudget) return true;
+        const std::uint64_t arrived = events.NotificationCount();
+        auto acknowledged = inFlight.begin();
+        while (acknowledged != inFlight.end() && acknowledged->notificationsAfter <= arrived) {
+            ++acknowledged;
+        }
+        // A record that completes no page is taken when a later one is.
+        while (acknowledged != inFlight.begin() && !(acknowledged - 1)->completes) --acknowledged;
+        Forget(acknowledged);
+        return inFlight.empty() || inFlightBytes + more <= bytesInFlightBudget;
+    }
+
+    // Waits for room for `more` bytes: for the notifications of the oldest
+    // record whose end leaves room enough, else of the newest record that a
+    // notification acknowledges.
+    void WaitForRoom(std::uint64_t more) {
+        auto acknowledged = inFlight.end();
+        std::uint64_t left = inFlightBytes;
+        for (auto it = inFlight.begin(); it != inFlight.end(); ++it) {
+            left -= it->bytes;
+            if (!it->completes) continue;
+            acknowledged = it;
+            if (left + more <= bytesInFlightBudget) break;
+        }
+        if (acknowledged == inFlight.end()) {
+            // Nothing in flight will ever be acknowledged: the module
+            // decodes far faster than this wait.
+            platform::SleepMilliseconds(1);
+            Forget(inFlight.end());
+            return;
+        }
+        if (!events.WaitForNotifications(acknowledged->notificationsAfter, catchUpTimeoutMs)) {
+            caughtUp = false;
+        }
+        Forget(acknowledged + 1);
+    }
+
+    // After a record went out: it completes `pages` pages.
+    void Sent(std::uint64_t size, std::uint32_t pages) {
+        expected += pages;
+        inFlight.push_back({ringRecordHeader + size, expected, pages > 0});
+        inFlightBytes += ringRecordHeader + size;
+    }
+
     void Forget(std::deque<Record>::iterator end) {
         for (auto it = inFlight.begin(); it != end; ++it) inFlightBytes -= it->bytes;
         inFlight.erase(inFlight.begin(), end);
     }
 
+    ModuleHost& host;
     HostEvents& events;
+    CompletionModel& model;
+    std::vector<std::uint8_t> bytes;  // the held records, one after another
+    std::vector<Held> held;
     std::deque<Record> inFlight;
     std::uint64_t inFlightBytes = 0;
 };
@@ -102,10 +170,10 @@ class Pacer {
 Playback::Playback(const Channel& playing, ModuleHost& moduleHost)
     : channel(playing),
       host(moduleHost),
-      pacer(std::make_unique<Pacer>(moduleHost.Events())),
       model(playing.subtitlePage > 0),
+      pacer(std::make_unique<Pacer>(moduleHost, model)),
       reader([this](std::uint16_t pid, std::span<const std::uint8_t> pes) {
-          if (pid == channel.pid) Deliver(pes);
+          if (pid == channel.pid) Hold(pes);
       }) {
     reader.SetAutoTeletext(false);
     reader.SelectPid(channel.pid);
@@ -122,7 +190,15 @@ bool Playback::Start(std::string& error) {
     return true;
 }
 
-void Playback::Feed(std::span<const std::uint8_t> block) { reader.Feed(block); }
+void Playback::Feed(std::span<const std::uint8_t> block) {
+    // Whatever the input's blocks, the module gets batches of one size.
+    while (!block.empty()) {
+        const std::size_t size = std::min(block.size(), batchBlockSize);
+        reader.Feed(block.first(size));
+        pacer->Deliver(false);
+        block = block.subspan(size);
+    }
+}
 
 const PlaybackReport& Playback::Finish() {
     reader.Finish();
@@ -134,15 +210,13 @@ const PlaybackReport& Playback::Finish() {
     return report;
 }
 
-void Playback::Deliver(std::span<const std::uint8_t> pes) {
+void Playback::Hold(std::span<const std::uint8_t> pes) {
     if (!report.firstPts) {
         if (const auto header = ts::ParsePesHeader(pes); header && header->pts) {
             report.firstPts = header->pts;
         }
     }
-    pacer->MakeRoom(pes.size());
-    host.Deliver(pes);
-    pacer->Sent(pes.size(), model.Feed(pes));
+    pacer->Hold(pes);
     ++report.pesDelivered;
     report.bytesDelivered += pes.size();
 }

@@ -54,12 +54,14 @@ class Playback {
     ts::TsStats Stats() const { return reader.Stats(); }
 
   private:
-    void Deliver(std::span<const std::uint8_t> pes);
+    // A PES of the channel from the reader: held by the pacer until the end
+    // of its batch.
+    void Hold(std::span<const std::uint8_t> pes);
 
     const Channel& channel;
     ModuleHost& host;
-    std::unique_ptr<Pacer> pacer;
     CompletionModel model;
+    std::unique_ptr<Pacer> pacer;
     PlaybackReport report;
     ts::TsReader reader;
 };

@@ -2,8 +2,8 @@
 // window on a thread of its own.
 #include "tools/teletext/module_host.h"
 
+#include "host/module_context.h"
 #include "host/module_exports.h"
-#include "host/module_instance.h"
 #include "platform/posix/stand_in_window.h"
 
 namespace ttx::tool {
