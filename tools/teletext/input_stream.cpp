@@ -116,9 +116,11 @@ bool InputStream::NextFromFile(std::vector<std::uint8_t>& block, std::string& er
                     block.clear();
                     return true;
                 }
+                if (idleHook) idleHook();
                 std::this_thread::sleep_for(std::chrono::milliseconds(waitStepMs));
                 break;
             case ReadStatus::timeout:
+                if (idleHook) idleHook();
                 break;
         }
     }
@@ -130,6 +132,12 @@ bool InputStream::NextFromSocket(std::vector<std::uint8_t>& block, std::string& 
     std::unique_lock<std::mutex> lock(mutex);
     while (datagrams.empty() && !receiverDone && !PastDeadline()) {
         received.wait_for(lock, std::chrono::milliseconds(waitStepMs));
+        if (datagrams.empty() && idleHook) {
+            // The receiver goes on meanwhile.
+            lock.unlock();
+            idleHook();
+            lock.lock();
+        }
     }
     if (PastDeadline() || datagrams.empty()) {
         if (!receiveError.empty()) {

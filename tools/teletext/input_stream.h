@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -42,6 +43,10 @@ class InputStream {
     // False with a message when the input cannot be read.
     bool Next(std::vector<std::uint8_t>& block, std::string& error);
 
+    // Called on the reading thread, between waits, while the input is
+    // silent: for output that catches up while nothing comes.
+    void SetIdleHook(std::function<void()> hook) { idleHook = std::move(hook); }
+
     std::uint64_t BytesRead() const { return bytesRead; }
     // The size of a recording that is a regular file; 0 for anything else.
     std::uint64_t FileSize() const { return fileSize; }
@@ -58,6 +63,7 @@ class InputStream {
 
     InputOptions options;
     std::unique_ptr<ByteSource> source;
+    std::function<void()> idleHook;
     std::uint64_t bytesRead = 0;
     std::uint64_t fileSize = 0;
     bool live = false;

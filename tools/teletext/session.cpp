@@ -3,6 +3,7 @@
 #include "tools/teletext/session.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <deque>
 #include <iostream>
@@ -20,6 +21,9 @@ constexpr std::uint64_t progressThreshold = 32u << 20;
 // PES showed by then; while no teletext PID is known at all, the oldest
 // blocks are let go.
 constexpr std::uint64_t surveyHoldLimit = 4u << 20;
+// How often the output of a live input is brought up to date: soon enough
+// for a viewer, seldom enough to cost nothing on a fast pipe.
+constexpr auto liveOutputPeriod = std::chrono::milliseconds(100);
 
 struct HeldInput {
     std::deque<std::vector<std::uint8_t>> blocks;
@@ -147,9 +151,29 @@ int PlaySession(const PlayOptions& given, bool wantSubtitles, Session& session) 
                   << std::string(static_cast<std::size_t>(25 - percent / 4), '.') << ' ' << percent
                   << '%' << std::flush;
     };
-    const auto afterBlock = [&] {
-        return !session.live || !session.afterBlock || session.afterBlock(playback.Report());
+    // A pipe may bring a recording far faster than real time: the live
+    // output is brought up to date at most every liveOutputPeriod, and what
+    // is left waiting when the input falls silent comes out then.
+    auto lastOutput = std::chrono::steady_clock::now() - liveOutputPeriod;
+    bool outputPending = false;
+    bool outputFailed = false;
+    const auto updateOutput = [&] {
+        outputPending = false;
+        lastOutput = std::chrono::steady_clock::now();
+        if (!session.afterBlock(playback.Report())) outputFailed = true;
     };
+    const auto afterBlock = [&] {
+        if (!session.live || !session.afterBlock) return true;
+        if (std::chrono::steady_clock::now() - lastOutput < liveOutputPeriod) {
+            outputPending = true;
+        } else {
+            updateOutput();
+        }
+        return !outputFailed;
+    };
+    input->SetIdleHook([&] {
+        if (outputPending) updateOutput();
+    });
     for (const auto& block : held.blocks) playback.Feed(block);
     held.blocks.clear();
     bool played = afterBlock();
