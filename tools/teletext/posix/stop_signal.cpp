@@ -4,12 +4,17 @@
 
 #include <signal.h>
 
+#include <atomic>
+
 namespace ttx::tool {
 namespace {
 
-volatile sig_atomic_t stopRequested = 0;
+// Read by the receiving thread as well: an atomic, which a handler may set
+// where it is lock-free.
+std::atomic<bool> stopRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
-void RequestStop(int) { stopRequested = 1; }
+void RequestStop(int) { stopRequested = true; }
 
 }  // namespace
 
@@ -21,6 +26,6 @@ void CatchStopSignals() {
     sigaction(SIGTERM, &action, nullptr);
 }
 
-bool StopRequested() { return stopRequested != 0; }
+bool StopRequested() { return stopRequested; }
 
 }  // namespace ttx::tool
