@@ -92,20 +92,23 @@ void MessageQueue::Wake() {
 void MessageQueue::ServeSentUntil(std::unique_lock<std::mutex>& lock,
                                   const std::function<bool()>& done) {
     for (;;) {
-        if (done()) return;
-        if (sent.empty()) {
-            // The condition is tested again after every wake: a wake may be
-            // spurious, or for a change that done() does not wait for.
-            sleeping = true;
-            signal.wait(lock);
-            sleeping = false;
+        // Sent messages first, as Windows dispatches them before it returns
+        // a posted one: a sender waits, and a stream of posts must not keep
+        // it waiting.
+        if (!sent.empty()) {
+            SentMessage* message = sent.front();
+            sent.pop_front();
+            lock.unlock();
+            Dispatch(*message);
+            lock.lock();
             continue;
         }
-        SentMessage* message = sent.front();
-        sent.pop_front();
-        lock.unlock();
-        Dispatch(*message);
-        lock.lock();
+        if (done()) return;
+        // The condition is tested again after every wake: a wake may be
+        // spurious, or for a change that done() does not wait for.
+        sleeping = true;
+        signal.wait(lock);
+        sleeping = false;
     }
 }
 
@@ -148,6 +151,12 @@ std::shared_ptr<MessageQueue> OwnerOf(WindowHandle window) {
     std::lock_guard lock(registryMutex);
     const auto entry = windows.find(window);
     return entry == windows.end() ? nullptr : entry->second.owner;
+}
+
+std::uintptr_t SenderOfHandledMessage() {
+    // Once replied, the message may be gone with its sender's frame.
+    if (currentSent.message == nullptr || currentSent.replied) return 0;
+    return reinterpret_cast<std::uintptr_t>(currentSent.message->sender);
 }
 
 }  // namespace ttx::platform::posix

@@ -53,8 +53,9 @@ class MessageQueue {
     // Windows refuses a post to a full queue.
     bool Deliver(const PostedMessage& message);
 
-    // On this queue's thread: serves sent messages until done() holds. done
-    // is tested under the queue's lock, after every wake.
+    // On this queue's thread: serves sent messages until done() holds. Every
+    // sent message queued is served before done is tested, under the
+    // queue's lock, after every wake.
     void ServeSentUntil(const std::function<bool()>& done);
 
     // On this queue's thread: serves the sent messages that are queued now.
@@ -108,6 +109,10 @@ void ReplyTo(SentMessage& message, MessageResult result);
 // Calls the handler of a window, on the calling thread; 0 for an unknown window.
 MessageResult CallWindowHandler(WindowHandle window, std::uint32_t message, MessageParam wParam,
                                 MessageParam lParam);
+
+// The queue that sent the message this thread handles now, innermost, as a
+// number; 0 when it handles none or has replied to it.
+std::uintptr_t SenderOfHandledMessage();
 
 // The queue of the thread that created a window, or null for an unknown window.
 std::shared_ptr<MessageQueue> OwnerOf(WindowHandle window);

@@ -1,4 +1,4 @@
-// Subtitle cues: times across the PTS wrap, ends, and the lines as read.
+// Subtitle cues: where they end, how starts stay in order, and the formats.
 #include "tools/teletext/subtitle_cues.h"
 
 #include <gtest/gtest.h>
@@ -8,43 +8,54 @@
 namespace ttx::tool {
 namespace {
 
-SubtitleText Text(std::int64_t pts, std::u16string line0, std::u16string line1 = u"") {
-    SubtitleText text{};
-    text.size = sizeof text;
-    text.pts = pts;
-    for (std::size_t i = 0; i < line0.size() && i < 40; ++i) text.text[i] = line0[i];
-    for (std::size_t i = 0; i < line1.size() && i < 40; ++i) text.text[41 + i] = line1[i];
-    return text;
+using Lines = std::vector<std::string>;
+
+TEST(SubtitleCuesTest, ACueEndsAtTheNextTextTheMaximumOrTheEndOfTheStream) {
+    const std::vector<TimedText> texts = {
+        {500, 1, {"first"}},  {2500, 2, {"second", "line"}},
+        {3000, 3, {}},  // a blank text ends the cue and starts none
+        {10000, 4, {"long"}}, {20000, 5, {"last"}},
+    };
+    const auto cues = MakeCues(texts, 4000, 21500);
+    ASSERT_EQ(cues.size(), 4u);
+    const std::uint64_t ends[] = {2500, 3000, 14000, 21500};
+    for (std::size_t i = 0; i < cues.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(cues[i].endMs, ends[i]);
+    }
+    EXPECT_EQ(cues[1].lines, (Lines{"second", "line"}));
+    EXPECT_EQ(cues[1].pts, 2);
 }
 
-constexpr std::int64_t wrap = 1ll << 33;
+TEST(SubtitleCuesTest, StartsNeverGoBackAndNoCueIsEmpty) {
+    // Two texts at one time, then one before them; the stream ends at the last.
+    const std::vector<TimedText> texts = {
+        {1000, 1, {"a"}}, {1000, 2, {"b"}}, {900, 3, {"c"}}, {5000, 4, {"d"}}};
+    const auto cues = MakeCues(texts, 10000, 5000);
+    ASSERT_EQ(cues.size(), 4u);
+    EXPECT_EQ(cues[0].startMs, 1000u);
+    EXPECT_EQ(cues[0].endMs, 1001u);
+    EXPECT_EQ(cues[1].startMs, 1001u);
+    EXPECT_EQ(cues[2].startMs, 1002u);
+    // A cue that starts at the end of the stream runs its maximum.
+    EXPECT_EQ(cues[3].endMs, 15000u);
+}
 
-TEST(SubtitleCuesTest, TimesRunOnAcrossTheWrapAndCuesEndAtTheNextText) {
-    const std::uint64_t first = wrap - 90 * 1000;  // one second before the wrap
-    const std::vector<SubtitleText> texts = {
-        Text(wrap - 90 * 500, u"   before the wrap  "),
-        Text(90 * 1500,
-             u"\x0D\x0B\x0B"
-             u"after it",
-             u"  second line "),
-        Text(90 * 3000, u"          "),  // a blank text ends the cue and starts none
-        Text(90 * 9000, u"last"),
-    };
-    const auto cues = MakeCues(texts, first, 4000);
-    ASSERT_EQ(cues.size(), 3u);
-    EXPECT_EQ(cues[0].startMs, 500u);
-    EXPECT_EQ(cues[0].endMs, 2500u);
-    EXPECT_EQ(cues[0].lines, std::vector<std::string>{"before the wrap"});
-    EXPECT_EQ(cues[1].startMs, 2500u);
-    EXPECT_EQ(cues[1].endMs, 4000u);
-    EXPECT_EQ(cues[1].lines, (std::vector<std::string>{"after it", "second line"}));
-    EXPECT_EQ(cues[2].startMs, 10000u);
-    EXPECT_EQ(cues[2].endMs, 14000u);  // the maximum
+TEST(SubtitleCuesTest, ANegativeOffsetClipsAtZero) {
+    const std::vector<TimedText> texts = {
+        {-3000, 1, {"gone"}}, {-1000, 2, {"clipped"}}, {2000, 3, {"kept"}}};
+    const auto cues = MakeCues(texts, 1500, 10000);
+    ASSERT_EQ(cues.size(), 2u);
+    EXPECT_EQ(cues[0].lines, Lines{"clipped"});
+    EXPECT_EQ(cues[0].startMs, 0u);
+    EXPECT_EQ(cues[0].endMs, 500u);
+    EXPECT_EQ(cues[1].startMs, 2000u);
 }
 
 TEST(SubtitleCuesTest, WritesEachFormat) {
     const std::vector<Cue> cues = {{61001,
                                     3723456,
+                                    8589934591,
                                     {"Gr\xC3\xBC\xC3\x9F"
                                      "e",
                                      "\"quoted\""}}};
@@ -60,14 +71,22 @@ TEST(SubtitleCuesTest, WritesEachFormat) {
          "WEBVTT\n\n00:01:01.001 --> 01:02:03.456\nGr\xC3\xBC\xC3\x9F"
          "e\n\"quoted\"\n\n"},
         {CueFormat::json,
-         "[\n  {\"start\": 61.001, \"end\": 3723.456, \"lines\": [\"Gr\xC3\xBC\xC3\x9F"
+         "[\n  {\"start\": 61.001, \"end\": 3723.456, \"pts\": 8589934591, \"page\": 150, "
+         "\"pid\": 5104, \"language\": \"deu\", \"lines\": [\"Gr\xC3\xBC\xC3\x9F"
          "e\", \"\\\"quoted\\\"\"]}\n]\n"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.format));
         std::ostringstream out;
-        WriteCues(out, cues, c.format);
+        WriteCues(out, cues, c.format, {150, 0x13F0, "deu"});
         EXPECT_EQ(out.str(), c.text);
     }
+}
+
+TEST(SubtitleCuesTest, FileNamesFillEveryFieldOfThePattern) {
+    EXPECT_EQ(CueFileName("out/{lang}-{page}-{pid}.{page}.srt", {777, 0x241, "ita"}),
+              "out/ita-777-0x0241.777.srt");
+    EXPECT_EQ(CueFileName("{lang}{{page}}", {150, 0x13F0, ""}), "und{150}");
 }
 
 }  // namespace

@@ -36,8 +36,8 @@ tool_case(samples arte/show-889 0 show tsduck012-arte-fra.ts 889 --plain)
 tool_case(samples arte/subs.srt 0 subs tsduck012-arte-fra.ts)
 tool_case(samples arte/subs.vtt 0 subs tsduck012-arte-fra.ts --format vtt)
 tool_case(samples arte/subs.json 0 subs tsduck012-arte-fra.ts --format json)
-# Page 888 comes, but with no row from 5 to 24: nothing to write.
-tool_case(samples arte/subs-page-888 0 subs tsduck012-arte-fra.ts --page 888)
+# Page 888 comes, but with no row from 5 to 24: an error that says so.
+tool_case(samples arte/subs-page-888 1 subs tsduck012-arte-fra.ts --page 888)
 
 # German and Danish, teletext alone without PSI: the language is named.
 tool_case(samples ard/info 0 info se-ard-deu-dan.ts)
@@ -45,14 +45,18 @@ tool_case(samples ard/pages 0 pages se-ard-deu-dan.ts)
 tool_case(samples ard/show-100 0 show se-ard-deu-dan.ts 100 --language deu --plain)
 tool_case(samples ard/subs-150.srt 0 subs se-ard-deu-dan.ts --page 150 --language deu)
 tool_case(samples ard/subs-799.vtt 0 subs se-ard-deu-dan.ts --page 799 --language dan --format vtt)
-tool_case(samples ard/subs-without-page 1 subs se-ard-deu-dan.ts)
+# No PSI: the subtitle pages come from the headers' flag, the language from
+# their national option bits.
+tool_case(samples ard/subs-found-from-flag.srt 0 subs se-ard-deu-dan.ts -v)
 
 # English live subtitles on 801, one TS packet per PES; the glitched copy
 # jumps its continuity counter and steps its PTS back.
 tool_case(samples cinegy/info 0 info cinegy-801-eng.ts)
 tool_case(samples cinegy/pages 0 pages cinegy-801-eng.ts)
 tool_case(samples cinegy/show-801 0 show cinegy-801-eng.ts 801 --plain)
-tool_case(samples cinegy/subs-801.srt 0 subs cinegy-801-eng.ts --page 801)
+# No PSI: 801 is found from its headers' subtitle flag, English from their
+# option bits; "out. Would" keeps the space of the control code between.
+tool_case(samples cinegy/subs.srt 0 subs cinegy-801-eng.ts)
 tool_case(samples cinegy-glitch/info 0 info cinegy-801-eng-glitch.ts)
 tool_case(samples cinegy-glitch/subs-801.json 0 subs cinegy-801-eng-glitch.ts --page 801 --format json)
 
@@ -62,7 +66,10 @@ tool_case(samples rai/info.json 0 info tsduck108-rai-ita-4pid.ts --format json)
 tool_case(samples rai/pages 0 pages tsduck108-rai-ita-4pid.ts)
 tool_case(samples rai/pages-pid-0x242 0 pages tsduck108-rai-ita-4pid.ts --pid 0x242)
 tool_case(samples rai/show-700-pid-0x242 0 show tsduck108-rai-ita-4pid.ts 700 --pid 0x242 --plain)
-tool_case(samples rai/subs-pid-0x241.srt 0 subs tsduck108-rai-ita-4pid.ts --pid 0x241)
+# 777's rows from 5 on are spaces each time: an error, not an empty success.
+# The descriptors of three PIDs list 777; its headers come on 0x241 alone.
+tool_case(samples rai/subs 1 subs tsduck108-rai-ita-4pid.ts)
+tool_case(samples rai/subs-pid-0x241 1 subs tsduck108-rai-ita-4pid.ts --pid 0x241)
 tool_case(samples rai/subs-pid-0x240 1 subs tsduck108-rai-ita-4pid.ts --pid 0x240)
 
 # Bit-corrupted: every PMT fails its CRC, subtitles on 691 to 695.

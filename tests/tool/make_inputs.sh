@@ -13,7 +13,7 @@ for _ in $(seq 100); do echo "This is a text file, not a transport stream."; don
 # announced, but no PES is whole.
 head -c $((3 * packet)) demo.ts >cut-to-3-packets.ts
 # Five packets and part of a sixth: one teletext PES whole, whose page
-# header no later header completes.
+# completes only at the end of the input.
 head -c $((5 * packet + 60)) demo.ts >cut-to-5-packets.ts
 # Cut mid-packet after about six of the ten seconds.
 head -c 100000 demo.ts >cut-mid-packet.ts

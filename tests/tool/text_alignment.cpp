@@ -7,7 +7,7 @@
 namespace ttx::test {
 namespace {
 
-constexpr std::size_t none = static_cast<std::size_t>(-1);
+constexpr std::size_t none = noMatch;
 
 // For each reference text, the index of the tool text it is matched with, or
 // none.
@@ -67,6 +67,11 @@ bool HoldsKeptRows(const CueText& text, const CueText& tool, const CueText& befo
 }
 
 }  // namespace
+
+std::vector<std::size_t> MatchTexts(const std::vector<CueText>& reference,
+                                    const std::vector<CueText>& tool) {
+    return LongestCommonSubsequence(reference, tool);
+}
 
 std::vector<Verdict> AlignTexts(const std::vector<CueText>& reference,
                                 const std::vector<CueText>& tool) {

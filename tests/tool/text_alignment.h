@@ -2,6 +2,7 @@
 // the tool wrote, in order, by the module's rules.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "tests/tool/srt_texts.h"
@@ -29,5 +30,11 @@ enum class Verdict {
 // on its first showing.
 std::vector<Verdict> AlignTexts(const std::vector<CueText>& reference,
                                 const std::vector<CueText>& tool);
+
+// For each reference text, the index of the tool text it is matched with,
+// as AlignTexts matches them; noMatch for the others.
+inline constexpr std::size_t noMatch = static_cast<std::size_t>(-1);
+std::vector<std::size_t> MatchTexts(const std::vector<CueText>& reference,
+                                    const std::vector<CueText>& tool);
 
 }  // namespace ttx::test

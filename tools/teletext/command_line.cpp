@@ -76,9 +76,9 @@ int RunCommandLine(int argc, char** argv) {
     // -q and -v may stand after the command too.
     tool.fallthrough();
 
-    const std::vector<Command> commands = {AddInfoCommand(tool), AddPagesCommand(tool),
-                                           AddShowCommand(tool), AddSubsCommand(tool),
-                                           AddHtmlCommand(tool), AddGenCommand(tool)};
+    const std::vector<Command> commands = {
+        AddInfoCommand(tool), AddPagesCommand(tool), AddShowCommand(tool), AddSubsCommand(tool),
+        AddHtmlCommand(tool), AddServeCommand(tool), AddGenCommand(tool)};
     // Listed with the commands, but read before CLI11 parses: its argument
     // names a command, which CLI11 would enter.
     tool.add_subcommand("help", "the usage of the tool or of one command");

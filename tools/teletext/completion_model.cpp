@@ -39,4 +39,12 @@ std::uint32_t CompletionModel::Feed(std::span<const std::uint8_t> record) {
     return completed;
 }
 
+std::vector<int> CompletionModel::OpenMagazines() const {
+    std::vector<int> open;
+    for (int magazine = 1; magazine <= 8; ++magazine) {
+        if (pageOpen[magazine % 8]) open.push_back(magazine);
+    }
+    return open;
+}
+
 }  // namespace ttx::tool

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace ttx::tool {
 
@@ -18,6 +19,9 @@ class CompletionModel {
 
     // The number of pages that this record completes.
     std::uint32_t Feed(std::span<const std::uint8_t> record);
+
+    // The magazines, 1 to 8, that have a page open.
+    std::vector<int> OpenMagazines() const;
 
   private:
     bool readsPts;

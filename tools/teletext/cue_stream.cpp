@@ -11,7 +11,7 @@ bool CueStream::Update(const std::vector<Cue>& cues) {
     if (cues.size() < 2 || cues.size() - 1 <= cuesWritten) return out.Flush();
     const std::vector<Cue> complete(cues.begin(), cues.end() - 1);
     std::ostringstream text;
-    WriteCues(text, complete, cueFormat);
+    WriteCues(text, complete, cueFormat, cueSource);
     std::string made = text.str();
     // JSON closes its list with "\n]\n"; the next cue goes before it.
     if (cueFormat == CueFormat::json && made.size() >= 3) made.resize(made.size() - 3);
@@ -22,7 +22,7 @@ bool CueStream::Update(const std::vector<Cue>& cues) {
 
 void CueStream::Finish(const std::vector<Cue>& cues) {
     std::ostringstream text;
-    WriteCues(text, cues, cueFormat);
+    WriteCues(text, cues, cueFormat, cueSource);
     WriteBeyond(text.str());
 }
 

@@ -14,7 +14,8 @@ namespace ttx::tool {
 
 class CueStream {
   public:
-    CueStream(OutputFile& output, CueFormat format) : out(output), cueFormat(format) {}
+    CueStream(OutputFile& output, CueFormat format, CueSource source)
+        : out(output), cueFormat(format), cueSource(std::move(source)) {}
 
     // The cues so far, the last of which may still change. False once a
     // write has failed.
@@ -30,6 +31,7 @@ class CueStream {
 
     OutputFile& out;
     CueFormat cueFormat;
+    CueSource cueSource;
     std::size_t cuesWritten = 0;
     std::size_t bytesWritten = 0;
 };

@@ -15,6 +15,7 @@ platform::MessageResult HostEvents::Handle(std::uint32_t message, platform::Mess
         const std::uint64_t position = notifications.load(std::memory_order_relaxed);
         if (added) entry->second.firstArrival = static_cast<std::uint32_t>(position);
         ++entry->second.count;
+        entry->second.lastArrival = static_cast<std::uint32_t>(position);
         lastSubpage[static_cast<std::int32_t>(code / 100)] = static_cast<std::int32_t>(code % 100);
         notifications.store(position + 1, std::memory_order_release);
         // The data thread waits for a count, not for each notification.

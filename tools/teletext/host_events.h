@@ -26,6 +26,7 @@ inline constexpr std::uint32_t toolFilterHandle = 0x7E1E7E47;
 struct PageArrivals {
     std::uint32_t count = 0;         // notifications for this page and subpage
     std::uint32_t firstArrival = 0;  // position among all notifications, from 0
+    std::uint32_t lastArrival = 0;   // the same for the latest one
 };
 
 class HostEvents {

@@ -42,9 +42,9 @@ void WriteEntries(std::ostream& out, const ts::TeletextStream& stream) {
     out << "\"entries\": [";
     const char* separator = "";
     for (const auto& page : stream.pages) {
-        out << separator << "{\"language\": " << JsonQuoted(page.language)
+        out << separator << "{\"language\": " << JsonString(page.language)
             << ", \"type\": " << static_cast<int>(page.teletextType)
-            << ", \"typeName\": " << JsonQuoted(TeletextTypeName(page.teletextType))
+            << ", \"typeName\": " << JsonString(TeletextTypeName(page.teletextType))
             << ", \"magazine\": " << page.Magazine()
             << ", \"pageBcd\": " << static_cast<int>(page.pageBcd)
             << ", \"page\": " << page.PageNumber() << ", \"vbiDescriptor\": "
@@ -93,7 +93,7 @@ const char* TeletextTypeName(std::uint8_t type) {
 
 void WriteInfoJson(std::ostream& out, const std::string& name, const Survey& survey) {
     const ts::TsStats& stats = survey.stats;
-    out << "{\n  \"input\": " << JsonQuoted(name) << ",\n  \"bytes\": " << survey.bytes
+    out << "{\n  \"input\": " << JsonString(name) << ",\n  \"bytes\": " << survey.bytes
         << ",\n  \"packets\": " << stats.packets << ",\n";
     WriteDuration(out, stats);
     WritePrograms(out, survey);

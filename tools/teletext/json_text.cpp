@@ -5,7 +5,7 @@
 
 namespace ttx::tool {
 
-std::string JsonQuoted(const std::string& text) {
+std::string JsonString(std::string_view text) {
     std::string quoted = "\"";
     for (const char c : text) {
         if (c == '"' || c == '\\') {
@@ -13,7 +13,7 @@ std::string JsonQuoted(const std::string& text) {
             quoted += c;
         } else if (static_cast<unsigned char>(c) < 0x20) {
             char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", c);
+            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(c));
             quoted += escape;
         } else {
             quoted += c;

@@ -1,11 +1,13 @@
-// Text as a JSON string (RFC 8259): quoted, with quotes, backslashes and
-// control characters escaped.
+// Text inside the tool's JSON output (RFC 8259).
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace ttx::tool {
 
-std::string JsonQuoted(const std::string& text);
+// UTF-8 text as a JSON string, quoted, with quotes, backslashes and control
+// characters escaped.
+std::string JsonString(std::string_view text);
 
 }  // namespace ttx::tool

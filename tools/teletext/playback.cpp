@@ -16,6 +16,8 @@
 #include "intake/ring_record.h"
 #include "intake/stream_filter_client.h"
 #include "platform/thread.h"
+#include "tools/teletext/byte_source.h"
+#include "tools/teletext/end_of_input.h"
 #include "tools/ts/pes_header.h"
 
 namespace ttx::tool {
@@ -32,9 +34,8 @@ static_assert(bytesInFlightBudget + RingRecord::headerSize + filterMaxRecord <
 // Records held back beyond this wait for room in the ring, so that the
 // module's worker has records to decode while the data thread reads on.
 constexpr std::uint64_t heldBytesLimit = bytesInFlightBudget / 2;
-// A block of input is one batch: about 29 KB of PES, tens of microseconds
-// of work.
-constexpr std::size_t batchBlockSize = 32 << 10;
+// A block is one batch: about 29 KB of PES, tens of microseconds of work.
+constexpr std::size_t readBlockSize = 32 << 10;
 // How long the module may go without a notification it owes.
 constexpr std::uint32_t catchUpTimeoutMs = 5000;
 
@@ -167,13 +168,16 @@ class Pacer {
     std::uint64_t inFlightBytes = 0;
 };
 
-Playback::Playback(const Channel& playing, ModuleHost& moduleHost)
+Playback::Playback(const Channel& playing, ModuleHost& moduleHost, PesWatch pesWatch,
+                   PesGate pesGate)
     : channel(playing),
       host(moduleHost),
+      watch(std::move(pesWatch)),
+      gate(std::move(pesGate)),
       model(playing.subtitlePage > 0),
       pacer(std::make_unique<Pacer>(moduleHost, model)),
       reader([this](std::uint16_t pid, std::span<const std::uint8_t> pes) {
-          if (pid == channel.pid) Hold(pes);
+          if (pid == channel.pid && !stopped) Take(pes);
       }) {
     reader.SetAutoTeletext(false);
     reader.SelectPid(channel.pid);
@@ -190,18 +194,24 @@ bool Playback::Start(std::string& error) {
     return true;
 }
 
-void Playback::Feed(std::span<const std::uint8_t> block) {
+bool Playback::Feed(std::span<const std::uint8_t> block) {
     // Whatever the input's blocks, the module gets batches of one size.
-    while (!block.empty()) {
-        const std::size_t size = std::min(block.size(), batchBlockSize);
+    while (!block.empty() && !stopped) {
+        const std::size_t size = std::min(block.size(), readBlockSize);
         reader.Feed(block.first(size));
         pacer->Deliver(false);
         block = block.subspan(size);
     }
+    return !stopped;
 }
 
 const PlaybackReport& Playback::Finish() {
     reader.Finish();
+    // The model has seen every record once the held ones are out. The
+    // tool's own PES, not counted among the recording's.
+    pacer->Deliver(true);
+    const auto closing = ClosingHeadersPes(model.OpenMagazines());
+    if (!closing.empty()) Hold(closing);
     pacer->CatchUp();
     report.expectedNotifications = pacer->expected;
     report.notifications = host.Events().NotificationCount();
@@ -210,15 +220,55 @@ const PlaybackReport& Playback::Finish() {
     return report;
 }
 
+// The watcher sees each PES in the order the module gets it.
 void Playback::Hold(std::span<const std::uint8_t> pes) {
-    if (!report.firstPts) {
-        if (const auto header = ts::ParsePesHeader(pes); header && header->pts) {
-            report.firstPts = header->pts;
-        }
-    }
     pacer->Hold(pes);
+    if (watch) watch(pes);
+}
+
+void Playback::Take(std::span<const std::uint8_t> pes) {
+    const auto header = ts::ParsePesHeader(pes);
+    const std::optional<std::uint64_t> pts = header ? header->pts : std::nullopt;
+    if (!report.firstPts && pts) report.firstPts = pts;
+    if (gate && !gate(pts)) {
+        stopped = true;
+        return;
+    }
+    Hold(pes);
+    // A paced stream goes out as it comes: held to the end of its block,
+    // its records would reach the module in bursts.
+    if (gate) pacer->Deliver(false);
     ++report.pesDelivered;
     report.bytesDelivered += pes.size();
+}
+
+bool PlayRecording(const std::string& path, const Channel& channel, ModuleHost& host,
+                   const std::function<void(std::uint64_t)>& progress, PlaybackReport& report,
+                   std::string& error, const PesWatch& watch, const PesGate& gate) {
+    Playback playback(channel, host, watch, gate);
+    if (!playback.Start(error)) return false;
+    bool ok = true;
+    const auto source = OpenFileSource(path, error);
+    if (!source) return false;
+    std::vector<std::uint8_t> block(readBlockSize);
+    std::uint64_t total = 0;
+    for (;;) {
+        std::string why;
+        const ReadResult result = source->Read(block.data(), block.size(), 1000, why);
+        if (result.status == ReadStatus::failed) {
+            error = "cannot read " + path + ": " + why;
+            ok = false;
+            break;
+        }
+        if (result.status == ReadStatus::end) break;
+        if (result.status != ReadStatus::data) continue;
+        total += result.bytes;
+        const bool more = playback.Feed(std::span<const std::uint8_t>(block.data(), result.bytes));
+        if (progress) progress(total);
+        if (!more) break;
+    }
+    report = playback.Finish();
+    return ok;
 }
 
 }  // namespace ttx::tool

@@ -1,4 +1,4 @@
-// Surveying a recording and choosing its teletext channel.
+// What a stream carries, and the choice of its teletext channel.
 #include "tools/teletext/recording.h"
 
 #include <algorithm>
@@ -13,6 +13,44 @@ bool IsSubtitleType(std::uint8_t type) { return type == 2 || type == 5; }
 
 std::uint8_t ToBcd(std::int32_t number) {
     return static_cast<std::uint8_t>((number / 10 % 10) << 4 | number % 10);
+}
+
+// "und" (undetermined, ISO 639-2) and codes that are not three letters
+// name no language.
+bool NamesLanguage(const std::string& code) {
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    return code.size() == 3 && std::all_of(code.begin(), code.end(), letter) && code != "und" &&
+           code != "UND";
+}
+
+void ChooseLanguage(const Survey& survey, const ChannelOptions& options,
+                    const ts::TeletextPage* entry, Channel& channel) {
+    if (options.language) {
+        channel.language = *options.language;
+        channel.languageSource = "named by --language";
+        return;
+    }
+    if (entry != nullptr && NamesLanguage(entry->language)) {
+        channel.language = entry->language;
+        channel.languageSource = "from the teletext descriptor";
+        return;
+    }
+    const PidHeaders& headers = survey.headers.Of(channel.pid);
+    const auto option = MostUsedNationalOption(headers);
+    const auto language = option ? LanguageOfNationalOption(*option) : std::nullopt;
+    if (!language) {
+        channel.language = entry != nullptr ? entry->language : "";
+        channel.languageSource = option ? "none: the page headers' national option has no language"
+                                        : "none: the stream names none and no page header came";
+        return;
+    }
+    std::uint32_t total = 0;
+    for (const auto count : headers.nationalOptions) total += count;
+    channel.language = *language;
+    channel.languageSource =
+        "from the national option bits (C12 to C14 = " + std::to_string(*option) + ") of " +
+        std::to_string(headers.nationalOptions[*option]) + " of " + std::to_string(total) +
+        " page headers; the stream names none";
 }
 
 }  // namespace
@@ -79,9 +117,7 @@ bool ChooseChannel(const Survey& survey, const ChannelOptions& options, Channel&
                                             : stream != nullptr && !stream->pages.empty()
                                                 ? &stream->pages.front()
                                                 : nullptr;
-    channel.language = options.language ? *options.language
-                       : languageEntry  ? languageEntry->language
-                                        : "";
+    ChooseLanguage(survey, options, languageEntry, channel);
     if (options.subtitlePage) {
         channel.subtitlePage = *options.subtitlePage;
     } else if (entry != nullptr && IsSubtitleType(entry->teletextType)) {

@@ -25,19 +25,30 @@ constexpr std::uint64_t surveyHoldLimit = 4u << 20;
 // for a viewer, seldom enough to cost nothing on a fast pipe.
 constexpr auto liveOutputPeriod = std::chrono::milliseconds(100);
 
+// A recording's survey reads at least this much before it stops, so that
+// its scan of the page headers sees more than the first carousel's start;
+// a live input, a pipe or a file followed starts as soon as its PSI is known.
+constexpr std::uint64_t surveyLeast = 1u << 20;
+
+}  // namespace
+
 struct HeldInput {
+    std::unique_ptr<InputStream> input;
     std::deque<std::vector<std::uint8_t>> blocks;
     std::uint64_t bytes = 0;
-    bool ended = false;  // the whole input was read while surveying
+    bool ended = false;   // the whole input was read while surveying
+    bool played = false;  // a playback took the input
 };
+
+namespace {
 
 // Reads until the channel can be chosen. False with a message when the
 // input cannot be read.
-bool SurveyStart(InputStream& input, bool pidGiven, ts::TsReader& survey, HeldInput& held,
+bool SurveyStart(HeldInput& held, bool pidGiven, bool readLeast, ts::TsReader& survey,
                  std::string& error) {
     std::vector<std::uint8_t> block;
     for (;;) {
-        if (!input.Next(block, error)) return false;
+        if (!held.input->Next(block, error)) return false;
         if (block.empty()) {
             held.ended = true;
             survey.Finish();
@@ -46,7 +57,7 @@ bool SurveyStart(InputStream& input, bool pidGiven, ts::TsReader& survey, HeldIn
         survey.Feed(block);
         held.bytes += block.size();
         held.blocks.push_back(std::move(block));
-        if (PsiComplete(survey)) return true;
+        if ((!readLeast || held.bytes >= surveyLeast) && PsiComplete(survey)) return true;
         if (held.bytes < surveyHoldLimit) continue;
         if (pidGiven || !survey.TeletextStreams().empty()) return true;
         while (held.bytes > surveyHoldLimit && held.blocks.size() > 1) {
@@ -55,6 +66,8 @@ bool SurveyStart(InputStream& input, bool pidGiven, ts::TsReader& survey, HeldIn
         }
     }
 }
+
+}  // namespace
 
 ChannelOptions ChannelOptionsOf(const PlayOptions& given, bool wantSubtitles) {
     ChannelOptions options;
@@ -69,11 +82,14 @@ ChannelOptions ChannelOptionsOf(const PlayOptions& given, bool wantSubtitles) {
     return options;
 }
 
+namespace {
+
 void NoteChoice(const Channel& channel) {
     std::string choice = "playing PID " + PidText(channel.pid);
     if (channel.subtitlePage > 0)
         choice += ", subtitle page " + std::to_string(channel.subtitlePage);
-    if (!channel.language.empty()) choice += ", language " + channel.language;
+    choice += ", language " + (channel.language.empty() ? "none" : channel.language) + " (" +
+              channel.languageSource + ")";
     Note(choice);
 }
 
@@ -86,18 +102,27 @@ void NoteStreamErrors(const ts::TsStats& stats) {
 
 }  // namespace
 
-void AddChannelOptions(CLI::App& command, PlayOptions& options) {
+void AddInputArgument(CLI::App& command, PlayOptions& options) {
+    AddInputOptions(command, options.input);
+}
+
+void AddPidAndLanguageOptions(CLI::App& command, PlayOptions& options) {
     command.add_option("--pid", options.pid, "the teletext PID (default: the first one found)")
         ->type_name("PID")
         ->check(WholeNumber(17, 0x1FFE, "a PID from 17 to 8190 (or 0x11 to 0x1FFE)"));
     command
+        .add_option("--language", options.language,
+                    "the language, ISO 639-2, e.g. deu (default: the descriptor's, else the one "
+                    "the page headers' national option bits give; -v says which)")
+        ->type_name("CODE");
+}
+
+void AddChannelOptions(CLI::App& command, PlayOptions& options) {
+    AddPidAndLanguageOptions(command, options);
+    command
         .add_option("--page", options.page, "the subtitle page (default: the descriptor's first)")
         ->type_name("PAGE")
         ->check(WholeNumber(100, 899, "a page number from 100 to 899"));
-    command
-        .add_option("--language", options.language,
-                    "the language, ISO 639-2 (default: the descriptor's)")
-        ->type_name("CODE");
     command
         .add_option("--option", options.option,
                     "the page table's national option (default: from the language)")
@@ -111,22 +136,36 @@ void AddOutputOption(CLI::App& command, std::string& path) {
 }
 
 int PlaySession(const PlayOptions& given, bool wantSubtitles, Session& session) {
-    const std::string& name = given.input.input;
+    Survey survey;
+    if (const int code = SurveySession(given, survey); code != exitSuccess) return code;
+    return PlayChannel(given, survey, ChannelOptionsOf(given, wantSubtitles), session);
+}
+
+int SurveySession(const PlayOptions& given, Survey& survey) {
     std::string error;
-    const auto input = InputStream::Open(given.input, error);
-    if (!input) return Fail(exitBadInput, error);
-    session.live = input->Live() || input->FileSize() == 0 || given.input.follow;
-    ts::TsReader surveyReader;
-    HeldInput held;
-    if (!SurveyStart(*input, !given.pid.empty(), surveyReader, held, error)) {
+    auto held = std::make_shared<HeldInput>();
+    held->input = InputStream::Open(given.input, error);
+    if (!held->input) return Fail(exitBadInput, error);
+    PageHeaderScan headers;
+    ts::TsReader reader(
+        [&](std::uint16_t pid, std::span<const std::uint8_t> pes) { headers.Feed(pid, pes); });
+    const bool recording = held->input->FileSize() > 0 && !given.input.follow;
+    if (!SurveyStart(*held, !given.pid.empty(), recording, reader, error)) {
         return Fail(exitBadInput, error);
     }
-    const Survey survey = SurveyOf(surveyReader, held.bytes);
-    if (survey.stats.packets == 0)
-        return Fail(exitBadInput, name + " is not an MPEG transport stream");
-    if (!ChooseChannel(survey, ChannelOptionsOf(given, wantSubtitles), session.channel, error)) {
-        return Fail(exitBadInput, error);
+    survey = SurveyOf(reader, held->bytes);
+    survey.headers = std::move(headers);
+    survey.held = held;
+    if (survey.stats.packets == 0) {
+        return Fail(exitBadInput, given.input.input + " is not an MPEG transport stream");
     }
+    return exitSuccess;
+}
+
+int OpenChannel(const PlayOptions& given, const Survey& survey, const ChannelOptions& options,
+                Session& session) {
+    std::string error;
+    if (!ChooseChannel(survey, options, session.channel, error)) return Fail(exitBadInput, error);
     NoteChoice(session.channel);
     session.host = ModuleHost::Create(error);
     if (!session.host) return Fail(exitBadInput, error);
@@ -134,7 +173,31 @@ int PlaySession(const PlayOptions& given, bool wantSubtitles, Session& session) 
     session.pageTable = session.host->Enable(
         !given.option.empty() ? static_cast<std::int32_t>(*ParseNumber(given.option, 0, 15))
                               : NationalOptionForLanguage(session.channel.language.c_str()));
-    Playback playback(session.channel, *session.host);
+    return exitSuccess;
+}
+
+int PlayChannel(const PlayOptions& given, const Survey& survey, const ChannelOptions& options,
+                Session& session, const std::function<void(std::span<const std::uint8_t>)>& watch) {
+    if (const int code = OpenChannel(given, survey, options, session); code != exitSuccess) {
+        return code;
+    }
+    const std::string& name = given.input.input;
+    std::string error;
+    HeldInput& held = *survey.held;
+    if (held.played) {
+        // A further page of the same recording: read again from its start.
+        if (held.input->FileSize() == 0 || given.input.follow) {
+            return Fail(exitBadInput, name + " can be read once, and was: name one page");
+        }
+        held.input = InputStream::Open(given.input, error);
+        if (!held.input) return Fail(exitBadInput, error);
+        held.blocks.clear();
+        held.ended = false;
+    }
+    held.played = true;
+    InputStream* input = held.input.get();
+    session.live = input->Live() || input->FileSize() == 0 || given.input.follow;
+    Playback playback(session.channel, *session.host, watch);
     if (!playback.Start(error)) return Fail(exitBadInput, error);
 
     const bool showProgress =
@@ -184,6 +247,7 @@ int PlaySession(const PlayOptions& given, bool wantSubtitles, Session& session) 
         progress();
         played = afterBlock();
     }
+    input->SetIdleHook({});
     session.report = playback.Finish();
     if (showProgress) std::cerr << '\r' << std::string(60, ' ') << '\r' << std::flush;
     if (!error.empty()) return Fail(exitBadInput, error);

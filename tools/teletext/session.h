@@ -26,8 +26,13 @@ struct PlayOptions {
     std::string option;
 };
 
+// The positional INPUT with --follow, --idle, --duration and --interface.
+void AddInputArgument(CLI::App& command, PlayOptions& options);
+
 // --pid, --page, --language and --option.
 void AddChannelOptions(CLI::App& command, PlayOptions& options);
+// --pid and --language alone, for a command that takes its pages its own way.
+void AddPidAndLanguageOptions(CLI::App& command, PlayOptions& options);
 
 // -o FILE, "-" (the default) for stdout.
 void AddOutputOption(CLI::App& command, std::string& path);
@@ -40,14 +45,32 @@ struct Session {
     // Set once the input is open: it is a live stream, a pipe or a file
     // followed, whose output should not wait for its end.
     bool live = false;
-    // For a live input, called on the data thread after each block played,
-    // with what was delivered so far; false ends the run as a failure.
+    // For a live input, called on the data thread after blocks played (at
+    // most every 100 ms), with what was delivered so far; false ends the run
+    // as a failure.
     std::function<bool(const PlaybackReport&)> afterBlock;
 };
 
 // Plays the input. Gives exitSuccess, or the exit code after it printed why
 // not.
 int PlaySession(const PlayOptions& options, bool wantSubtitles, Session& session);
+
+// The steps of PlaySession, for a command that plays one survey more than
+// once. The options as checked while parsing. SurveySession opens the input
+// and reads its start; the first PlayChannel plays on from there, a later
+// one reads a recording again from its start (an input that is no regular
+// file can be played once).
+ChannelOptions ChannelOptionsOf(const PlayOptions& given, bool wantSubtitles);
+int SurveySession(const PlayOptions& given, Survey& survey);
+// Chooses the channel, loads the module and enables it, for a command that
+// plays the input its own way.
+int OpenChannel(const PlayOptions& given, const Survey& survey, const ChannelOptions& options,
+                Session& session);
+// Opens the channel and plays the input through the module; watch gets each
+// PES as the module gets it.
+int PlayChannel(const PlayOptions& given, const Survey& survey, const ChannelOptions& options,
+                Session& session,
+                const std::function<void(std::span<const std::uint8_t>)>& watch = {});
 
 // Reads the whole input for what it carries. False with a message when it
 // cannot be read or is no transport stream.

@@ -3,14 +3,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <string>
+#include <utility>
 
-#include "tools/teletext/utf8.h"
+#include "tools/teletext/json_text.h"
 
 namespace ttx::tool {
 namespace {
-
-constexpr std::uint64_t ptsWrap = 1ull << 33;
-constexpr std::uint64_t ticksPerMs = 90;
 
 std::string Timestamp(std::uint64_t ms, char fractionSeparator) {
     char text[32];
@@ -29,69 +29,60 @@ std::string Seconds(std::uint64_t ms) {
     return text;
 }
 
-std::string JsonString(const std::string& text) {
-    std::string quoted = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\') {
-            quoted += '\\';
-            quoted += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04x", c);
-            quoted += escape;
-        } else {
-            quoted += c;
-        }
-    }
-    return quoted + "\"";
-}
-
 }  // namespace
 
-std::uint64_t PtsDistanceMs(std::uint64_t first, std::uint64_t pts) {
-    return ((pts - first) % ptsWrap + ptsWrap) % ptsWrap / ticksPerMs;
-}
-
-std::vector<std::string> CueLines(const SubtitleText& text) {
-    std::vector<std::string> lines;
-    for (int line = 0; line < subtitleLines; ++line) {
-        std::vector<std::uint16_t> units;
-        for (int unit = 0; unit < subtitleLineUnits - 1; ++unit) {
-            const std::uint16_t value = text.text[line * subtitleLineUnits + unit];
-            // Control codes, as the identity table leaves them, are dropped.
-            if (value >= 0x20) units.push_back(value);
-        }
-        std::string utf8 = Utf8(units);
-        const auto first = utf8.find_first_not_of(' ');
-        if (first == std::string::npos) continue;
-        utf8 = utf8.substr(first, utf8.find_last_not_of(' ') - first + 1);
-        lines.push_back(std::move(utf8));
-    }
-    return lines;
-}
-
-std::vector<Cue> MakeCues(const std::vector<SubtitleText>& texts, std::uint64_t firstPts,
-                          std::uint64_t maxDurationMs) {
+std::vector<Cue> MakeCues(const std::vector<TimedText>& texts, std::uint64_t maxDurationMs,
+                          std::int64_t streamEndMs) {
     std::vector<Cue> cues;
-    for (const SubtitleText& text : texts) {
-        const std::uint64_t at = PtsDistanceMs(firstPts, static_cast<std::uint64_t>(text.pts));
-        if (!cues.empty() && cues.back().endMs > at)
-            cues.back().endMs = std::max(at, cues.back().startMs);
-        std::vector<std::string> lines = CueLines(text);
-        if (lines.empty()) continue;
-        cues.push_back({at, at + maxDurationMs, std::move(lines)});
+    std::optional<std::int64_t> lastStart;
+    const auto maxDuration = static_cast<std::int64_t>(maxDurationMs);
+    for (const TimedText& text : texts) {
+        const std::int64_t at = lastStart ? std::max(text.startMs, *lastStart + 1) : text.startMs;
+        if (!cues.empty() && static_cast<std::int64_t>(cues.back().endMs) > at) {
+            cues.back().endMs = static_cast<std::uint64_t>(std::max<std::int64_t>(at, 0));
+        }
+        lastStart = at;
+        if (text.lines.empty()) continue;
+        // The stream's end bounds a cue that starts before it.
+        std::int64_t end = at + maxDuration;
+        if (streamEndMs > at) end = std::min(end, streamEndMs);
+        if (end <= 0) continue;
+        cues.push_back({static_cast<std::uint64_t>(std::max<std::int64_t>(at, 0)),
+                        static_cast<std::uint64_t>(end), text.pts, text.lines});
     }
+    // A cue clipped to 0 by the one after it says nothing.
+    std::erase_if(cues, [](const Cue& cue) { return cue.endMs <= cue.startMs; });
     return cues;
 }
 
-void WriteCues(std::ostream& out, const std::vector<Cue>& cues, CueFormat format) {
+std::string CueFileName(std::string pattern, const CueSource& source) {
+    char pid[8];
+    std::snprintf(pid, sizeof pid, "0x%04X", source.pid);
+    const std::pair<std::string, std::string> fields[] = {
+        {"{page}", std::to_string(source.page)},
+        {"{pid}", pid},
+        {"{lang}", source.language.empty() ? "und" : source.language},
+    };
+    for (const auto& [field, value] : fields) {
+        for (auto at = pattern.find(field); at != std::string::npos;
+             at = pattern.find(field, at + value.size())) {
+            pattern.replace(at, field.size(), value);
+        }
+    }
+    return pattern;
+}
+
+void WriteCues(std::ostream& out, const std::vector<Cue>& cues, CueFormat format,
+               const CueSource& source) {
     if (format == CueFormat::vtt) out << "WEBVTT\n\n";
     if (format == CueFormat::json) out << "[";
     for (std::size_t i = 0; i < cues.size(); ++i) {
         const Cue& cue = cues[i];
         if (format == CueFormat::json) {
             out << (i == 0 ? "\n" : ",\n") << "  {\"start\": " << Seconds(cue.startMs)
-                << ", \"end\": " << Seconds(cue.endMs) << ", \"lines\": [";
+                << ", \"end\": " << Seconds(cue.endMs) << ", \"pts\": " << cue.pts
+                << ", \"page\": " << source.page << ", \"pid\": " << source.pid
+                << ", \"language\": " << JsonString(source.language) << ", \"lines\": [";
             for (std::size_t line = 0; line < cue.lines.size(); ++line) {
                 out << (line == 0 ? "" : ", ") << JsonString(cue.lines[line]);
             }

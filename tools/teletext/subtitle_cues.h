@@ -1,36 +1,50 @@
-// Subtitle cues from the texts the module sent: each text starts at its
-// PTS (ISO/IEC 13818-1, 90 kHz, 33 bits) relative to the first PTS of the
-// recording, and ends when the next text starts or after a maximum.
+// Subtitle cues from the texts the module sent, on the stream time of the
+// subtitle clock: each cue ends when the next one starts, after a maximum,
+// or at the end of the stream, whichever comes first; and written as SubRip,
+// WebVTT or JSON.
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include "teletext/subtitle_text.h"
-
 namespace ttx::tool {
+
+struct TimedText {
+    std::int64_t startMs = 0;        // may be negative after an --offset
+    std::int64_t pts = 0;            // as the module sent it, 90 kHz
+    std::vector<std::string> lines;  // as shown; none: the screen goes blank
+};
 
 struct Cue {
     std::uint64_t startMs = 0;
     std::uint64_t endMs = 0;
-    std::vector<std::string> lines;  // UTF-8, trimmed, control codes dropped; none empty
+    std::int64_t pts = 0;
+    std::vector<std::string> lines;  // UTF-8, none empty
 };
 
-// Milliseconds from `first` to `pts` going forward, across the 33-bit wrap.
-std::uint64_t PtsDistanceMs(std::uint64_t first, std::uint64_t pts);
-
-// The lines of a text as a viewer reads them.
-std::vector<std::string> CueLines(const SubtitleText& text);
-
-// A text without lines ends the cue before it and starts none.
-std::vector<Cue> MakeCues(const std::vector<SubtitleText>& texts, std::uint64_t firstPts,
-                          std::uint64_t maxDurationMs);
+// Texts in the order sent. A text without lines ends the cue before it and
+// starts none; a cue that would end before 0 is left out, and one that
+// starts before 0 starts at 0. Starts never go back, and no cue is empty:
+// a text at or before the one before it starts a millisecond after it.
+std::vector<Cue> MakeCues(const std::vector<TimedText>& texts, std::uint64_t maxDurationMs,
+                          std::int64_t streamEndMs);
 
 enum class CueFormat { srt, vtt, json };
 
-void WriteCues(std::ostream& out, const std::vector<Cue>& cues, CueFormat format);
+// What every cue of a run shares, for JSON.
+struct CueSource {
+    std::int32_t page = 0;
+    std::uint16_t pid = 0;
+    std::string language;
+};
+
+// The file for one page's cues: pattern with {page}, {pid} (as 0x0241) and
+// {lang} ("und" when there is none) replaced, each wherever it occurs.
+std::string CueFileName(std::string pattern, const CueSource& source);
+
+void WriteCues(std::ostream& out, const std::vector<Cue>& cues, CueFormat format,
+               const CueSource& source);
 
 }  // namespace ttx::tool

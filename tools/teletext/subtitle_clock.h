@@ -1,0 +1,71 @@
+// When each reception of the subtitle page was on air, read from the PES the
+// tool hands the module (ISO/IEC 13818-1 PTS, 90 kHz, 33 bits; ETS 300 706
+// page headers). The module stamps a text with the PTS of the record whose
+// header completed its page, the next header of its magazine; a viewer saw
+// the page from the PES that carried its own header. The clock keeps both,
+// on one stream time that never goes back: a PTS that steps back, or
+// forward by more than a minute, starts a new timeline one step after the
+// old one stopped.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "teletext/subtitle_text.h"
+
+namespace ttx::tool {
+
+// Milliseconds of stream time, from the first PTS of the teletext stream.
+using StreamMs = std::int64_t;
+
+struct PageReception {
+    std::int64_t modulePts = 0;  // what the module sends with its text
+    StreamMs beganMs = 0;        // the PES that carried the page's header
+    StreamMs completedMs = 0;    // the PES whose header completed it
+};
+
+struct PtsJump {
+    StreamMs atMs = 0;        // the stream time where the new timeline starts
+    std::int64_t stepMs = 0;  // the PTS's step, negative when it went back
+};
+
+class SubtitleClock {
+  public:
+    explicit SubtitleClock(std::int32_t subtitlePage);
+
+    // Each PES, in the order the module gets it.
+    void Feed(std::span<const std::uint8_t> pes);
+
+    std::optional<std::uint64_t> FirstPts() const { return firstPts; }
+    // The stream time of the last PES that carried a PTS.
+    StreamMs EndMs() const { return TicksToMs(nowTicks); }
+    const std::vector<PageReception>& Receptions() const { return receptions; }
+    const std::vector<PtsJump>& Jumps() const { return jumps; }
+
+    // For each text the module sent, in order, the reception it came from:
+    // the next one whose PTS is the text's, as the module sends texts in
+    // the order of completion. Null where none matches.
+    std::vector<const PageReception*> Match(const std::vector<SubtitleText>& texts) const;
+
+  private:
+    static StreamMs TicksToMs(std::int64_t ticks) { return ticks / 90; }
+    void Tick(std::uint64_t pts);
+    // A header of the subtitle page's magazine.
+    void Header(std::optional<std::int32_t> page);
+
+    std::int32_t subtitlePage;
+    int subtitleMagazine;
+    std::optional<std::uint64_t> firstPts;
+    std::uint64_t lastPts = 0;
+    std::int64_t nowTicks = 0;
+    std::int64_t lastStepTicks = 0;  // between the last two PTS of one timeline
+    std::int64_t modulePts = 0;
+    bool subtitleOpen = false;  // the subtitle page's magazine is receiving it
+    StreamMs openedMs = 0;
+    std::vector<PageReception> receptions;
+    std::vector<PtsJump> jumps;
+};
+
+}  // namespace ttx::tool
