@@ -109,12 +109,12 @@ int RunServe(const ServeOptions& options) {
         std::move(listener),
         [&context](const HttpRequest& request) { return Route(request, context); }, limits);
     PageWatcher watcher(*session.host, served);
-    PacedPlayback playback(options.play.input, session.channel, *session.host, served, pace);
+    PacedPlayback playback(options.play.input.input, session.channel, *session.host, served, pace);
     server.Start();
     watcher.Start();
     playback.Start();
     std::cout << "http://" << listen.address << ":" << server.Port() << "/" << std::endl;
-    Note("serving " + options.play.input + "; Ctrl-C ends");
+    Note("serving " + options.play.input.input + "; Ctrl-C ends");
 
     WaitForInterrupt();
     playback.Stop();
