@@ -1,8 +1,8 @@
 // The module-wide context, one per loaded module: the values that the host
 // handshake and process attach set, the single parser, constructed when the
 // module is loaded and destroyed when it is unloaded, never while the
-// process exits, and the turn that its channel changes take. The parser reads the values through
-// the reference that it is built with.
+// process exits, and the turn that its channel changes take. The parser
+// reads the values through the reference that it is built with.
 #pragma once
 
 #include <cstdint>

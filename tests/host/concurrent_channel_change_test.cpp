@@ -177,7 +177,7 @@ TEST_F(ContractTest, ChannelChangeWhileTheWindowThreadsHandlerStops) {
 std::vector<std::uint32_t> StopWhileTheHandlerAsksForTheChannel(HostSession& session) {
     // The notifications go to a window of another thread, so that they come
     // in while the host window's thread handles nothing.
-    HostWindowThread notices(
+    platform::HostWindowThread notices(
         [&](std::uint32_t message, platform::MessageParam wParam, platform::MessageParam lParam) {
             return session.host.Handle(message, wParam, lParam);
         });
@@ -229,6 +229,40 @@ TEST(ConcurrentChannelChangeTest, ChangeAskedForInsideTheStopsOwnWaitRunsAfterIt
     EXPECT_TRUE(inFlight) << "the stop never met the subtitle in flight";
 }
 
+// While a channel change waits for the host to answer its MSG_FILTER_OPEN,
+// the exports that change no channel answer at once.
+TEST_F(ContractTest, OtherExportsDoNotWaitForAChannelChange) {
+    StartGate openArrived(1);
+    StartGate openAnswered(1);
+    // A host window whose thread holds the open until the test lets it go.
+    HostWindowThread slowHost([&](std::uint32_t message, platform::MessageParam wParam,
+                                  platform::MessageParam) -> platform::MessageResult {
+        if (message != WM_USER_MESSAGE || wParam != MSG_FILTER_OPEN) return 0;
+        openArrived.Arrive();
+        openAnswered.Wait();
+        return 1;
+    });
+    ModuleInfo info{};
+    info.size = sizeof info;
+    info.interfaceVersion = 120;
+    info.hostWindow = slowHost.Handle();
+    ASSERT_TRUE(session.Api().getInfo(&info));
+    std::thread changer([&] { session.SetChannel({.pid = servicePid}); });
+    openArrived.Wait();
+
+    ModuleInfo again = info;
+    EXPECT_TRUE(session.Api().getInfo(&again));
+    EXPECT_NE(session.Api().enable(0, HostApplication::notifyMessage, 0), nullptr);
+    EXPECT_FALSE(session.GetPage(100, 0).found);
+    EXPECT_EQ(session.FilterActive(), 0);
+    EXPECT_TRUE(session.Api().start(0));
+
+    openAnswered.Arrive();
+    changer.join();
+    EXPECT_EQ(session.FilterActive(), 1);
+    session.Stop();
+}
+
 TEST_F(ContractTest, StopInsideTheHostsOwnSentMessageKeepsItsReply) {
     constexpr std::uint32_t hostRequest = 0x8000 + 1;  // WM_APP + 1
     constexpr platform::MessageResult hostAnswer = 77;
@@ -239,8 +273,8 @@ TEST_F(ContractTest, StopInsideTheHostsOwnSentMessageKeepsItsReply) {
     session.WaitForDrain();
     // Another window of the host, whose thread stops the module while it
     // handles a message that the test's thread sends it.
-    HostWindowThread other([&](std::uint32_t message, platform::MessageParam,
-                               platform::MessageParam) -> platform::MessageResult {
+    platform::HostWindowThread other([&](std::uint32_t message, platform::MessageParam,
+                                         platform::MessageParam) -> platform::MessageResult {
         if (message != hostRequest) return 0;
         session.Stop();
         return hostAnswer;

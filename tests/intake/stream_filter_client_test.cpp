@@ -9,14 +9,13 @@
 #include <mutex>
 
 #include "intake/host_interface.h"
+#include "platform/host_window_thread.h"
 #include "tests/intake/probe_worker.h"
-#include "tests/support/host_window_thread.h"
 #include "tests/support/test_module_values.h"
 
 namespace ttx {
 namespace {
 
-using test::HostWindowThread;
 using test::ProbeClient;
 
 struct HostRequest {
@@ -64,7 +63,7 @@ class RecordingHost {
     bool accept;
     std::mutex mutex;
     std::vector<HostRequest> requests;
-    HostWindowThread window;
+    platform::HostWindowThread window;
 };
 
 void Deliver(const FilterRequest& request, const std::vector<std::uint8_t>& packet) {

@@ -10,8 +10,8 @@
 
 #include "tests/host/broadcast_streams.h"
 #include "tests/host/host_session.h"
-#include "tests/host/process_end.h"
-#include "tests/host/watchdog.h"
+#include "tests/support/process_end.h"
+#include "tests/support/watchdog.h"
 #include "tests/wine_host/child_process.h"
 
 namespace ttx::test {

@@ -24,7 +24,6 @@ platform::MessageResult HostEvents::Handle(std::uint32_t message, platform::Mess
     }
     if (message != WM_USER_MESSAGE) return 0;
     const auto code = static_cast<std::uint32_t>(wParam);
-    requestCodes.push_back(code);
     if (code == MSG_FILTER_OPEN) {
         // The demultiplexer keeps the request's callback and puts its own
         // handle into the module's request.
@@ -80,11 +79,6 @@ std::int32_t HostEvents::LastSubpage(std::int32_t page) {
 std::vector<SubtitleText> HostEvents::Subtitles() {
     std::lock_guard lock(mutex);
     return subtitles;
-}
-
-std::vector<std::uint32_t> HostEvents::RequestCodes() {
-    std::lock_guard lock(mutex);
-    return requestCodes;
 }
 
 }  // namespace ttx::tool

@@ -51,7 +51,6 @@ class HostEvents {
     // The subpage that arrived last for a page, or -1 when none did.
     std::int32_t LastSubpage(std::int32_t page);
     std::vector<SubtitleText> Subtitles();
-    std::vector<std::uint32_t> RequestCodes();
 
   private:
     std::mutex mutex;
@@ -64,7 +63,6 @@ class HostEvents {
     std::map<std::uint32_t, PageArrivals> arrivals;
     std::map<std::int32_t, std::int32_t> lastSubpage;
     std::vector<SubtitleText> subtitles;
-    std::vector<std::uint32_t> requestCodes;
 };
 
 }  // namespace ttx::tool

@@ -1,6 +1,6 @@
 // Ending the Windows test process at once: TerminateProcess runs no DLL
 // detach code, which could wait for a thread that is stuck.
-#include "tests/host/process_end.h"
+#include "tests/support/process_end.h"
 
 #include <windows.h>
 

@@ -1,17 +1,17 @@
-// The window class of the test hosts' message-only windows.
-#include "tests/support/win32/message_only_window.h"
+// The window class of the host windows.
+#include "platform/win32/message_only_window.h"
 
-namespace ttx::test {
+namespace ttx::platform {
 namespace {
 
 constexpr char className[] = "TeletextTestHost";
 
 LRESULT CALLBACK HostWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* handler = reinterpret_cast<HostHandler*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    auto* handler = reinterpret_cast<WindowHandler*>(GetWindowLongPtrA(window, GWLP_USERDATA));
     if (handler == nullptr || message < WM_USER) {
         return DefWindowProcA(window, message, wParam, lParam);
     }
-    return (*handler)(message, wParam, static_cast<platform::MessageParam>(lParam));
+    return (*handler)(message, wParam, static_cast<MessageParam>(lParam));
 }
 
 void RegisterHostClass() {
@@ -27,7 +27,7 @@ void RegisterHostClass() {
 
 }  // namespace
 
-HWND CreateMessageOnlyWindow(HostHandler& handler) {
+HWND CreateMessageOnlyWindow(WindowHandler& handler) {
     RegisterHostClass();
     HWND window = CreateWindowExA(0, className, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                   GetModuleHandleA(nullptr), nullptr);
@@ -35,4 +35,4 @@ HWND CreateMessageOnlyWindow(HostHandler& handler) {
     return window;
 }
 
-}  // namespace ttx::test
+}  // namespace ttx::platform

@@ -1,5 +1,5 @@
 // The stress test's data thread.
-#include "tests/stress/demultiplexer.h"
+#include "tests/support/demultiplexer.h"
 
 namespace ttx::test {
 

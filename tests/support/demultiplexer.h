@@ -1,5 +1,5 @@
-// The host's demultiplexer as the stress test plays it: a data thread of its
-// own that hands the PES of the open filter's recording to the module's data
+// The host's demultiplexer as the threaded tests play it: a data thread of
+// its own that hands the PES of the open filter's recording to the module's data
 // callback over and over, as fast as the callback takes them.
 #pragma once
 

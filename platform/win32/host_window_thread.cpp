@@ -1,24 +1,24 @@
-// The test host window on Win32: a message-only window with its own message
-// loop on a thread of its own.
-#include "tests/support/host_window_thread.h"
+// The host window thread on Win32: a message-only window with its own
+// message loop on a thread of its own.
+#include "platform/host_window_thread.h"
 
 #include <windows.h>
 
 #include <future>
 #include <thread>
 
-#include "tests/support/win32/message_only_window.h"
+#include "platform/win32/message_only_window.h"
 
-namespace ttx::test {
+namespace ttx::platform {
 
 struct HostWindowThread::State {
-    HostHandler handler;
+    WindowHandler handler;
     HWND window = nullptr;
     DWORD threadId = 0;
     std::thread thread;
 };
 
-HostWindowThread::HostWindowThread(HostHandler handler) : state(std::make_unique<State>()) {
+HostWindowThread::HostWindowThread(WindowHandler handler) : state(std::make_unique<State>()) {
     state->handler = std::move(handler);
     std::promise<void> created;
     std::future<void> ready = created.get_future();
@@ -38,8 +38,8 @@ HostWindowThread::~HostWindowThread() {
     state->thread.join();
 }
 
-platform::WindowHandle HostWindowThread::Handle() const {
-    return static_cast<platform::WindowHandle>(reinterpret_cast<std::uintptr_t>(state->window));
+WindowHandle HostWindowThread::Handle() const {
+    return static_cast<WindowHandle>(reinterpret_cast<std::uintptr_t>(state->window));
 }
 
-}  // namespace ttx::test
+}  // namespace ttx::platform

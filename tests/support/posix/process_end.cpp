@@ -1,5 +1,5 @@
 // Ending the native test process at once.
-#include "tests/host/process_end.h"
+#include "tests/support/process_end.h"
 
 #include <unistd.h>
 
