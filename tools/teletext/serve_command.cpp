@@ -78,6 +78,8 @@ int RunServe(const ServeOptions& options) {
     const PlayPace pace{options.speed, options.loop};
     Survey survey;
     if (const int code = SurveySession(options.play, survey); code != exitSuccess) return code;
+    // After the survey, whose input takes the stop signals for itself, so
+    // that this wait is the one that gets them.
     CatchInterrupt();
     Session session;
     if (const int code =
