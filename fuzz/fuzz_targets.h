@@ -24,6 +24,11 @@ void HostBoundaryInput(const std::uint8_t* data, std::size_t size);
 // sizes the input chooses; both readings must agree.
 void TsReaderInput(const std::uint8_t* data, std::size_t size);
 
+// The input as the bytes a client sends the serve command's HTTP server:
+// its request head parsed and, when it parses, routed against a channel
+// with a few pages.
+void HttpRequestInput(const std::uint8_t* data, std::size_t size);
+
 // Prints which rule the target saw broken and aborts, so that the fuzzer
 // keeps the input.
 [[noreturn]] inline void Fail(const char* target, const char* what) {

@@ -1,7 +1,8 @@
-// Writes the seed corpora of the three fuzz targets, made with the project's
-// own encoder: PES records of the demo service and of pages built for the
-// decoder's corner cases, host-call scripts that play whole sessions, and
-// transport streams with the muxer's faults. Given the folder of the shared
+// Writes the seed corpora of the fuzz targets, made with the project's own
+// encoder: PES records of the demo service and of pages built for the
+// decoder's corner cases, host-call scripts that play whole sessions,
+// transport streams with the muxer's faults, and HTTP requests of the serve
+// command's viewer. Given the folder of the shared
 // recordings as well, it adds PES records, scripts and stream pieces cut
 // from them.
 //   fuzz_seed_corpus OUT_DIR [SAMPLES_DIR]
@@ -300,6 +301,22 @@ void WriteStreamSeeds(const fs::path& out, const std::string& origin, const Byte
     }
 }
 
+// Requests the serve command's viewer and API send, and a few it refuses.
+std::vector<std::string> HttpRequests() {
+    const std::string fields = " HTTP/1.1\r\nHost: 127.0.0.1:8088\r\nAccept: */*\r\n\r\n";
+    std::vector<std::string> requests;
+    for (const char* path :
+         {"/", "/subtitles", "/pages", "/viewer.css", "/api/pages", "/api/subtitles", "/api/events",
+          "/api/info", "/api/page/100", "/api/page/102/2", "/api/page/102/9", "/api/page/900",
+          "/api/page/10", "/?page=101", "/nothing"}) {
+        requests.push_back(std::string("GET ") + path + fields);
+    }
+    requests.push_back("POST /api/pages HTTP/1.1\r\nContent-Length: 2\r\n\r\n{}");
+    requests.push_back("GET / HTTP/1.0\r\n\r\n");
+    requests.push_back("GET / HTTP/1.1\r\nFolded: a\r\n b\r\n\r\n");
+    return requests;
+}
+
 void WriteOwnSeeds(const fs::path& out) {
     const Bytes demo = DemoStream(3);
     const TeletextRecords teletext = FirstTeletextStream(demo);
@@ -316,6 +333,10 @@ void WriteOwnSeeds(const fs::path& out) {
     CorpusWriter streams(out, "ts_reader", "built");
     for (const Bytes& stream : FaultStreams(teletext)) streams.Write(stream);
     streams.Write(DemoStream(1));
+
+    CorpusWriter requests(out, "http_request", "built");
+    for (const std::string& request : HttpRequests())
+        requests.Write(Bytes(request.begin(), request.end()));
 }
 
 }  // namespace

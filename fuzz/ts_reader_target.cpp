@@ -1,11 +1,14 @@
 // TsReader on any bytes, read twice: whole, and in pieces whose sizes follow
 // from the input. The reader promises that its output depends on the bytes
 // alone, so both readings must deliver the same PES, counts and streams;
-// and every byte is either in a packet found or counted as skipped.
+// and every byte is either in a packet found or counted as skipped. Read a
+// third time as UDP datagrams, each unwrapped from RTP where it is, the
+// payload must lie within its datagram.
 #include <span>
 #include <vector>
 
 #include "fuzz/fuzz_targets.h"
+#include "tools/ts/datagram_payload.h"
 #include "tools/ts/ts_reader.h"
 
 namespace ttx::fuzz {
@@ -83,6 +86,22 @@ bool SameStreams(const std::vector<ts::TeletextStream>& a,
     return true;
 }
 
+void ReadAsDatagrams(std::span<const std::uint8_t> input) {
+    ts::TsReader reader;
+    PieceSizes sizes(input);
+    for (std::size_t at = 0; at < input.size();) {
+        const auto datagram = input.subspan(at, std::min(sizes.Next() * 4, input.size() - at));
+        const auto payload = ts::DatagramPayload(datagram);
+        if (payload.data() < datagram.data() ||
+            payload.data() + payload.size() > datagram.data() + datagram.size()) {
+            Fail("datagram payload outside its datagram");
+        }
+        reader.Feed(payload);
+        at += datagram.size();
+    }
+    reader.Finish();
+}
+
 }  // namespace
 
 void TsReaderInput(const std::uint8_t* data, std::size_t size) {
@@ -95,6 +114,7 @@ void TsReaderInput(const std::uint8_t* data, std::size_t size) {
     if (pieces.pes != whole.pes) Fail("PES differ when fed in pieces");
     if (!(pieces.stats == whole.stats)) Fail("counts differ when fed in pieces");
     if (!SameStreams(pieces.streams, whole.streams)) Fail("streams differ when fed in pieces");
+    ReadAsDatagrams(input);
 }
 
 }  // namespace ttx::fuzz

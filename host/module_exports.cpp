@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "host/channel_changes.h"
 #include "host/module_context.h"
 
 using ttx::channel_info::language;
@@ -36,7 +37,7 @@ std::int32_t SubtitlePageOf(const std::uint8_t* channel) {
 
 extern "C" {
 
-bool Module_GetInfo(ttx::ModuleInfo* info) {
+bool Module_GetInfo(ttx::ModuleInfo* info) noexcept {
     if (info->size < minimumRecordSize) return false;
     if (info->interfaceVersion < minimumInterfaceVersion) return false;
     info->moduleKind = moduleKindTeletext;
@@ -48,7 +49,7 @@ bool Module_GetInfo(ttx::ModuleInfo* info) {
     return true;
 }
 
-bool Module_GetSubInfo(ttx::ModuleSubInfo* info) {
+bool Module_GetSubInfo(ttx::ModuleSubInfo* info) noexcept {
     if (info->size < minimumRecordSize) return false;
     if (info->copyFromCheck != 0) {
         info->subModuleNumber = info->subModuleNumberCheck;
@@ -65,32 +66,33 @@ bool Module_GetSubInfo(ttx::ModuleSubInfo* info) {
     return true;
 }
 
-bool Module_SetChannel(const std::uint8_t* channel) {
-    ttx::TeletextParser& parser = ttx::Parser();
-    parser.ClearChannel();
+bool Module_SetChannel(const std::uint8_t* channel) noexcept {
+    ttx::ChannelChange change;
+    change.kind = ttx::ChannelChange::Kind::noChannel;
     std::uint32_t pid = 0;
     if (channel != nullptr) std::memcpy(&pid, channel + teletextPid, sizeof pid);
-    if (channel == nullptr || pid <= noTeletextPid) {
-        parser.CloseFilter();
-        return true;
+    if (channel != nullptr && pid > noTeletextPid) {
+        change.kind = ttx::ChannelChange::Kind::channel;
+        change.pid = pid;
+        change.subtitlePage = SubtitlePageOf(channel);
+        // The language field is four bytes; a field without its NUL is still
+        // read no further than its end.
+        std::memcpy(change.language, channel + language, 4);
     }
-    // The language field is four bytes; a field without its NUL is still
-    // read no further than its end.
-    char code[5] = {};
-    std::memcpy(code, channel + language, 4);
-    parser.SetChannel(pid, SubtitlePageOf(channel), code);
+    ttx::RunChannelChange(change);
     return true;
 }
 
-bool Module_Start(std::int32_t subModule) { return subModule == 0; }
+bool Module_Start(std::int32_t subModule) noexcept { return subModule == 0; }
 
-bool Module_Stop() {
-    ttx::Parser().CloseFilter();
+bool Module_Stop() noexcept {
+    ttx::RunChannelChange(ttx::ChannelChange{});
     return true;
 }
 
 const ttx::CharTable* Module_Teletext_Parser_Enable(ttx::platform::WindowHandle window,
-                                                    std::uint32_t message, std::int32_t option) {
+                                                    std::uint32_t message,
+                                                    std::int32_t option) noexcept {
     const ttx::CharTable* table = ttx::CharTableFor(option);
     // The table is in place before the window: a page stored as soon as the
     // window is set may be rendered at once.
@@ -99,7 +101,8 @@ const ttx::CharTable* Module_Teletext_Parser_Enable(ttx::platform::WindowHandle 
     return table;
 }
 
-bool Module_Teletext_Parser_GetPage(std::int32_t page, std::int32_t subpage, std::uint16_t* cells) {
+bool Module_Teletext_Parser_GetPage(std::int32_t page, std::int32_t subpage,
+                                    std::uint16_t* cells) noexcept {
     return ttx::Parser().RenderPage(page, subpage, cells);
 }
 

@@ -5,7 +5,6 @@
 
 #include "intake/ring_record.h"
 #include "platform/module.h"
-#include "platform/window_message.h"
 
 namespace ttx {
 namespace {
@@ -130,11 +129,14 @@ bool BufferedWorker::StartWorker(std::int32_t newRingSize, std::int32_t newMaxRe
     readPos = ringStart;
     dataEvent.Reset();
     stopEvent.Reset();
-    if (recordBuffer != nullptr && ringStart != nullptr) {
+    // A worker without its events could neither sleep nor be stopped.
+    if (recordBuffer != nullptr && ringStart != nullptr && dataEvent.Created() &&
+        stopEvent.Created()) {
         thread = platform::StartThread(&BufferedWorker::ThreadStart, this, priority, threadId);
     }
-    // Without its memory or its thread the worker stays stopped: no ring, so
-    // that PushRecord stores nothing and StopWorker has nothing to wait for.
+    // Without its memory, its events or its thread the worker stays stopped:
+    // no ring, so that PushRecord stores nothing and StopWorker has nothing
+    // to wait for.
     if (!thread) {
         ReleaseRing();
         stopEvent.Set();
@@ -151,10 +153,9 @@ void BufferedWorker::StopWorker() {
 
     stopEvent.Set();
     // A host that stops the module from inside its handler of the worker's
-    // own message would wait for a worker that waits for the handler: let the
-    // worker's send return first.
-    if (platform::InSentMessage()) platform::ReplyToSentMessage(0);
-    if (!platform::WaitForThreadEnd(thread)) {
+    // own message would wait for a worker that waits for the handler: the
+    // wait lets the worker's send return first, and only that send.
+    if (!platform::WaitForThreadEnd(thread, &workerSend)) {
         platform::TerminateThreadByForce(thread, 0xFFFFFFFF);
         platform::SleepMilliseconds(0);
     }
@@ -165,6 +166,21 @@ void BufferedWorker::StopWorker() {
     threadId = 0;
     ReleaseRing();
     ringLock.Unlock();
+}
+
+void BufferedWorker::StopIfSendHandledHere() {
+    // While its send waits for this thread, the worker cannot end, so no
+    // StartWorker can reset the stop meanwhile.
+    if (!workerSend.HandledByCallingThread()) return;
+    stopEvent.Set();
+    workerSend.ReplyIfHandledHere(0);
+}
+
+platform::MessageResult BufferedWorker::SendFromWorker(platform::WindowHandle window,
+                                                       std::uint32_t message,
+                                                       platform::MessageParam wParam,
+                                                       platform::MessageParam lParam) {
+    return workerSend.Send(window, message, wParam, lParam);
 }
 
 void BufferedWorker::ReleaseRing() {

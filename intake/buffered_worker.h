@@ -9,7 +9,9 @@
 
 #include "intake/sync_lock.h"
 #include "platform/event.h"
+#include "platform/observed_send.h"
 #include "platform/thread.h"
+#include "platform/window_message.h"
 
 namespace ttx {
 
@@ -43,9 +45,21 @@ class BufferedWorker {
     // Records refused since the last StartWorker.
     std::int32_t DroppedCount() const { return dropped.load(); }
 
+    // Controlling thread, before it sleeps waiting for another thread's
+    // channel change: if the calling thread is handling the worker's send,
+    // tells the worker to stop and lets the send return. The other thread
+    // may be waiting for the worker, and the change this thread is about to
+    // make stops the worker anyway.
+    void StopIfSendHandledHere();
+
   protected:
     // True from the moment StopWorker signals the stop until the next start.
     bool StopSignalled() const { return stopEvent.IsSet(); }
+    // Worker thread: SendMessageA, made so that a host window thread that
+    // stops the worker from its handler of this message can let it return.
+    platform::MessageResult SendFromWorker(platform::WindowHandle window, std::uint32_t message,
+                                           platform::MessageParam wParam,
+                                           platform::MessageParam lParam);
 
   private:
     static std::uint32_t ThreadStart(void* worker);
@@ -70,6 +84,7 @@ class BufferedWorker {
     std::uint8_t* recordBuffer = nullptr;
     std::int32_t maxRecord = 0;
     std::atomic<std::int32_t> dropped{0};
+    platform::ObservedSend workerSend;
 };
 
 }  // namespace ttx

@@ -56,6 +56,9 @@ bool StreamFilterClient::CloseFilter() {
 }
 
 void DeliverStreamData(const ModuleValues& values, std::int32_t length, const std::uint8_t* data) {
+    // Not a record at all: neither stored nor counted as dropped, even when
+    // the ring is full.
+    if (data == nullptr || length < 1) return;
     StreamFilterClient* client = values.activeClient.load();
     if (client == nullptr) return;
     client->PushRecord(data, length, 0);

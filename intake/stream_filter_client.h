@@ -49,7 +49,8 @@ class StreamFilterClient : public BufferedWorker {
 
 // The host's data thread, through the module's data callback: pushes one
 // PES packet into the ring of the values' active client with tag 0, or
-// drops it when no client is active.
+// drops it when no client is active. Null data and a length below 1 are
+// ignored.
 void DeliverStreamData(const ModuleValues& values, std::int32_t length, const std::uint8_t* data);
 
 }  // namespace ttx

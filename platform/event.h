@@ -9,7 +9,7 @@ namespace ttx::platform {
 
 class ManualResetEvent {
   public:
-    // Created not signalled.
+    // Created not signalled. Whether the system gave the event is in Created.
     ManualResetEvent();
     ~ManualResetEvent();
     ManualResetEvent(const ManualResetEvent&) = delete;
@@ -19,6 +19,9 @@ class ManualResetEvent {
     void Reset();
     // A wait with a time-out of 0: true when the event is signalled now.
     bool IsSet() const;
+    // False when the event could not be created (CreateEventA failed): it
+    // must not be waited for.
+    bool Created() const;
 
     // Waits without time limit until first or second is signalled. Returns 0
     // when first is signalled (also when both are), 1 when only second is.
@@ -28,5 +31,13 @@ class ManualResetEvent {
     struct State;
     std::unique_ptr<State> state;
 };
+
+// A seam for tests: while a hook is set, each new event asks it first and
+// is not created, as when CreateEventA fails, when it answers true. Null
+// removes the hook.
+using EventCreationFailureHook = bool (*)();
+void SetEventCreationFailureHook(EventCreationFailureHook hook);
+// The sides' constructors: true when the hook refuses the new event.
+bool EventCreationRefused();
 
 }  // namespace ttx::platform

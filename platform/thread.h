@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/observed_send.h"
+
 namespace ttx::platform {
 
 using ThreadRoutine = std::uint32_t (*)(void* argument);
@@ -27,8 +29,11 @@ void SetThreadStartFailureHook(ThreadStartFailureHook hook);
 
 // Waits without time limit for the thread to end. Messages that other threads
 // send to the calling thread's windows are served meanwhile, so a sender that
-// waits for this thread cannot deadlock with it. False when the wait fails.
-bool WaitForThreadEnd(ThreadHandle thread);
+// waits for this thread cannot deadlock with it; and before it sleeps, the
+// wait lets letGo's send return if the calling thread is handling it (letGo
+// may be null), since the thread waited for may be that very sender. False
+// when the wait fails.
+bool WaitForThreadEnd(ThreadHandle thread, ObservedSend* letGo);
 
 // Ends a thread by force, for when waiting for it failed.
 void TerminateThreadByForce(ThreadHandle thread, std::uint32_t exitCode);

@@ -119,7 +119,8 @@ void TeletextParser::EmitSubtitle(const MagazineBuffer& buffer) {
     // the record: the record is not written again, nor anything sent.
     if (StopSignalled()) return;
     const SubtitleText& record = subtitles.Commit(decoder.LastPts(), Values().hostDeviceId);
-    SendHostRequest(Values(), MSG_SUBTITLE_TEXT, reinterpret_cast<platform::MessageParam>(&record));
+    SendFromWorker(Values().hostWindow.load(), WM_USER_MESSAGE, MSG_SUBTITLE_TEXT,
+                   reinterpret_cast<platform::MessageParam>(&record));
 }
 
 bool TeletextParser::RenderPage(std::int32_t page, std::int32_t subpage, std::uint16_t* cells) {

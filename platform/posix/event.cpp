@@ -38,6 +38,8 @@ struct alignas(cacheLineSize) ManualResetEvent::State {
     // sleepers is read, and a sleeper counts itself before it tests this:
     // one of the two sees the other, so that no sleeper misses the Set.
     std::atomic<bool> signalled{false};
+    // The stand-in's events never fail but through the seam.
+    bool created = !EventCreationRefused();
 };
 
 ManualResetEvent::ManualResetEvent() : state(std::make_unique<State>()) {}
@@ -56,6 +58,8 @@ void ManualResetEvent::Set() {
 void ManualResetEvent::Reset() { state->signalled.store(false, std::memory_order_release); }
 
 bool ManualResetEvent::IsSet() const { return state->signalled.load(std::memory_order_acquire); }
+
+bool ManualResetEvent::Created() const { return state->created; }
 
 int ManualResetEvent::WaitForFirstOf(const ManualResetEvent& first,
                                      const ManualResetEvent& second) {

@@ -153,6 +153,12 @@ std::shared_ptr<MessageQueue> OwnerOf(WindowHandle window) {
     return entry == windows.end() ? nullptr : entry->second.owner;
 }
 
+std::uintptr_t SenderOfHandledMessage() {
+    // Once replied, the message may be gone with its sender's frame.
+    if (currentSent.message == nullptr || currentSent.replied) return 0;
+    return reinterpret_cast<std::uintptr_t>(currentSent.message->sender);
+}
+
 }  // namespace ttx::platform::posix
 
 namespace ttx::platform {

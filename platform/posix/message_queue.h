@@ -110,6 +110,10 @@ void ReplyTo(SentMessage& message, MessageResult result);
 MessageResult CallWindowHandler(WindowHandle window, std::uint32_t message, MessageParam wParam,
                                 MessageParam lParam);
 
+// The queue that sent the message this thread handles now, innermost, as a
+// number; 0 when it handles none or has replied to it.
+std::uintptr_t SenderOfHandledMessage();
+
 // The queue of the thread that created a window, or null for an unknown window.
 std::shared_ptr<MessageQueue> OwnerOf(WindowHandle window);
 

@@ -3,15 +3,12 @@
 // other threads (while the sender waits) and for posted messages.
 #pragma once
 
-#include <functional>
 #include <thread>
 
+#include "platform/host_window_thread.h"
 #include "platform/window_message.h"
 
 namespace ttx::platform {
-
-using WindowHandler =
-    std::function<MessageResult(std::uint32_t message, MessageParam wParam, MessageParam lParam)>;
 
 // Creates a window owned by the calling thread.
 WindowHandle CreateStandInWindow(WindowHandler handler);

@@ -57,8 +57,11 @@ ThreadHandle StartThread(ThreadRoutine routine, void* argument, std::int32_t,
     return ThreadHandle{started};
 }
 
-bool WaitForThreadEnd(ThreadHandle handle) {
+bool WaitForThreadEnd(ThreadHandle handle, ObservedSend* letGo) {
     PosixThread* waited = ToThread(handle);
+    // Once: the stand-in knows which message this thread handles, and one
+    // that it starts to handle while it waits here has handlers of its own.
+    if (letGo != nullptr) letGo->ReplyIfHandledHere(0);
     const std::shared_ptr<posix::MessageQueue> own = posix::MessageQueue::OfThisThread();
     {
         std::lock_guard lock(waited->waiterMutex);

@@ -12,7 +12,8 @@ struct alignas(cacheLineSize) ManualResetEvent::State {
 };
 
 ManualResetEvent::ManualResetEvent()
-    : state(std::make_unique<State>(State{CreateEventA(nullptr, TRUE, FALSE, nullptr)})) {}
+    : state(std::make_unique<State>(
+          State{EventCreationRefused() ? nullptr : CreateEventA(nullptr, TRUE, FALSE, nullptr)})) {}
 
 ManualResetEvent::~ManualResetEvent() {
     if (state->handle != nullptr) CloseHandle(state->handle);
@@ -25,6 +26,8 @@ void ManualResetEvent::Reset() { ResetEvent(state->handle); }
 bool ManualResetEvent::IsSet() const {
     return WaitForSingleObject(state->handle, 0) == WAIT_OBJECT_0;
 }
+
+bool ManualResetEvent::Created() const { return state->handle != nullptr; }
 
 int ManualResetEvent::WaitForFirstOf(const ManualResetEvent& first,
                                      const ManualResetEvent& second) {

@@ -61,12 +61,16 @@ ThreadHandle StartThread(ThreadRoutine routine, void* argument, std::int32_t pri
     return ThreadHandle{handle};
 }
 
-bool WaitForThreadEnd(ThreadHandle thread) {
+bool WaitForThreadEnd(ThreadHandle thread, ObservedSend* letGo) {
     HANDLE handle = thread.native;
     for (;;) {
+        if (letGo != nullptr) letGo->ReplyIfHandledHere(0);
         // Serve messages sent to this thread while waiting: the thread being
         // waited for may be inside SendMessageA towards a window of ours.
-        const DWORD result = MsgWaitForMultipleObjects(1, &handle, FALSE, INFINITE, QS_SENDMESSAGE);
+        // Messages already queued count too: the test above looked at the
+        // queue, which makes its messages no longer new.
+        const DWORD result =
+            MsgWaitForMultipleObjectsEx(1, &handle, INFINITE, QS_SENDMESSAGE, MWMO_INPUTAVAILABLE);
         if (result == WAIT_OBJECT_0) return true;
         if (result != WAIT_OBJECT_0 + 1) return false;
         MSG message;

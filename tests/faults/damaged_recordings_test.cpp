@@ -116,7 +116,7 @@ Played ThroughTheDecoder(const Recording& recording, const PesList& pes) {
     for (const auto& packet : pes) harness.Feed(packet);
     for (const auto& packet : EndMark()) harness.Feed(packet);
     Played played;
-    for (const Notification& n : harness.Notifications()) {
+    for (const PageNotice& n : harness.Notifications()) {
         played.notices.push_back({n.code, n.count});
     }
     played.subtitles = harness.Subtitles();

@@ -7,21 +7,13 @@
 #include "host/module_context.h"
 #include "host/module_exports.h"
 #include "host/module_records.h"
-#include "intake/filter_request.h"
 #include "intake/stream_filter_client.h"
 #include "teletext/page_record.h"
+#include "tests/support/host_window_handover.h"
 #include "tools/encoder/page_builder.h"
 
 namespace ttx::test {
 namespace {
-
-void HandOverHostWindow(platform::WindowHandle window) {
-    ModuleInfo info{};
-    info.size = sizeof info;
-    info.interfaceVersion = 120;
-    info.hostWindow = window;
-    Module_GetInfo(&info);
-}
 
 // The text of `count` cells or units that hold ASCII, without the spaces
 // that pad it to the row's end.
@@ -33,17 +25,12 @@ std::string Narrow(const std::uint16_t* units, int count) {
 
 }  // namespace
 
-FaultHost::FaultHost(HostWindowKind kind)
-    : host([this](std::uint32_t message, platform::MessageParam wParam,
-                  platform::MessageParam lParam) { return HandleHost(message, wParam, lParam); }),
-      notify(
-          [this](std::uint32_t message, platform::MessageParam wParam,
-                 platform::MessageParam lParam) { return HandleNotify(message, wParam, lParam); }) {
-    const platform::WindowHandle window = kind == HostWindowKind::live        ? host.Handle()
+FaultHost::FaultHost(HostWindowKind kind) {
+    const platform::WindowHandle window = kind == HostWindowKind::live        ? host.HostWindow()
                                           : kind == HostWindowKind::destroyed ? DestroyedWindow()
                                                                               : 0;
     HandOverHostWindow(window);
-    Module_Teletext_Parser_Enable(notify.Handle(), faultNotifyMessage, 0);
+    Module_Teletext_Parser_Enable(host.NotifyWindow(), faultNotifyMessage, 0);
     Module_SetChannel(nullptr);
 }
 
@@ -52,28 +39,6 @@ FaultHost::~FaultHost() {
     Module_SetChannel(nullptr);
     Module_Teletext_Parser_Enable(0, 0, 0);
     HandOverHostWindow(0);
-}
-
-platform::WindowHandle FaultHost::DestroyedWindow() {
-    const HostWindowThread gone([](std::uint32_t, platform::MessageParam, platform::MessageParam) {
-        return platform::MessageResult{1};
-    });
-    return gone.Handle();
-}
-
-void FaultHost::AcceptOpen(bool accepting) {
-    std::lock_guard lock(mutex);
-    accept = accepting;
-}
-
-int FaultHost::Opens() {
-    std::lock_guard lock(mutex);
-    return opens;
-}
-
-int FaultHost::Closes() {
-    std::lock_guard lock(mutex);
-    return closes;
 }
 
 bool FaultHost::FilterActive() {
@@ -96,68 +61,14 @@ void FaultHost::SetChannel(std::uint32_t pid, std::uint8_t subtitleMagazine,
 }
 
 void FaultHost::Deliver(const PesList& pes) {
-    StreamDataCallback deliver;
-    {
-        std::lock_guard lock(mutex);
-        deliver = callback != nullptr ? callback : &OnStreamData;
-    }
+    const StreamDataCallback callback = host.Callback();
+    const StreamDataCallback deliver = callback != nullptr ? callback : &OnStreamData;
     for (const auto& packet : pes) {
         deliver(0, static_cast<std::int32_t>(packet.size()), packet.data());
     }
 }
 
-PageNotice FaultHost::NextNotice() {
-    std::unique_lock lock(mutex);
-    changed.wait(lock, [this] { return !notices.empty(); });
-    const PageNotice notice = notices.front();
-    notices.pop_front();
-    return notice;
-}
-
-std::string FaultHost::NextSubtitle() {
-    std::unique_lock lock(mutex);
-    changed.wait(lock, [this] { return !subtitles.empty(); });
-    const SubtitleText record = subtitles.front();
-    subtitles.pop_front();
-    return Narrow(record.text, rowColumns);
-}
-
-std::vector<SubtitleText> FaultHost::TakeSubtitles() {
-    std::lock_guard lock(mutex);
-    std::vector<SubtitleText> taken(subtitles.begin(), subtitles.end());
-    subtitles.clear();
-    return taken;
-}
-
-platform::MessageResult FaultHost::HandleHost(std::uint32_t message, platform::MessageParam wParam,
-                                              platform::MessageParam lParam) {
-    if (message != WM_USER_MESSAGE) return 0;
-    std::lock_guard lock(mutex);
-    if (wParam == MSG_FILTER_OPEN) {
-        const auto* request = reinterpret_cast<const FilterRequest*>(lParam);
-        callback =
-            reinterpret_cast<StreamDataCallback>(platform::FromWirePointer(request->dataCallback));
-        ++opens;
-        return accept ? 1 : 0;
-    }
-    if (wParam == MSG_FILTER_CLOSE) {
-        ++closes;
-    } else if (wParam == MSG_SUBTITLE_TEXT) {
-        subtitles.push_back(*reinterpret_cast<const SubtitleText*>(lParam));
-        changed.notify_all();
-    }
-    return 0;
-}
-
-platform::MessageResult FaultHost::HandleNotify(std::uint32_t message,
-                                                platform::MessageParam wParam,
-                                                platform::MessageParam lParam) {
-    if (message != faultNotifyMessage) return 0;
-    std::lock_guard lock(mutex);
-    notices.push_back({static_cast<std::uint32_t>(wParam), static_cast<std::int32_t>(lParam)});
-    changed.notify_all();
-    return 0;
-}
+std::string FaultHost::NextSubtitle() { return Narrow(host.NextSubtitle().text, rowColumns); }
 
 PesList PagePes(std::uint16_t page, const std::string& text) {
     std::vector<encoder::TeletextPacket> packets =

@@ -1,32 +1,22 @@
 // The host application for the fault cases, playing its part through the
-// module's exports: a host window that answers MSG_FILTER_OPEN as told and
-// keeps what the module sends it, and a notification window, each on a
-// thread of its own. It also builds the teletext PES that the cases send.
+// module's exports with a recording host (a host window that answers
+// MSG_FILTER_OPEN as told, and a notification window). It also builds the
+// teletext PES that the cases send.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "intake/host_interface.h"
+#include "host/module_context.h"
 #include "platform/window_message.h"
 #include "teletext/subtitle_text.h"
-#include "tests/support/host_window_thread.h"
+#include "tests/support/recording_host.h"
 
 namespace ttx::test {
 
 inline constexpr std::uint32_t faultNotifyMessage = 0x8101;
-
-struct PageNotice {
-    std::uint32_t code;  // page × 100 + subpage
-    std::int32_t count;  // pages in the store
-
-    bool operator==(const PageNotice&) const = default;
-};
 
 using PesList = std::vector<std::vector<std::uint8_t>>;
 
@@ -43,13 +33,12 @@ class FaultHost {
     FaultHost(const FaultHost&) = delete;
     FaultHost& operator=(const FaultHost&) = delete;
 
-    platform::WindowHandle NotifyWindow() const { return notify.Handle(); }
-    // A window handle that no window has any more.
-    static platform::WindowHandle DestroyedWindow();
+    platform::WindowHandle NotifyWindow() const { return host.NotifyWindow(); }
+    static platform::WindowHandle DestroyedWindow() { return RecordingHost::DestroyedWindow(); }
 
-    void AcceptOpen(bool accept);
-    int Opens();
-    int Closes();
+    void AcceptOpen(bool accept) { host.SetAnswer(accept); }
+    int Opens() { return host.Opens(); }
+    int Closes() { return host.Closes(); }
     bool FilterActive();  // as Module_GetSubInfo reports it
 
     // Module_SetChannel for `pid`, a channel with a subtitle page: page 888
@@ -61,29 +50,15 @@ class FaultHost {
     void Deliver(const PesList& pes);
 
     // The next notification, in order of arrival; waits for it.
-    PageNotice NextNotice();
+    PageNotice NextNotice() { return host.NextNotice(); }
     // The first line of the next subtitle text, in order, without the
     // spaces after it; waits for it.
     std::string NextSubtitle();
     // Every subtitle record received and not yet taken, in order.
-    std::vector<SubtitleText> TakeSubtitles();
+    std::vector<SubtitleText> TakeSubtitles() { return host.TakeSubtitles(); }
 
   private:
-    platform::MessageResult HandleHost(std::uint32_t message, platform::MessageParam wParam,
-                                       platform::MessageParam lParam);
-    platform::MessageResult HandleNotify(std::uint32_t message, platform::MessageParam wParam,
-                                         platform::MessageParam lParam);
-
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool accept = true;
-    int opens = 0;
-    int closes = 0;
-    StreamDataCallback callback = nullptr;
-    std::deque<PageNotice> notices;
-    std::deque<SubtitleText> subtitles;
-    HostWindowThread host;
-    HostWindowThread notify;
+    RecordingHost host{{.notifyMessage = faultNotifyMessage, .dataCallback = &OnStreamData}};
 };
 
 // Page `page` (hex form, 0x301 for page 301) with `text` in row 1, completed

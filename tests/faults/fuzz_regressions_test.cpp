@@ -23,6 +23,7 @@ const Target targets[] = {
     {"decode_packet", &DecodePacketInput},
     {"host_boundary", &HostBoundaryInput},
     {"ts_reader", &TsReaderInput},
+    {"http_request", &HttpRequestInput},
 };
 
 std::vector<std::filesystem::path> KeptInputs(const std::filesystem::path& dir) {

@@ -2,10 +2,16 @@
 // record buffer cannot be allocated or the thread cannot be created: the
 // filter request still goes out, the worker stays stopped with no ring, data
 // is taken in by nothing, and the stop and the next channel work as usual.
+// And a worker whose events the system would not create, which stays stopped
+// rather than spinning in a wait that fails and hanging its stop.
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 #include "host/module_context.h"
 #include "host/module_exports.h"
+#include "intake/buffered_worker.h"
+#include "platform/event.h"
 #include "platform/module.h"
 #include "platform/thread.h"
 #include "tests/faults/fault_host.h"
@@ -64,6 +70,43 @@ TEST(WorkerStartFailureTest, LeavesTheWorkerStoppedAndTheModuleUsable) {
         host.Deliver(PagePes(0x301, "AFTER"));
         EXPECT_EQ(host.NextNotice(), (PageNotice{30100, 1}));
         EXPECT_EQ(StoredRow1(301), "AFTER");
+    }
+}
+
+// Counts the records that reach it.
+class CountingWorker : public BufferedWorker {
+  public:
+    CountingWorker() : BufferedWorker("counting", 0) {}
+    void ProcessRecord(std::uint8_t*, std::int32_t, std::uint8_t) override { ++records; }
+    std::atomic<int> records{0};
+};
+
+// Which creation the hook refuses: the worker makes its data event first,
+// then its stop event.
+std::atomic<int> eventsToCreate{0};
+bool RefuseTheCountedEvent() { return eventsToCreate-- == 0; }
+
+TEST(WorkerStartFailureTest, AWorkerWithoutItsEventsStaysStopped) {
+    struct Case {
+        const char* name;
+        int createdBefore;  // events created before the refused one
+    };
+    const Case cases[] = {{"data event", 0}, {"stop event", 1}};
+    const std::vector<std::uint8_t> record = LargestRecord();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        eventsToCreate = c.createdBefore;
+        platform::SetEventCreationFailureHook(&RefuseTheCountedEvent);
+        CountingWorker worker;
+        platform::SetEventCreationFailureHook(nullptr);
+
+        EXPECT_TRUE(worker.StartWorker(100000, 10000));
+        EXPECT_TRUE(worker.PushRecord(record.data(), static_cast<std::int32_t>(record.size()), 0));
+        EXPECT_EQ(worker.FillPercent(), 0);
+        EXPECT_EQ(worker.DroppedCount(), 0);
+        // Returns at once: no worker runs to be waited for.
+        worker.StopWorker();
+        EXPECT_EQ(worker.records.load(), 0);
     }
 }
 

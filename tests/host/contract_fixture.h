@@ -7,7 +7,7 @@
 #include <chrono>
 
 #include "tests/host/host_session.h"
-#include "tests/host/watchdog.h"
+#include "tests/support/watchdog.h"
 
 namespace ttx::test {
 

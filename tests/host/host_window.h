@@ -9,8 +9,8 @@
 #include <functional>
 #include <memory>
 
+#include "platform/host_window_thread.h"
 #include "platform/window_message.h"
-#include "tests/support/host_window_thread.h"
 
 namespace ttx::test {
 
@@ -18,7 +18,7 @@ class HostWindow {
   public:
     // handler runs on the window's thread for every message sent or posted
     // to the window with a number of WM_USER or above.
-    explicit HostWindow(HostHandler handler);
+    explicit HostWindow(platform::WindowHandler handler);
     ~HostWindow();
     HostWindow(const HostWindow&) = delete;
     HostWindow& operator=(const HostWindow&) = delete;

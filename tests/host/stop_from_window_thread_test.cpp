@@ -35,8 +35,8 @@ TEST_F(ContractTest, StopOnTheWindowThreadServesTheSubtitleInFlight) {
     ASSERT_TRUE(session.Handshake());
     // The notifications go to a window of another thread, so that they come
     // in while the host window's thread handles nothing.
-    HostWindowThread notices([this](std::uint32_t message, platform::MessageParam wParam,
-                                    platform::MessageParam lParam) {
+    platform::HostWindowThread notices([this](std::uint32_t message, platform::MessageParam wParam,
+                                              platform::MessageParam lParam) {
         return session.host.Handle(message, wParam, lParam);
     });
     session.Api().enable(notices.Handle(), HostApplication::notifyMessage, 0);

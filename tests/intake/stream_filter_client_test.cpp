@@ -5,17 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <mutex>
 
 #include "intake/host_interface.h"
+#include "platform/host_window_thread.h"
 #include "tests/intake/probe_worker.h"
-#include "tests/support/host_window_thread.h"
 #include "tests/support/test_module_values.h"
 
 namespace ttx {
 namespace {
 
-using test::HostWindowThread;
 using test::ProbeClient;
 
 struct HostRequest {
@@ -63,7 +63,7 @@ class RecordingHost {
     bool accept;
     std::mutex mutex;
     std::vector<HostRequest> requests;
-    HostWindowThread window;
+    platform::HostWindowThread window;
 };
 
 void Deliver(const FilterRequest& request, const std::vector<std::uint8_t>& packet) {
@@ -171,6 +171,42 @@ TEST(StreamFilterClientTest, DataAfterTheCloseIsIgnored) {
     client.CloseFilter();
     Deliver(request, packet);
     EXPECT_EQ(client.Records().size(), 1u);
+}
+
+// What the host may hand over that is not a packet: no data, or no bytes.
+// Neither is stored nor counted as dropped, and the next packet still comes
+// through.
+TEST(StreamFilterClientTest, DataCallbackIgnoresNullDataAndLengthsBelowOne) {
+    struct Case {
+        const char* name;
+        bool nullData;
+        std::int32_t length;
+    };
+    const Case cases[] = {
+        {"null, 100 bytes", true, 100},
+        {"null, above the largest record", true, 20000},
+        {"null, 0 bytes", true, 0},
+        {"null, -1", true, -1},
+        {"data, 0 bytes", false, 0},
+        {"data, -1", false, -1},
+        {"data, INT_MIN", false, std::numeric_limits<std::int32_t>::min()},
+    };
+    RecordingHost host(true);
+    ProbeClient client(host.values);
+    client.OpenFilter(0x0100);
+    const auto callback = reinterpret_cast<StreamDataCallback>(
+        platform::FromWirePointer(client.Request().dataCallback));
+    const std::vector<std::uint8_t> packet(184, 0x55);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        callback(0, c.length, c.nullData ? nullptr : packet.data());
+    }
+    Deliver(client.Request(), packet);
+    client.WaitForRecords(1);
+    ASSERT_EQ(client.Records().size(), 1u);
+    EXPECT_EQ(client.Records()[0].payload, packet);
+    EXPECT_EQ(client.DroppedCount(), 0);
+    client.CloseFilter();
 }
 
 TEST(FilterRequestTest, ModuleNameIsCopiedAsStrncpyWithThirty) {

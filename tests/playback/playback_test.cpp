@@ -26,6 +26,27 @@ std::string DemoRecording() {
     return path;
 }
 
+Survey SurveyFile(const std::string& path) {
+    ts::TsReader reader;
+    EXPECT_TRUE(ts::ReadTsFile(path, reader)) << path;
+    return SurveyOf(reader, 0);
+}
+
+// Played in blocks of the size the tool reads.
+PlaybackReport PlayFile(const std::string& path, const Channel& channel, ModuleHost& host) {
+    std::ifstream in(path, std::ios::binary);
+    Playback playback(channel, host);
+    std::string error;
+    EXPECT_TRUE(playback.Start(error)) << error;
+    std::vector<char> block(64 << 10);
+    while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0) {
+        playback.Feed(
+            std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(block.data()),
+                                          static_cast<std::size_t>(in.gcount())));
+    }
+    return playback.Finish();
+}
+
 TEST(PlaybackTest, ForeseesEveryNotificationAndDropsNothing) {
     struct Case {
         std::string path;
@@ -41,8 +62,7 @@ TEST(PlaybackTest, ForeseesEveryNotificationAndDropsNothing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         std::string error;
-        Survey survey;
-        ASSERT_TRUE(SurveyRecording(c.path, false, survey, error)) << error;
+        const Survey survey = SurveyFile(c.path);
         Channel channel;
         ChannelOptions options;
         options.wantSubtitles = c.subtitles;
@@ -50,8 +70,7 @@ TEST(PlaybackTest, ForeseesEveryNotificationAndDropsNothing) {
         auto host = ModuleHost::Create(error);
         ASSERT_TRUE(host) << error;
         host->Enable(0);
-        PlaybackReport report;
-        ASSERT_TRUE(PlayRecording(c.path, channel, *host, {}, report, error)) << error;
+        const PlaybackReport report = PlayFile(c.path, channel, *host);
         EXPECT_GT(report.pesDelivered, 0u);
         EXPECT_EQ(report.notifications, report.expectedNotifications);
         EXPECT_TRUE(report.caughtUp);
@@ -63,8 +82,7 @@ TEST(PlaybackTest, ForeseesEveryNotificationAndDropsNothing) {
 TEST(PlaybackTest, ChannelRecordCarriesTheDescriptorEntry) {
     const std::string path = DemoRecording();
     std::string error;
-    Survey survey;
-    ASSERT_TRUE(SurveyRecording(path, false, survey, error)) << error;
+    const Survey survey = SurveyFile(path);
     struct Case {
         ChannelOptions options;
         std::int32_t subtitlePage;

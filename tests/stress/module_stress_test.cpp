@@ -15,9 +15,9 @@
 #include <string>
 
 #include "host/module_exports.h"
-#include "host/module_records.h"
-#include "tests/stress/stall_watchdog.h"
 #include "tests/stress/stress_driver.h"
+#include "tests/support/host_window_handover.h"
+#include "tests/support/watchdog.h"
 
 namespace ttx::test {
 namespace {
@@ -27,14 +27,6 @@ constexpr std::chrono::seconds watchdogLimit{60};
 std::int64_t FromEnvironment(const char* name, std::int64_t fallback) {
     const char* value = std::getenv(name);
     return value != nullptr && *value != '\0' ? std::strtoll(value, nullptr, 10) : fallback;
-}
-
-void HandOverHostWindow(platform::WindowHandle window) {
-    ModuleInfo info{};
-    info.size = sizeof info;
-    info.interfaceVersion = 120;
-    info.hostWindow = window;
-    Module_GetInfo(&info);
 }
 
 TEST(ModuleStressTest, ChannelChangesStopsAndFetchesWhileTheStreamPlaysAtFullSpeed) {
@@ -48,7 +40,7 @@ TEST(ModuleStressTest, ChannelChangesStopsAndFetchesWhileTheStreamPlaysAtFullSpe
     HandOverHostWindow(host.HostWindow());
     StressDriver driver(host, channels, seed);
     {
-        const StallWatchdog watchdog(driver.Progress(), watchdogLimit);
+        const Watchdog watchdog("stress test", watchdogLimit, driver.Progress());
         const auto end = std::chrono::steady_clock::now() + seconds;
         while (std::chrono::steady_clock::now() < end && !testing::Test::HasFailure()) {
             driver.Step();

@@ -67,7 +67,7 @@ std::vector<std::uint32_t> PageCodes(const StressChannel& channel) {
         for (const auto& packet : channel.pes) harness.Feed(packet);
     }
     std::set<std::uint32_t> codes;
-    for (const Notification& notification : harness.Notifications()) {
+    for (const PageNotice& notification : harness.Notifications()) {
         codes.insert(notification.code);
     }
     return {codes.begin(), codes.end()};

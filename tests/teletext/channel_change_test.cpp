@@ -3,12 +3,13 @@
 // is set, and nothing races (run under ThreadSanitizer).
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstring>
-#include <mutex>
-#include <thread>
+#include <cstdint>
+#include <vector>
 
-#include "tests/support/host_window_thread.h"
+#include "intake/filter_request.h"
+#include "intake/host_interface.h"
+#include "tests/support/demultiplexer.h"
+#include "tests/support/recording_host.h"
 #include "tests/support/test_module_values.h"
 #include "tests/teletext/parser_harness.h"
 
@@ -16,7 +17,6 @@ namespace ttx {
 namespace {
 
 using test::Header;
-using test::HostWindowThread;
 
 // Ten pages of one magazine, sent again and again: magazine 1 on PID 101,
 // magazine 2 on PID 102.
@@ -34,67 +34,38 @@ std::vector<std::vector<std::uint8_t>> ChannelStream(int magazine) {
 // stops feeding before it answers the close of that filter.
 class FeedingHost {
   public:
-    FeedingHost()
-        : window(
-              [this](std::uint32_t message, platform::MessageParam wParam,
-                     platform::MessageParam lParam) { return Handle(message, wParam, lParam); }) {
+    FeedingHost() {
         streams[0] = ChannelStream(1);
         streams[1] = ChannelStream(2);
-        values.hostWindow = window.Handle();
-        feeder = std::thread([this] { Feed(); });
+        values.hostWindow = host.HostWindow();
     }
-    ~FeedingHost() {
-        running = false;
-        feeder.join();
-    }
-    platform::WindowHandle Window() const { return window.Handle(); }
-    std::int64_t Delivered() const { return delivered.load(); }
+    platform::WindowHandle NotifyWindow() const { return host.NotifyWindow(); }
+    std::uint32_t NotifyMessage() const { return host.NotifyMessage(); }
+    std::int64_t Delivered() const { return demultiplexer.Delivered(); }
 
     test::TestModuleValues values;
 
   private:
-    platform::MessageResult Handle(std::uint32_t message, platform::MessageParam wParam,
-                                   platform::MessageParam lParam) {
-        if (message != WM_USER_MESSAGE) return 0;
-        std::lock_guard lock(feeding);
-        if (wParam == MSG_FILTER_OPEN) {
-            const auto* request = reinterpret_cast<const FilterRequest*>(lParam);
-            callback = reinterpret_cast<StreamDataCallback>(
-                platform::FromWirePointer(request->dataCallback));
-            pid = request->pid & 0x7FFF;
-            return 1;
-        }
-        if (wParam == MSG_FILTER_CLOSE) pid = 0;
-        return 0;
-    }
-
-    void Feed() {
-        std::size_t next = 0;
-        while (running) {
-            std::lock_guard lock(feeding);
-            if (pid == 0) continue;
-            const auto& stream = streams[pid == 101 ? 0 : 1];
-            const auto& pes = stream[next++ % stream.size()];
-            callback(0, static_cast<std::int32_t>(pes.size()), pes.data());
-            ++delivered;
-        }
+    void Opened(const FilterRequest& request) {
+        const std::uint32_t pid = request.pid & 0x7FFF;
+        demultiplexer.Open(
+            &streams[pid == 101 ? 0 : 1],
+            reinterpret_cast<StreamDataCallback>(platform::FromWirePointer(request.dataCallback)));
     }
 
     std::vector<std::vector<std::uint8_t>> streams[2];
-    std::mutex feeding;  // held by the feeder for each packet it delivers
-    std::uint32_t pid = 0;
-    StreamDataCallback callback = nullptr;
-    std::atomic<bool> running{true};
-    std::atomic<std::int64_t> delivered{0};
-    std::thread feeder;
-    HostWindowThread window;
+    test::Demultiplexer demultiplexer;
+    test::RecordingHost host{{.keepRecords = false,
+                              .hooks = {.onOpen = [this](const FilterRequest& request,
+                                                         std::uint32_t, bool) { Opened(request); },
+                                        .onClose = [this] { demultiplexer.Close(); }}}};
 };
 
 TEST(ChannelChangeTest, NoPageOfThePreviousChannelOutlivesTheChange) {
     FeedingHost host;
     TeletextParser parser(host.values);
     parser.SetPageCharset(CharTableFor(0));
-    parser.SetNotification(host.Window(), test::notifyCode);
+    parser.SetNotification(host.NotifyWindow(), host.NotifyMessage());
 
     std::uint16_t cells[1200];
     int pagesSeen = 0;

@@ -1,28 +1,21 @@
-// A TeletextParser wired to a host window, for the tests of what the parser
+// A TeletextParser wired to a recording host, for the tests of what the parser
 // itself adds to the decoding steps: its channel lifecycle, the page-arrival
 // notifications it posts and the subtitle texts it sends.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <vector>
 
 #include "teletext/subtitle_text.h"
 #include "teletext/teletext_parser.h"
-#include "tests/support/host_window_thread.h"
+#include "tests/support/recording_host.h"
 #include "tests/support/test_module_values.h"
 #include "tests/teletext/decoder_fixture.h"
 
 namespace ttx::test {
 
 inline constexpr std::uint32_t notifyCode = 0x8001;
-
-struct Notification {
-    std::uint32_t code;  // page × 100 + subpage
-    std::int32_t count;  // pages in the store
-};
 
 class ParserHarness {
   public:
@@ -44,7 +37,7 @@ class ParserHarness {
     void Complete(int magazine, std::optional<std::uint64_t> pts = std::nullopt);
 
     // Every notification posted so far, in order.
-    std::vector<Notification> Notifications();
+    std::vector<PageNotice> Notifications();
     // Every subtitle record the host received, in order.
     std::vector<SubtitleText> Subtitles();
     std::optional<Cells> Render(std::int32_t page, std::int32_t subpage);
@@ -53,16 +46,10 @@ class ParserHarness {
     TeletextParser parser{values};
 
   private:
-    platform::MessageResult Handle(std::uint32_t message, platform::MessageParam wParam,
-                                   platform::MessageParam lParam);
-
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::vector<Notification> notifications;
+    // Calling thread only: what the host has taken so far.
+    std::vector<PageNotice> notifications;
     std::vector<SubtitleText> subtitles;
-    std::uint32_t syncsSeen = 0;
-    std::uint32_t syncsPosted = 0;
-    HostWindowThread host;
+    RecordingHost host{{.notifyMessage = notifyCode}};
 };
 
 }  // namespace ttx::test

@@ -5,6 +5,8 @@
 # The demo recording, written by demo/gen.
 tool_case(work demo/info 0 info demo.ts)
 tool_case(work demo/pages 0 pages demo.ts)
+tool_case(work demo/info.json 0 info demo.ts --format json)
+tool_case(work demo/pages.json 0 pages demo.ts --format json)
 tool_case(work demo/show-100 0 show demo.ts 100 --plain)
 # A file is not a terminal: the page comes as text alone without --plain too.
 tool_case(work demo/show-100-to-a-file 0 show demo.ts 100)
@@ -60,6 +62,7 @@ tool_case(samples cinegy-glitch/subs-801.json 0 subs cinegy-801-eng-glitch.ts --
 
 # Four teletext PIDs in a full multiplex; "ITA" in capitals on 0x242.
 tool_case(samples rai/info 0 info tsduck108-rai-ita-4pid.ts)
+tool_case(samples rai/info.json 0 info tsduck108-rai-ita-4pid.ts --format json)
 tool_case(samples rai/pages 0 pages tsduck108-rai-ita-4pid.ts)
 tool_case(samples rai/pages-pid-0x242 0 pages tsduck108-rai-ita-4pid.ts --pid 0x242)
 tool_case(samples rai/show-700-pid-0x242 0 show tsduck108-rai-ita-4pid.ts 700 --pid 0x242 --plain)

@@ -5,7 +5,7 @@
 
 #include <stdexcept>
 
-#include "tests/host/process_end.h"
+#include "tests/support/process_end.h"
 
 namespace ttx::test {
 

@@ -1,14 +1,17 @@
 // The child scenarios: processes that end, or unload the module, while its
 // worker runs. Each session is left undestroyed on purpose: the process ends
 // with it in use, as a host that exits without stopping its modules does.
+#include <windows.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 
 #include "tests/host/broadcast_streams.h"
 #include "tests/host/host_session.h"
-#include "tests/host/process_end.h"
-#include "tests/host/watchdog.h"
+#include "tests/support/process_end.h"
+#include "tests/support/watchdog.h"
 #include "tests/wine_host/child_process.h"
 
 namespace ttx::test {
@@ -54,6 +57,23 @@ HostSession& NewSession() {
     std::exit(exitCode);
 }
 
+// FreeLibrary without Module_Stop: the worker keeps the module mapped and
+// its messages keep coming, until the host destroys its window; then the
+// worker's sends and posts find no window, and the process exits with the
+// worker still running.
+[[noreturn]] void FreeLibraryThenDestroyWindow(int exitCode) {
+    HostSession& session = NewSession();
+    session.host.HoldFeed();
+    session.SetChannel({.pid = servicePid});
+    session.module.Unload();
+    session.host.ReleaseFeed();
+    session.WaitForSubtitles(1);
+    DestroyWindow(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(session.window.Handle())));
+    // What the feed delivers from now on is decoded for a window that is gone.
+    session.host.StopFeed();
+    std::exit(exitCode);
+}
+
 // The process exits from the host's handler of MSG_SUBTITLE_TEXT, while the
 // worker waits inside its send.
 [[noreturn]] void ExitFromSubtitleHandler(int exitCode) {
@@ -71,6 +91,7 @@ void RunChildScenario(const std::string& scenario, int exitCode) {
         {"exit-with-worker-running", &ExitWithWorkerRunning},
         {"free-library-with-worker-running", &FreeLibraryWithWorkerRunning},
         {"exit-from-subtitle-handler", &ExitFromSubtitleHandler},
+        {"free-library-then-destroy-window", &FreeLibraryThenDestroyWindow},
     };
     const auto found = scenarios.find(scenario);
     if (found == scenarios.end()) Fail("unknown scenario");

@@ -5,7 +5,7 @@
 
 #include <windows.h>
 
-#include "tests/support/win32/message_only_window.h"
+#include "platform/win32/message_only_window.h"
 
 namespace ttx::test {
 namespace {
@@ -20,14 +20,14 @@ void DispatchWaiting() {
 }  // namespace
 
 struct HostWindow::State {
-    HostHandler handler;
+    platform::WindowHandler handler;
     HWND window = nullptr;
     HANDLE wake = nullptr;  // auto-reset: one Wake, one more test of the condition
 };
 
-HostWindow::HostWindow(HostHandler handler) : state(std::make_unique<State>()) {
+HostWindow::HostWindow(platform::WindowHandler handler) : state(std::make_unique<State>()) {
     state->handler = std::move(handler);
-    state->window = CreateMessageOnlyWindow(state->handler);
+    state->window = platform::CreateMessageOnlyWindow(state->handler);
     state->wake = CreateEventA(nullptr, FALSE, FALSE, nullptr);
 }
 

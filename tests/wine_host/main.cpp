@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "tests/host/process_end.h"
+#include "tests/support/process_end.h"
 #include "tests/wine_host/child_process.h"
 
 namespace {

@@ -70,6 +70,7 @@ TEST(ModuleUnloadTest, ProcessesEndWithTheirOwnExitCode) {
         {"exit-with-worker-running", 23},
         {"free-library-with-worker-running", 24},
         {"exit-from-subtitle-handler", 25},
+        {"free-library-then-destroy-window", 26},
     };
     const Watchdog watchdog(CurrentTestName(), 4 * testTimeLimit);
     for (const Case& c : cases) {

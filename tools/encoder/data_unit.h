@@ -14,7 +14,6 @@ using DataUnit = std::array<std::uint8_t, pes::dataUnitSize>;
 
 inline constexpr std::uint8_t nonSubtitleData = pes::teletextUnit;
 inline constexpr std::uint8_t subtitleData = pes::subtitleUnit;
-inline constexpr std::uint8_t stuffingData = 0xFF;  // data_unit_id of a stuffing unit
 inline constexpr std::uint8_t teletextUnitLength = pes::teletextUnitLength;  // 44 bytes after it
 
 struct DataUnitFields {

@@ -59,7 +59,12 @@ int UsageError(const std::vector<Command>& commands, const CLI::ParseError& erro
 int RunCommandLine(int argc, char** argv) {
     CLI::App tool(description, "teletext");
     tool.footer(footer);
+    // CLI11 takes /x as an option on Windows; here it is a path, as on any
+    // system. Set before the commands are added, which inherit it.
+    tool.allow_windows_style_options(false);
     tool.get_formatter()->column_width(34);
+    tool.get_formatter()->label("SUBCOMMAND", "COMMAND");
+    tool.get_formatter()->label("Subcommands", "Commands");
     tool.set_version_flag("--version", std::string("teletext ") + projectVersion,
                           "the tool's version and exit");
     tool.set_help_flag("-h,--help", "this help and exit");
@@ -71,9 +76,9 @@ int RunCommandLine(int argc, char** argv) {
     // -q and -v may stand after the command too.
     tool.fallthrough();
 
-    const std::vector<Command> commands = {AddInfoCommand(tool), AddPagesCommand(tool),
-                                           AddShowCommand(tool), AddSubsCommand(tool),
-                                           AddHtmlCommand(tool), AddGenCommand(tool)};
+    const std::vector<Command> commands = {
+        AddInfoCommand(tool), AddPagesCommand(tool), AddShowCommand(tool), AddSubsCommand(tool),
+        AddHtmlCommand(tool), AddServeCommand(tool), AddGenCommand(tool)};
     // Listed with the commands, but read before CLI11 parses: its argument
     // names a command, which CLI11 would enter.
     tool.add_subcommand("help", "the usage of the tool or of one command");

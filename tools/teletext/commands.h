@@ -11,6 +11,7 @@ Command AddPagesCommand(CLI::App& tool);
 Command AddShowCommand(CLI::App& tool);
 Command AddSubsCommand(CLI::App& tool);
 Command AddHtmlCommand(CLI::App& tool);
+Command AddServeCommand(CLI::App& tool);
 Command AddGenCommand(CLI::App& tool);
 
 }  // namespace ttx::tool

@@ -7,6 +7,10 @@ namespace ttx::tool {
 bool StdoutIsTerminal();
 bool StderrIsTerminal();
 
+// Whether a write that failed with this errno, just now, failed because the
+// pipe's reader has gone (head has seen enough).
+bool ReaderHasGone(int error);
+
 // Lets the terminal take UTF-8 and escape codes (a Windows console needs it).
 void PrepareConsole();
 

@@ -15,6 +15,7 @@ platform::MessageResult HostEvents::Handle(std::uint32_t message, platform::Mess
         const std::uint64_t position = notifications.load(std::memory_order_relaxed);
         if (added) entry->second.firstArrival = static_cast<std::uint32_t>(position);
         ++entry->second.count;
+        entry->second.lastArrival = static_cast<std::uint32_t>(position);
         lastSubpage[static_cast<std::int32_t>(code / 100)] = static_cast<std::int32_t>(code % 100);
         notifications.store(position + 1, std::memory_order_release);
         // The data thread waits for a count, not for each notification.
@@ -23,7 +24,6 @@ platform::MessageResult HostEvents::Handle(std::uint32_t message, platform::Mess
     }
     if (message != WM_USER_MESSAGE) return 0;
     const auto code = static_cast<std::uint32_t>(wParam);
-    requestCodes.push_back(code);
     if (code == MSG_FILTER_OPEN) {
         // The demultiplexer keeps the request's callback and puts its own
         // handle into the module's request.
@@ -79,11 +79,6 @@ std::int32_t HostEvents::LastSubpage(std::int32_t page) {
 std::vector<SubtitleText> HostEvents::Subtitles() {
     std::lock_guard lock(mutex);
     return subtitles;
-}
-
-std::vector<std::uint32_t> HostEvents::RequestCodes() {
-    std::lock_guard lock(mutex);
-    return requestCodes;
 }
 
 }  // namespace ttx::tool

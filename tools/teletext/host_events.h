@@ -26,6 +26,7 @@ inline constexpr std::uint32_t toolFilterHandle = 0x7E1E7E47;
 struct PageArrivals {
     std::uint32_t count = 0;         // notifications for this page and subpage
     std::uint32_t firstArrival = 0;  // position among all notifications, from 0
+    std::uint32_t lastArrival = 0;   // the same for the latest one
 };
 
 class HostEvents {
@@ -50,7 +51,6 @@ class HostEvents {
     // The subpage that arrived last for a page, or -1 when none did.
     std::int32_t LastSubpage(std::int32_t page);
     std::vector<SubtitleText> Subtitles();
-    std::vector<std::uint32_t> RequestCodes();
 
   private:
     std::mutex mutex;
@@ -63,7 +63,6 @@ class HostEvents {
     std::map<std::uint32_t, PageArrivals> arrivals;
     std::map<std::int32_t, std::int32_t> lastSubpage;
     std::vector<SubtitleText> subtitles;
-    std::vector<std::uint32_t> requestCodes;
 };
 
 }  // namespace ttx::tool

@@ -77,7 +77,8 @@ int RunHtml(const HtmlOptions& options) {
             return Fail(exitBadInput, "cannot write " + path.string());
         }
     }
-    const std::string recording = std::filesystem::path(options.play.input).filename().string();
+    const std::string recording =
+        std::filesystem::path(options.play.input.input).filename().string();
     if (!WriteFile(folder / "index.html", IndexHtml(pages, recording))) {
         return Fail(exitBadInput, "cannot write " + (folder / "index.html").string());
     }
@@ -92,7 +93,7 @@ Command AddHtmlCommand(CLI::App& tool) {
     auto options = std::make_shared<HtmlOptions>();
     CLI::App* command = tool.add_subcommand("html", summary);
     command->footer(footer);
-    AddInputArgument(*command, options->play);
+    AddInputOptions(*command, options->play.input);
     command->add_option("-o,--output", options->folder, "the folder to write into")
         ->type_name("DIR")
         ->required();

@@ -9,11 +9,17 @@
 namespace ttx::tool {
 namespace {
 
+// The export's document around the grid: a grey page and the links under it.
+constexpr char documentStyle[] =
+    "body{margin:0;background:#222;color:#ddd;font:14px/1.5 sans-serif}\n"
+    "nav{width:468px;padding:4px 6px}nav a{color:#8cf}\n";
+
+}  // namespace
+
 // The grid's own background and colour are black and white, so cells in
 // those colours need no class. Flashing hides the foreground for the last
 // quarter of every second.
-constexpr char style[] =
-    "body{margin:0;background:#222;color:#ddd;font:14px/1.5 sans-serif}\n"
+const char pageGridStyle[] =
     ".p{display:grid;grid-template-columns:repeat(40,12px);grid-template-rows:repeat(25,20px);"
     "width:480px;height:500px;background:#000;color:#fff;font:18px/20px monospace;"
     "text-align:center;white-space:pre}\n"
@@ -28,8 +34,9 @@ constexpr char style[] =
     ".f0{color:#000}.f1{color:#f00}.f2{color:#0f0}.f3{color:#ff0}"
     ".f4{color:#00f}.f5{color:#f0f}.f6{color:#0ff}\n"
     ".b1{background:#f00}.b2{background:#0f0}.b3{background:#ff0}"
-    ".b4{background:#00f}.b5{background:#f0f}.b6{background:#0ff}.b7{background:#fff}\n"
-    "nav{width:468px;padding:4px 6px}nav a{color:#8cf}\n";
+    ".b4{background:#00f}.b5{background:#f0f}.b6{background:#0ff}.b7{background:#fff}\n";
+
+namespace {
 
 bool HasForeground(const DisplayCell& cell) {
     return cell.mosaic ? cell.sixths != 0 : cell.character != U' ';
@@ -89,16 +96,31 @@ void AppendLinks(std::string& out, const std::vector<HtmlLink>& links) {
 
 }  // namespace
 
-std::string PageHtml(const PageLayout& layout, const PageNavigation& navigation) {
-    std::string out = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" +
-                      HtmlEscape(navigation.title) + "</title>\n<style>\n" + style +
-                      "</style>\n</head>\n<body>\n";
-    out += "<div class=\"p\">\n";
+std::string RowCellsHtml(const PageLayout& layout, int row, int fromColumn) {
+    std::string out;
+    const auto& cells = layout.rows[static_cast<std::size_t>(row)];
+    for (auto column = static_cast<std::size_t>(fromColumn); column < cells.size(); ++column) {
+        AppendCell(out, cells[column]);
+    }
+    return out;
+}
+
+std::string PageGridHtml(const PageLayout& layout) {
+    std::string out = "<div class=\"p\">\n";
     for (const auto& row : layout.rows) {
         for (const DisplayCell& cell : row) AppendCell(out, cell);
         out += '\n';
     }
-    out += "</div>\n<nav>";
+    out += "</div>\n";
+    return out;
+}
+
+std::string PageHtml(const PageLayout& layout, const PageNavigation& navigation) {
+    std::string out = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" +
+                      HtmlEscape(navigation.title) + "</title>\n<style>\n" + documentStyle +
+                      pageGridStyle + "</style>\n</head>\n<body>\n";
+    out += PageGridHtml(layout);
+    out += "<nav>";
     AppendLinks(out, navigation.pageLinks);
     if (!navigation.subpages.empty()) {
         out += "<br>subpages:";

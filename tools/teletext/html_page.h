@@ -30,4 +30,12 @@ struct PageNavigation {
 
 std::string PageHtml(const PageLayout& layout, const PageNavigation& navigation);
 
+// The drawing alone, shared by the export and the live viewer: the CSS of
+// the grid, and the grid of one page as a <div class="p"> of 1000 cells,
+// one <i> a cell, row by row.
+extern const char pageGridStyle[];
+std::string PageGridHtml(const PageLayout& layout);
+// The <i> cells of one row from a column on, as the grid draws them.
+std::string RowCellsHtml(const PageLayout& layout, int row, int fromColumn);
+
 }  // namespace ttx::tool

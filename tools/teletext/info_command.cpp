@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "tools/teletext/commands.h"
+#include "tools/teletext/info_json.h"
 #include "tools/teletext/output_file.h"
 #include "tools/teletext/session.h"
 
@@ -17,34 +18,18 @@ constexpr char footer[] =
     "PES and packet counts and the errors found (CRC, continuity, transport).";
 
 struct InfoOptions {
-    PlayOptions play;
+    InputOptions input;
+    std::string format = "text";
     std::string output = "-";
 };
-
-const char* TypeName(std::uint8_t type) {
-    switch (type) {
-        case 1:
-            return "initial page";
-        case 2:
-            return "subtitles";
-        case 3:
-            return "additional information";
-        case 4:
-            return "programme schedule";
-        case 5:
-            return "subtitles for the hard of hearing";
-        default:
-            return "reserved";
-    }
-}
 
 std::string Entry(const ts::TeletextPage& page) {
     const int number = page.PageNumber();
     char pageText[16];
     std::snprintf(pageText, sizeof pageText, "%d%02X", page.Magazine(), page.pageBcd);
     return (page.language.empty() ? std::string("---") : page.language) + "  type " +
-           std::to_string(page.teletextType) + " (" + TypeName(page.teletextType) + ")  page " +
-           (number > 0 ? std::to_string(number) : std::string(pageText)) +
+           std::to_string(page.teletextType) + " (" + TeletextTypeName(page.teletextType) +
+           ")  page " + (number > 0 ? std::to_string(number) : std::string(pageText)) +
            (page.descriptorTag == ts::vbiTeletextDescriptorTag ? "  (VBI teletext descriptor)"
                                                                : "");
 }
@@ -59,7 +44,7 @@ std::string Seconds(std::uint64_t ticks, std::uint64_t perSecond) {
 void WriteInfo(std::ostream& out, const std::string& name, const Survey& survey) {
     const ts::TsStats& stats = survey.stats;
 
-    out << "recording: " << name << " (" << survey.fileBytes << " bytes, " << stats.packets
+    out << "recording: " << name << " (" << survey.bytes << " bytes, " << stats.packets
         << " packets)\n";
     if (const auto span = ts::PcrSpan(stats)) {
         out << "duration: " << Seconds(*span, 27000000) << " (PCR)\n";
@@ -100,7 +85,7 @@ void WriteInfo(std::ostream& out, const std::string& name, const Survey& survey)
 int RunInfo(const InfoOptions& options) {
     Survey survey;
     std::string error;
-    if (!SurveyRecording(options.play.input, true, survey, error)) {
+    if (!SurveyInput(options.input, survey, error)) {
         return Fail(exitBadInput, error);
     }
     if (survey.streams.empty()) {
@@ -108,7 +93,11 @@ int RunInfo(const InfoOptions& options) {
     }
     OutputFile output;
     if (!output.Open(options.output, error)) return Fail(exitBadInput, error);
-    WriteInfo(output.Stream(), options.play.input, survey);
+    if (options.format == "json") {
+        WriteInfoJson(output.Stream(), options.input.input, survey);
+    } else {
+        WriteInfo(output.Stream(), options.input.input, survey);
+    }
     return output.Close();
 }
 
@@ -118,7 +107,10 @@ Command AddInfoCommand(CLI::App& tool) {
     auto options = std::make_shared<InfoOptions>();
     CLI::App* command = tool.add_subcommand("info", summary);
     command->footer(footer);
-    AddInputArgument(*command, options->play);
+    AddInputOptions(*command, options->input);
+    command->add_option("--format", options->format, "text (default) or json")
+        ->type_name("FORMAT")
+        ->check(CLI::IsMember({"text", "json"}).description(""));
     AddOutputOption(*command, options->output);
     return {command, [options] { return RunInfo(*options); }};
 }

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "tools/teletext/console.h"
 #include "tools/teletext/diagnostics.h"
 
 namespace ttx::tool {
@@ -26,18 +27,19 @@ bool OutputFile::Open(const std::string& path, std::string& error) {
 
 bool OutputFile::Flush() {
     stream.flush();
-    return buffer.error == 0 && std::fflush(buffer.file) == 0;
+    if (buffer.error == 0 && std::fflush(buffer.file) != 0) buffer.Failed(errno);
+    return buffer.error == 0;
 }
 
 int OutputFile::Close() {
     stream.flush();
     std::FILE* file = buffer.file;
     buffer.file = nullptr;
-    if (std::fflush(file) != 0 && buffer.error == 0) buffer.error = errno;
+    if (std::fflush(file) != 0) buffer.Failed(errno);
     // Closing stdout too makes the system report a write it had deferred.
-    if (std::fclose(file) != 0 && buffer.error == 0) buffer.error = errno;
+    if (std::fclose(file) != 0) buffer.Failed(errno);
     if (buffer.error == 0) return exitSuccess;
-    if (buffer.error == EPIPE) return exitBadInput;
+    if (buffer.readerGone) return exitBadInput;
     return Fail(exitBadInput, "cannot write " + name + ": " + std::strerror(buffer.error));
 }
 
@@ -50,10 +52,16 @@ bool OutputFile::Buffer::Drain() {
 bool OutputFile::Buffer::Write(const char* data, std::size_t size) {
     if (error != 0 || file == nullptr) return false;
     if (size > 0 && std::fwrite(data, 1, size, file) != size) {
-        error = errno != 0 ? errno : EIO;
+        Failed(errno != 0 ? errno : EIO);
         return false;
     }
     return true;
+}
+
+void OutputFile::Buffer::Failed(int cause) {
+    if (error != 0) return;
+    error = cause;
+    readerGone = ReaderHasGone(cause);
 }
 
 OutputFile::Buffer::int_type OutputFile::Buffer::overflow(int_type c) {

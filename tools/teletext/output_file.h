@@ -37,7 +37,10 @@ class OutputFile {
         Buffer() { setp(bytes, bytes + sizeof bytes); }
 
         std::FILE* file = nullptr;
-        int error = 0;  // errno of the first failed write, 0 while none failed
+        int error = 0;            // errno of the first failed write, 0 while none failed
+        bool readerGone = false;  // it failed because the pipe's reader has gone
+
+        void Failed(int cause);
 
         bool Drain();
 

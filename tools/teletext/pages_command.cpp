@@ -18,8 +18,23 @@ constexpr char footer[] =
 
 struct PagesOptions {
     PlayOptions play;
+    std::string format = "text";
     std::string output = "-";
 };
+
+void WritePagesJson(std::ostream& out, const std::map<std::uint32_t, PageArrivals>& arrivals,
+                    const Session& session) {
+    out << "{\n  \"pid\": " << session.channel.pid
+        << ",\n  \"pes\": " << session.report.pesDelivered
+        << ",\n  \"arrivals\": " << session.report.notifications << ",\n  \"pages\": [";
+    const char* separator = "\n";
+    for (const auto& [code, arrival] : arrivals) {
+        out << separator << "    {\"page\": " << code / 100 << ", \"subpage\": " << code % 100
+            << ", \"received\": " << arrival.count << "}";
+        separator = ",\n";
+    }
+    out << "\n  ]\n}\n";
+}
 
 int RunPages(const PagesOptions& options) {
     Session session;
@@ -33,6 +48,10 @@ int RunPages(const PagesOptions& options) {
     std::string error;
     if (!output.Open(options.output, error)) return Fail(exitBadInput, error);
     std::ostream& out = output.Stream();
+    if (options.format == "json") {
+        WritePagesJson(out, arrivals, session);
+        return output.Close();
+    }
     out << "page  subpage  received\n";
     std::set<std::uint32_t> pages;
     for (const auto& [code, arrival] : arrivals) {
@@ -53,8 +72,11 @@ Command AddPagesCommand(CLI::App& tool) {
     auto options = std::make_shared<PagesOptions>();
     CLI::App* command = tool.add_subcommand("pages", summary);
     command->footer(footer);
-    AddInputArgument(*command, options->play);
+    AddInputOptions(*command, options->play.input);
     AddChannelOptions(*command, options->play);
+    command->add_option("--format", options->format, "text (default) or json")
+        ->type_name("FORMAT")
+        ->check(CLI::IsMember({"text", "json"}).description(""));
     AddOutputOption(*command, options->output);
     return {command, [options] { return RunPages(*options); }};
 }

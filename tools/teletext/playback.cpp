@@ -8,6 +8,7 @@
 // sleeps only when the ring has no room for what it holds.
 #include "tools/teletext/playback.h"
 
+#include <algorithm>
 #include <deque>
 #include <span>
 #include <vector>
@@ -15,7 +16,7 @@
 #include "intake/ring_record.h"
 #include "intake/stream_filter_client.h"
 #include "platform/thread.h"
-#include "tools/teletext/completion_model.h"
+#include "tools/teletext/byte_source.h"
 #include "tools/teletext/end_of_input.h"
 #include "tools/ts/pes_header.h"
 
@@ -37,6 +38,8 @@ constexpr std::uint64_t heldBytesLimit = bytesInFlightBudget / 2;
 constexpr std::size_t readBlockSize = 32 << 10;
 // How long the module may go without a notification it owes.
 constexpr std::uint32_t catchUpTimeoutMs = 5000;
+
+}  // namespace
 
 class Pacer {
   public:
@@ -165,55 +168,107 @@ class Pacer {
     std::uint64_t inFlightBytes = 0;
 };
 
-}  // namespace
+Playback::Playback(const Channel& playing, ModuleHost& moduleHost, PesWatch pesWatch,
+                   PesGate pesGate)
+    : channel(playing),
+      host(moduleHost),
+      watch(std::move(pesWatch)),
+      gate(std::move(pesGate)),
+      model(playing.subtitlePage > 0),
+      pacer(std::make_unique<Pacer>(moduleHost, model)),
+      reader([this](std::uint16_t pid, std::span<const std::uint8_t> pes) {
+          if (pid == channel.pid && !stopped) Take(pes);
+      }) {
+    reader.SetAutoTeletext(false);
+    reader.SelectPid(channel.pid);
+}
 
-bool PlayRecording(const std::string& path, const Channel& channel, ModuleHost& host,
-                   const std::function<void(std::uint64_t)>& progress, PlaybackReport& report,
-                   std::string& error,
-                   const std::function<void(std::span<const std::uint8_t>)>& watch) {
+Playback::~Playback() = default;
+
+bool Playback::Start(std::string& error) {
     host.SetChannel(channel.record);
     if (host.Events().Callback() == nullptr) {
         error = "the teletext module registered no stream filter";
         return false;
     }
-    CompletionModel model(channel.subtitlePage > 0);
-    Pacer pacer(host, model);
-    // The watcher sees each PES in the order the module gets it.
-    const auto hold = [&](std::span<const std::uint8_t> pes) {
-        pacer.Hold(pes);
-        if (watch) watch(pes);
-    };
-    ts::TsReader reader([&](std::uint16_t pid, std::span<const std::uint8_t> pes) {
-        if (pid != channel.pid) return;
-        if (!report.firstPts) {
-            if (const auto header = ts::ParsePesHeader(pes); header && header->pts) {
-                report.firstPts = header->pts;
-            }
-        }
-        hold(pes);
-        ++report.pesDelivered;
-        report.bytesDelivered += pes.size();
-    });
-    reader.SetAutoTeletext(false);
-    reader.SelectPid(channel.pid);
-    const auto onBlock = [&](std::uint64_t bytes) {
-        pacer.Deliver(false);
-        if (progress) progress(bytes);
-        return true;
-    };
-    if (!ReadRecording(path, reader, readBlockSize, onBlock, error)) return false;
+    return true;
+}
+
+bool Playback::Feed(std::span<const std::uint8_t> block) {
+    // Whatever the input's blocks, the module gets batches of one size.
+    while (!block.empty() && !stopped) {
+        const std::size_t size = std::min(block.size(), readBlockSize);
+        reader.Feed(block.first(size));
+        pacer->Deliver(false);
+        block = block.subspan(size);
+    }
+    return !stopped;
+}
+
+const PlaybackReport& Playback::Finish() {
+    reader.Finish();
     // The model has seen every record once the held ones are out. The
     // tool's own PES, not counted among the recording's.
-    pacer.Deliver(true);
+    pacer->Deliver(true);
     const auto closing = ClosingHeadersPes(model.OpenMagazines());
-    if (!closing.empty()) hold(closing);
-    pacer.CatchUp();
-
-    report.expectedNotifications = pacer.expected;
+    if (!closing.empty()) Hold(closing);
+    pacer->CatchUp();
+    report.expectedNotifications = pacer->expected;
     report.notifications = host.Events().NotificationCount();
-    report.caughtUp = pacer.caughtUp;
+    report.caughtUp = pacer->caughtUp;
     report.dropped = host.Dropped();
-    return true;
+    return report;
+}
+
+// The watcher sees each PES in the order the module gets it.
+void Playback::Hold(std::span<const std::uint8_t> pes) {
+    pacer->Hold(pes);
+    if (watch) watch(pes);
+}
+
+void Playback::Take(std::span<const std::uint8_t> pes) {
+    const auto header = ts::ParsePesHeader(pes);
+    const std::optional<std::uint64_t> pts = header ? header->pts : std::nullopt;
+    if (!report.firstPts && pts) report.firstPts = pts;
+    if (gate && !gate(pts)) {
+        stopped = true;
+        return;
+    }
+    Hold(pes);
+    // A paced stream goes out as it comes: held to the end of its block,
+    // its records would reach the module in bursts.
+    if (gate) pacer->Deliver(false);
+    ++report.pesDelivered;
+    report.bytesDelivered += pes.size();
+}
+
+bool PlayRecording(const std::string& path, const Channel& channel, ModuleHost& host,
+                   const std::function<void(std::uint64_t)>& progress, PlaybackReport& report,
+                   std::string& error, const PesWatch& watch, const PesGate& gate) {
+    Playback playback(channel, host, watch, gate);
+    if (!playback.Start(error)) return false;
+    bool ok = true;
+    const auto source = OpenFileSource(path, error);
+    if (!source) return false;
+    std::vector<std::uint8_t> block(readBlockSize);
+    std::uint64_t total = 0;
+    for (;;) {
+        std::string why;
+        const ReadResult result = source->Read(block.data(), block.size(), 1000, why);
+        if (result.status == ReadStatus::failed) {
+            error = "cannot read " + path + ": " + why;
+            ok = false;
+            break;
+        }
+        if (result.status == ReadStatus::end) break;
+        if (result.status != ReadStatus::data) continue;
+        total += result.bytes;
+        const bool more = playback.Feed(std::span<const std::uint8_t>(block.data(), result.bytes));
+        if (progress) progress(total);
+        if (!more) break;
+    }
+    report = playback.Finish();
+    return ok;
 }
 
 }  // namespace ttx::tool

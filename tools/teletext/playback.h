@@ -1,14 +1,16 @@
-// Plays a recording's teletext stream through the module, as the host's
-// demultiplexer does: one complete PES packet per data callback, paced so
-// that the module's ring never drops a record.
+// Plays a teletext stream through the module, as the host's demultiplexer
+// does: one complete PES packet per data callback, paced so that the
+// module's ring never drops a record.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 
+#include "tools/teletext/completion_model.h"
 #include "tools/teletext/module_host.h"
 #include "tools/teletext/recording.h"
 
@@ -24,14 +26,67 @@ struct PlaybackReport {
     bool caughtUp = true;      // every expected notification arrived
 };
 
-// Sets the channel, plays the stream and waits until the module has caught
-// up. The module stays set up, so that pages can be fetched afterwards.
-// progress gets the bytes read so far; watch, each PES as the module gets
-// it. At the end of the input the page that each magazine is still
-// receiving is completed, as the next header on air would complete it.
+// Each PES as the module gets it.
+using PesWatch = std::function<void(std::span<const std::uint8_t>)>;
+
+// On the data thread, before each PES of the channel goes to the module,
+// with the PES's PTS when it has one: lets the caller pace the stream, and
+// stop it by answering false.
+using PesGate = std::function<bool(std::optional<std::uint64_t> pts)>;
+
+class Pacer;
+
+// Plays a stream, fed in blocks of any size, through the module: sets the
+// channel, hands out the channel's PES and waits until the module has caught
+// up at the end, where the page that each magazine is still receiving is
+// completed, as the next header on air would complete it. The module stays
+// set up, so that pages can be fetched afterwards. A stream paced by a gate
+// goes to the module a PES at a time. One thread, the tool's data thread,
+// calls it.
+class Playback {
+  public:
+    Playback(const Channel& channel, ModuleHost& host, PesWatch watch = {}, PesGate gate = {});
+    ~Playback();
+    Playback(const Playback&) = delete;
+    Playback& operator=(const Playback&) = delete;
+
+    // Sets the channel. False with a message when the module registered no
+    // stream filter.
+    bool Start(std::string& error);
+
+    // False once the gate has stopped the stream.
+    bool Feed(std::span<const std::uint8_t> block);
+
+    // The end of the input: waits for every notification the stream owes.
+    const PlaybackReport& Finish();
+
+    // What was delivered so far; the rest of the report comes with Finish.
+    const PlaybackReport& Report() const { return report; }
+
+    // What the reader saw of the whole stream: packets, PSI, errors.
+    ts::TsStats Stats() const { return reader.Stats(); }
+
+  private:
+    // A PES of the channel from the reader.
+    void Take(std::span<const std::uint8_t> pes);
+    // Held by the pacer until the end of its batch.
+    void Hold(std::span<const std::uint8_t> pes);
+
+    const Channel& channel;
+    ModuleHost& host;
+    PesWatch watch;
+    PesGate gate;
+    bool stopped = false;
+    CompletionModel model;
+    std::unique_ptr<Pacer> pacer;
+    PlaybackReport report;
+    ts::TsReader reader;
+};
+
+// Plays the recording at path, once, through a Playback; progress gets the
+// bytes read so far. For a command that plays a file more than once.
 bool PlayRecording(const std::string& path, const Channel& channel, ModuleHost& host,
                    const std::function<void(std::uint64_t)>& progress, PlaybackReport& report,
-                   std::string& error,
-                   const std::function<void(std::span<const std::uint8_t>)>& watch = {});
+                   std::string& error, const PesWatch& watch = {}, const PesGate& gate = {});
 
 }  // namespace ttx::tool

@@ -1,27 +1,13 @@
-// Surveying a recording and choosing its teletext channel.
+// What a stream carries, and the choice of its teletext channel.
 #include "tools/teletext/recording.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <memory>
 
 #include "host/module_records.h"
 
 namespace ttx::tool {
 namespace {
-
-// The survey reads in blocks small enough to stay in the cache, and tests
-// after each step of 1 MB whether PSI announced a teletext stream.
-constexpr std::size_t surveyBlockSize = 64 << 10;
-constexpr std::uint64_t surveyStep = 1 << 20;
-// Without PSI, teletext PIDs show in their PES; this much is enough to find them.
-constexpr std::uint64_t surveyLimit = 16u << 20;
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 bool IsSubtitleType(std::uint8_t type) { return type == 2 || type == 5; }
 
@@ -69,60 +55,23 @@ void ChooseLanguage(const Survey& survey, const ChannelOptions& options,
 
 }  // namespace
 
-bool ReadRecording(const std::string& path, ts::TsReader& reader, std::size_t blockSize,
-                   const std::function<bool(std::uint64_t)>& progress, std::string& error) {
-    // Opening a folder succeeds on some systems and not on others.
-    if (std::filesystem::is_directory(path)) {
-        error = "cannot read " + path + ": it is a folder";
-        return false;
-    }
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        error = "cannot open " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    std::vector<std::uint8_t> block(blockSize);
-    std::uint64_t total = 0;
-    for (;;) {
-        const std::size_t got = std::fread(block.data(), 1, block.size(), file.get());
-        if (got > 0) reader.Feed(block.data(), got);
-        total += got;
-        if (progress && !progress(total)) break;
-        if (got < block.size()) break;
-    }
-    if (std::ferror(file.get())) {
-        error = "cannot read " + path;
-        return false;
-    }
-    reader.Finish();
-    return true;
-}
-
-bool SurveyRecording(const std::string& path, bool whole, Survey& survey, std::string& error) {
-    ts::TsReader reader([&](std::uint16_t pid, std::span<const std::uint8_t> pes) {
-        survey.headers.Feed(pid, pes);
-    });
-    std::error_code sizeUnknown;
-    survey.fileBytes = std::filesystem::file_size(path, sizeUnknown);
-    if (sizeUnknown) survey.fileBytes = 0;
-
-    const auto enough = [&](std::uint64_t bytes) {
-        survey.bytes = bytes;
-        if (whole || bytes % surveyStep != 0) return true;
-        const auto streams = reader.TeletextStreams();
-        const bool announced =
-            std::any_of(streams.begin(), streams.end(), [](const auto& s) { return s.fromPsi; });
-        return !announced && bytes < surveyLimit;
-    };
-    if (!ReadRecording(path, reader, surveyBlockSize, enough, error)) return false;
+Survey SurveyOf(const ts::TsReader& reader, std::uint64_t bytes) {
+    Survey survey;
+    survey.bytes = bytes;
     survey.stats = reader.Stats();
     survey.programs = reader.Programs();
     survey.streams = reader.TeletextStreams();
-    if (survey.stats.packets == 0) {
-        error = path + " is not an MPEG transport stream";
-        return false;
+    return survey;
+}
+
+bool PsiComplete(const ts::TsReader& reader) {
+    const auto& programs = reader.Programs();
+    if (programs.empty()) return false;
+    for (const auto& [number, program] : programs) {
+        if (!program.map) return false;
     }
-    return true;
+    const auto streams = reader.TeletextStreams();
+    return std::any_of(streams.begin(), streams.end(), [](const auto& s) { return s.fromPsi; });
 }
 
 bool ChooseChannel(const Survey& survey, const ChannelOptions& options, Channel& channel,

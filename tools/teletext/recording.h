@@ -1,9 +1,9 @@
-// Reading a transport-stream recording for the tool: a survey of what it
-// carries, and the choice of the teletext channel to play from it.
+// A survey of what a transport stream carries, and the choice of the
+// teletext channel to play from it.
 #pragma once
 
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,23 +14,25 @@
 
 namespace ttx::tool {
 
+// The input a survey has opened, with what it read held for the playback.
+struct HeldInput;
+
 struct Survey {
     std::uint64_t bytes = 0;  // read by the survey
-    std::uint64_t fileBytes = 0;
     ts::TsStats stats;
     std::map<std::uint16_t, ts::Program> programs;
     std::vector<ts::TeletextStream> streams;
-    PageHeaderScan headers;  // of every teletext PID, as far as the survey read
+    PageHeaderScan headers;                // of every teletext PID, as far as the survey read
+    std::shared_ptr<HeldInput> held = {};  // null after a survey of the whole input
 };
 
-// Reads the file, whole or only until its teletext streams are known.
-// False with a message when it cannot be read or is no transport stream.
-bool SurveyRecording(const std::string& path, bool whole, Survey& survey, std::string& error);
+// What the reader has seen of the stream so far, without the page headers;
+// bytes: how much it read.
+Survey SurveyOf(const ts::TsReader& reader, std::uint64_t bytes);
 
-// Feeds the file in blocks of blockSize bytes to reader; after each block
-// progress gets the bytes read so far and answers whether to go on.
-bool ReadRecording(const std::string& path, ts::TsReader& reader, std::size_t blockSize,
-                   const std::function<bool(std::uint64_t)>& progress, std::string& error);
+// Whether the PSI seen so far is enough to choose the channel: every
+// program of the PAT has its PMT, and one of them announces teletext.
+bool PsiComplete(const ts::TsReader& reader);
 
 struct ChannelOptions {
     std::optional<std::uint16_t> pid = {};

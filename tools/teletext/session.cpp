@@ -1,7 +1,11 @@
-// Playing a recording for a command.
+// Playing a stream for a command, reading it once: the blocks read while
+// the channel is not yet known are held and played once it is.
 #include "tools/teletext/session.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <deque>
 #include <iostream>
 
 #include "charsets/language_selection.h"
@@ -12,6 +16,56 @@ namespace {
 
 // A progress bar is shown for recordings above this size.
 constexpr std::uint64_t progressThreshold = 32u << 20;
+// How much of the stream is held while the PSI is incomplete. A stream
+// without PSI, or whose PMT never passes its CRC, is played from what its
+// PES showed by then; while no teletext PID is known at all, the oldest
+// blocks are let go.
+constexpr std::uint64_t surveyHoldLimit = 4u << 20;
+// How often the output of a live input is brought up to date: soon enough
+// for a viewer, seldom enough to cost nothing on a fast pipe.
+constexpr auto liveOutputPeriod = std::chrono::milliseconds(100);
+
+// A recording's survey reads at least this much before it stops, so that
+// its scan of the page headers sees more than the first carousel's start;
+// a live input, a pipe or a file followed starts as soon as its PSI is known.
+constexpr std::uint64_t surveyLeast = 1u << 20;
+
+}  // namespace
+
+struct HeldInput {
+    std::unique_ptr<InputStream> input;
+    std::deque<std::vector<std::uint8_t>> blocks;
+    std::uint64_t bytes = 0;
+    bool ended = false;   // the whole input was read while surveying
+    bool played = false;  // a playback took the input
+};
+
+namespace {
+
+// Reads until the channel can be chosen. False with a message when the
+// input cannot be read.
+bool SurveyStart(HeldInput& held, bool pidGiven, bool readLeast, ts::TsReader& survey,
+                 std::string& error) {
+    std::vector<std::uint8_t> block;
+    for (;;) {
+        if (!held.input->Next(block, error)) return false;
+        if (block.empty()) {
+            held.ended = true;
+            survey.Finish();
+            return true;
+        }
+        survey.Feed(block);
+        held.bytes += block.size();
+        held.blocks.push_back(std::move(block));
+        if ((!readLeast || held.bytes >= surveyLeast) && PsiComplete(survey)) return true;
+        if (held.bytes < surveyHoldLimit) continue;
+        if (pidGiven || !survey.TeletextStreams().empty()) return true;
+        while (held.bytes > surveyHoldLimit && held.blocks.size() > 1) {
+            held.bytes -= held.blocks.front().size();
+            held.blocks.pop_front();
+        }
+    }
+}
 
 }  // namespace
 
@@ -49,9 +103,7 @@ void NoteStreamErrors(const ts::TsStats& stats) {
 }  // namespace
 
 void AddInputArgument(CLI::App& command, PlayOptions& options) {
-    command.add_option("INPUT", options.input, "the recording, - for standard input")
-        ->type_name("")
-        ->required();
+    AddInputOptions(command, options.input);
 }
 
 void AddPidAndLanguageOptions(CLI::App& command, PlayOptions& options) {
@@ -91,13 +143,27 @@ int PlaySession(const PlayOptions& given, bool wantSubtitles, Session& session) 
 
 int SurveySession(const PlayOptions& given, Survey& survey) {
     std::string error;
-    if (!SurveyRecording(given.input, false, survey, error)) return Fail(exitBadInput, error);
+    auto held = std::make_shared<HeldInput>();
+    held->input = InputStream::Open(given.input, error);
+    if (!held->input) return Fail(exitBadInput, error);
+    PageHeaderScan headers;
+    ts::TsReader reader(
+        [&](std::uint16_t pid, std::span<const std::uint8_t> pes) { headers.Feed(pid, pes); });
+    const bool recording = held->input->FileSize() > 0 && !given.input.follow;
+    if (!SurveyStart(*held, !given.pid.empty(), recording, reader, error)) {
+        return Fail(exitBadInput, error);
+    }
+    survey = SurveyOf(reader, held->bytes);
+    survey.headers = std::move(headers);
+    survey.held = held;
+    if (survey.stats.packets == 0) {
+        return Fail(exitBadInput, given.input.input + " is not an MPEG transport stream");
+    }
     return exitSuccess;
 }
 
-int PlayChannel(const PlayOptions& given, const Survey& survey, const ChannelOptions& options,
-                Session& session, const std::function<void(std::span<const std::uint8_t>)>& watch) {
-    const std::string& path = given.input;
+int OpenChannel(const PlayOptions& given, const Survey& survey, const ChannelOptions& options,
+                Session& session) {
     std::string error;
     if (!ChooseChannel(survey, options, session.channel, error)) return Fail(exitBadInput, error);
     NoteChoice(session.channel);
@@ -107,33 +173,121 @@ int PlayChannel(const PlayOptions& given, const Survey& survey, const ChannelOpt
     session.pageTable = session.host->Enable(
         !given.option.empty() ? static_cast<std::int32_t>(*ParseNumber(given.option, 0, 15))
                               : NationalOptionForLanguage(session.channel.language.c_str()));
+    return exitSuccess;
+}
+
+int PlayChannel(const PlayOptions& given, const Survey& survey, const ChannelOptions& options,
+                Session& session, const std::function<void(std::span<const std::uint8_t>)>& watch) {
+    if (const int code = OpenChannel(given, survey, options, session); code != exitSuccess) {
+        return code;
+    }
+    const std::string& name = given.input.input;
+    std::string error;
+    HeldInput& held = *survey.held;
+    if (held.played) {
+        // A further page of the same recording: read again from its start.
+        if (held.input->FileSize() == 0 || given.input.follow) {
+            return Fail(exitBadInput, name + " can be read once, and was: name one page");
+        }
+        held.input = InputStream::Open(given.input, error);
+        if (!held.input) return Fail(exitBadInput, error);
+        held.blocks.clear();
+        held.ended = false;
+    }
+    held.played = true;
+    InputStream* input = held.input.get();
+    session.live = input->Live() || input->FileSize() == 0 || given.input.follow;
+    Playback playback(session.channel, *session.host, watch);
+    if (!playback.Start(error)) return Fail(exitBadInput, error);
 
     const bool showProgress =
-        !Quiet() && StderrIsTerminal() && survey.fileBytes > progressThreshold;
+        !Quiet() && StderrIsTerminal() && input->FileSize() > progressThreshold;
     int shownPercent = -1;
-    const auto progress = [&](std::uint64_t bytes) {
+    const auto progress = [&] {
         if (!showProgress) return;
-        const auto percent = static_cast<int>(bytes * 100 / survey.fileBytes);
+        const auto percent = static_cast<int>(
+            std::min<std::uint64_t>(input->BytesRead() * 100 / input->FileSize(), 100));
         if (percent == shownPercent) return;
         shownPercent = percent;
-        std::cerr << "\rplaying " << path << ' '
+        std::cerr << "\rplaying " << name << ' '
                   << std::string(static_cast<std::size_t>(percent / 4), '#')
                   << std::string(static_cast<std::size_t>(25 - percent / 4), '.') << ' ' << percent
                   << '%' << std::flush;
     };
-    const bool played =
-        PlayRecording(path, session.channel, *session.host, progress, session.report, error, watch);
+    // A pipe may bring a recording far faster than real time: the live
+    // output is brought up to date at most every liveOutputPeriod, and what
+    // is left waiting when the input falls silent comes out then.
+    auto lastOutput = std::chrono::steady_clock::now() - liveOutputPeriod;
+    bool outputPending = false;
+    bool outputFailed = false;
+    const auto updateOutput = [&] {
+        outputPending = false;
+        lastOutput = std::chrono::steady_clock::now();
+        if (!session.afterBlock(playback.Report())) outputFailed = true;
+    };
+    const auto afterBlock = [&] {
+        if (!session.live || !session.afterBlock) return true;
+        if (std::chrono::steady_clock::now() - lastOutput < liveOutputPeriod) {
+            outputPending = true;
+        } else {
+            updateOutput();
+        }
+        return !outputFailed;
+    };
+    input->SetIdleHook([&] {
+        if (outputPending) updateOutput();
+    });
+    for (const auto& block : held.blocks) playback.Feed(block);
+    held.blocks.clear();
+    bool played = afterBlock();
+    std::vector<std::uint8_t> block;
+    while (played && !held.ended) {
+        if (!input->Next(block, error) || block.empty()) break;
+        playback.Feed(block);
+        progress();
+        played = afterBlock();
+    }
+    input->SetIdleHook({});
+    session.report = playback.Finish();
     if (showProgress) std::cerr << '\r' << std::string(60, ' ') << '\r' << std::flush;
-    if (!played) return Fail(exitBadInput, error);
-    NoteStreamErrors(survey.stats);
+    if (!error.empty()) return Fail(exitBadInput, error);
+    if (!played) return exitBadInput;
+    NoteStreamErrors(playback.Stats());
+    if (input->DatagramsLost() > 0) {
+        Warn(std::to_string(input->DatagramsLost()) +
+             " datagrams lost: the tool fell behind the stream");
+    }
     if (session.report.pesDelivered == 0) {
         return Fail(exitBadInput, "no teletext PES on PID " + PidText(session.channel.pid));
     }
-    if (session.report.dropped > 0 || !session.report.caughtUp) {
+    if (input->Live()) {
+        // A live stream cannot be played again: what the module lost is
+        // reported, and the output stands.
+        if (session.report.dropped > 0) Warn("the module lost data: " + DropReport(session.report));
+    } else if (session.report.dropped > 0 || !session.report.caughtUp) {
         return Fail(exitBadInput, "the module lost data: " + DropReport(session.report));
     }
     Note(DropReport(session.report));
     return exitSuccess;
+}
+
+bool SurveyInput(const InputOptions& options, Survey& survey, std::string& error) {
+    const auto input = InputStream::Open(options, error);
+    if (!input) return false;
+    ts::TsReader reader;
+    std::vector<std::uint8_t> block;
+    for (;;) {
+        if (!input->Next(block, error)) return false;
+        if (block.empty()) break;
+        reader.Feed(block);
+    }
+    reader.Finish();
+    survey = SurveyOf(reader, input->BytesRead());
+    if (survey.stats.packets == 0) {
+        error = options.input + " is not an MPEG transport stream";
+        return false;
+    }
+    return true;
 }
 
 std::string PidText(std::uint16_t pid) {

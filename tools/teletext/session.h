@@ -1,13 +1,16 @@
-// What the commands that play a recording share: the options that name the
-// input and pick the channel, and a session that surveys the recording,
-// loads the module, enables it and plays the stream through it.
+// What the commands that play a stream share: the options that name the
+// input and pick the channel, and a session that reads the input once,
+// surveys its start, loads the module, enables it and plays the stream
+// through it.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "tools/teletext/command_line.h"
 #include "tools/teletext/diagnostics.h"
+#include "tools/teletext/input_stream.h"
 #include "tools/teletext/module_host.h"
 #include "tools/teletext/playback.h"
 #include "tools/teletext/recording.h"
@@ -16,14 +19,14 @@ namespace ttx::tool {
 
 // As given on the command line; the values are checked while parsing.
 struct PlayOptions {
-    std::string input;
+    InputOptions input;
     std::string pid;
     std::string page;
     std::string language;
     std::string option;
 };
 
-// The positional INPUT.
+// The positional INPUT with --follow, --idle, --duration and --interface.
 void AddInputArgument(CLI::App& command, PlayOptions& options);
 
 // --pid, --page, --language and --option.
@@ -39,6 +42,13 @@ struct Session {
     Channel channel;
     PlaybackReport report;
     const CharTable* pageTable = nullptr;
+    // Set once the input is open: it is a live stream, a pipe or a file
+    // followed, whose output should not wait for its end.
+    bool live = false;
+    // For a live input, called on the data thread after blocks played (at
+    // most every 100 ms), with what was delivered so far; false ends the run
+    // as a failure.
+    std::function<bool(const PlaybackReport&)> afterBlock;
 };
 
 // Plays the input. Gives exitSuccess, or the exit code after it printed why
@@ -46,14 +56,25 @@ struct Session {
 int PlaySession(const PlayOptions& options, bool wantSubtitles, Session& session);
 
 // The steps of PlaySession, for a command that plays one survey more than
-// once. The options as checked while parsing.
+// once. The options as checked while parsing. SurveySession opens the input
+// and reads its start; the first PlayChannel plays on from there, a later
+// one reads a recording again from its start (an input that is no regular
+// file can be played once).
 ChannelOptions ChannelOptionsOf(const PlayOptions& given, bool wantSubtitles);
 int SurveySession(const PlayOptions& given, Survey& survey);
-// Chooses the channel, loads the module and plays the input through it;
-// watch gets each PES as the module gets it.
+// Chooses the channel, loads the module and enables it, for a command that
+// plays the input its own way.
+int OpenChannel(const PlayOptions& given, const Survey& survey, const ChannelOptions& options,
+                Session& session);
+// Opens the channel and plays the input through the module; watch gets each
+// PES as the module gets it.
 int PlayChannel(const PlayOptions& given, const Survey& survey, const ChannelOptions& options,
                 Session& session,
                 const std::function<void(std::span<const std::uint8_t>)>& watch = {});
+
+// Reads the whole input for what it carries. False with a message when it
+// cannot be read or is no transport stream.
+bool SurveyInput(const InputOptions& options, Survey& survey, std::string& error);
 
 // A PID as the tool writes it, 0x0200.
 std::string PidText(std::uint16_t pid);

@@ -16,7 +16,8 @@ constexpr char footer[] =
     "Plays the stream through the module and draws the stored page: colours,\n"
     "mosaics as block characters, double height over two lines. Without .SUB the\n"
     "subpage that arrived last is shown. --plain, or an output that is not a\n"
-    "terminal, gives text alone without escape codes.";
+    "terminal, gives text alone without escape codes. With --follow the page is\n"
+    "drawn again each time it arrives, in place on a terminal.";
 
 struct ShowOptions {
     PlayOptions play;
@@ -37,27 +38,65 @@ bool ParsePage(const std::string& text, std::int32_t& page, std::optional<std::i
     return true;
 }
 
+// The times the page (or the subpage asked for) has arrived so far.
+std::uint32_t ArrivalsOf(HostEvents& events, std::int32_t page,
+                         const std::optional<std::int32_t>& subpage) {
+    std::uint32_t count = 0;
+    for (const auto& [code, arrival] : events.Arrivals()) {
+        if (static_cast<std::int32_t>(code / 100) != page) continue;
+        if (!subpage || static_cast<std::int32_t>(code % 100) == *subpage) count += arrival.count;
+    }
+    return count;
+}
+
+// Draws the stored page; false when it is not stored.
+bool DrawPage(Session& session, std::int32_t page, const std::optional<std::int32_t>& subpage,
+              bool plain, std::ostream& out) {
+    const std::int32_t shown = subpage ? *subpage : session.host->Events().LastSubpage(page);
+    std::array<std::uint16_t, 1200> cells{};
+    if (shown < 0 || !session.host->GetPage(page, shown, cells.data())) return false;
+    WriteTerminalPage(out, LayOutPage(cells, *session.pageTable, page), plain);
+    return true;
+}
+
 int RunShow(const ShowOptions& options) {
     std::int32_t page = 0;
     std::optional<std::int32_t> subpage;
     ParsePage(options.page, page, subpage);
-    Session session;
-    if (const int code = PlaySession(options.play, false, session); code != exitSuccess) {
-        return code;
-    }
-    const std::int32_t shown = subpage ? *subpage : session.host->Events().LastSubpage(page);
-    std::array<std::uint16_t, 1200> cells{};
-    if (shown < 0 || !session.host->GetPage(page, shown, cells.data())) {
-        session.host->Stop();
-        return Fail(exitBadInput, "page " + options.page + " was never received");
-    }
-    session.host->Stop();
     OutputFile output;
     std::string error;
     if (!output.Open(options.output, error)) return Fail(exitBadInput, error);
-    const PageLayout layout = LayOutPage(cells, *session.pageTable, page);
-    const bool plain = options.plain || options.output != "-" || !StdoutIsTerminal();
-    WriteTerminalPage(output.Stream(), layout, plain);
+    const bool terminal = options.output == "-" && StdoutIsTerminal();
+    const bool plain = options.plain || !terminal;
+    Session session;
+    // --follow: each time the page arrives it is drawn again, in place on a
+    // terminal, else one after the other with a blank line between.
+    std::uint32_t drawn = 0;
+    if (options.play.input.follow) {
+        session.afterBlock = [&](const PlaybackReport&) {
+            const std::uint32_t arrivals = ArrivalsOf(session.host->Events(), page, subpage);
+            if (arrivals == drawn) return true;
+            std::ostream& out = output.Stream();
+            if (terminal) {
+                out << "\x1b[H\x1b[J";
+            } else if (drawn > 0) {
+                out << '\n';
+            }
+            drawn = DrawPage(session, page, subpage, plain, out) ? arrivals : drawn;
+            return output.Flush();
+        };
+    }
+    if (const int code = PlaySession(options.play, false, session); code != exitSuccess) {
+        output.Close();
+        return code;
+    }
+    const bool drawnLive = drawn > 0;
+    const bool stored = drawnLive || DrawPage(session, page, subpage, plain, output.Stream());
+    session.host->Stop();
+    if (!stored) {
+        output.Close();
+        return Fail(exitBadInput, "page " + options.page + " was never received");
+    }
     return output.Close();
 }
 
@@ -67,7 +106,7 @@ Command AddShowCommand(CLI::App& tool) {
     auto options = std::make_shared<ShowOptions>();
     CLI::App* command = tool.add_subcommand("show", summary);
     command->footer(footer);
-    AddInputArgument(*command, options->play);
+    AddInputOptions(*command, options->play.input);
     command->add_option("PAGE", options->page, "the page, as 100, or a subpage, as 100.2")
         ->type_name("")
         ->required()

@@ -9,6 +9,7 @@
 
 #include "charsets/language_selection.h"
 #include "tools/teletext/commands.h"
+#include "tools/teletext/cue_stream.h"
 #include "tools/teletext/output_file.h"
 #include "tools/teletext/screen_text.h"
 #include "tools/teletext/session.h"
@@ -145,6 +146,40 @@ int WritePage(const PlayOptions& play, const Survey& survey, const ChannelOption
     Session session;
     SubtitleClock clock(choice.page);
     const auto watch = [&](std::span<const std::uint8_t> pes) { clock.Feed(pes); };
+    // The cues of the texts so far, on the subtitle clock.
+    const auto cuesOf = [&](const std::vector<SubtitleText>& texts) {
+        const Channel& channel = session.channel;
+        // The module has no English table: its identity table leaves English
+        // characters at their ASCII positions.
+        const bool english = NationalOptionForLanguage(channel.language.c_str()) == 0 &&
+                             (channel.language == "eng" || channel.language == "ENG");
+        const std::int64_t shiftMs =
+            cueOptions.offsetMs +
+            (cueOptions.absolute ? static_cast<std::int64_t>(clock.FirstPts().value_or(0) / 90)
+                                 : 0);
+        const auto receptions = clock.Match(texts);
+        std::vector<TimedText> timed;
+        StreamMs at = 0;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            if (const PageReception* reception = receptions[i]) {
+                at = cueOptions.fromHeader ? reception->beganMs : reception->completedMs;
+            }
+            timed.push_back({at + shiftMs, texts[i].pts, ScreenLines(texts[i], english)});
+        }
+        return MakeCues(timed, cueOptions.maxDurationMs, clock.EndMs() + shiftMs);
+    };
+    // On a live input, the cues written to standard output go out as they
+    // complete.
+    std::optional<CueStream> live;
+    if (toStdout != nullptr) {
+        session.afterBlock = [&](const PlaybackReport&) {
+            if (!live) {
+                live.emplace(*toStdout, cueOptions.format,
+                             CueSource{choice.page, session.channel.pid, session.channel.language});
+            }
+            return live->Update(cuesOf(session.host->Events().Subtitles()));
+        };
+    }
     if (const int code = PlayChannel(play, survey, options, session, watch); code != exitSuccess) {
         return code;
     }
@@ -155,24 +190,10 @@ int WritePage(const PlayOptions& play, const Survey& survey, const ChannelOption
     const auto texts = session.host->Events().Subtitles();
     session.host->Stop();
     const Channel& channel = session.channel;
-
-    // The module has no English table: its identity table leaves English
-    // characters at their ASCII positions.
-    const bool english = NationalOptionForLanguage(channel.language.c_str()) == 0 &&
-                         (channel.language == "eng" || channel.language == "ENG");
+    const auto cues = cuesOf(texts);
     const std::int64_t shiftMs =
         cueOptions.offsetMs +
         (cueOptions.absolute ? static_cast<std::int64_t>(clock.FirstPts().value_or(0) / 90) : 0);
-    const auto receptions = clock.Match(texts);
-    std::vector<TimedText> timed;
-    StreamMs at = 0;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (const PageReception* reception = receptions[i]) {
-            at = cueOptions.fromHeader ? reception->beganMs : reception->completedMs;
-        }
-        timed.push_back({at + shiftMs, texts[i].pts, ScreenLines(texts[i], english)});
-    }
-    const auto cues = MakeCues(timed, cueOptions.maxDurationMs, clock.EndMs() + shiftMs);
     if (cues.empty()) {
         return Fail(exitBadInput,
                     NothingCame(survey, choice.page, channel.pid, arrivals, !texts.empty()));
@@ -187,7 +208,8 @@ int WritePage(const PlayOptions& play, const Survey& survey, const ChannelOption
 
     const CueSource source{choice.page, channel.pid, channel.language};
     if (toStdout != nullptr) {
-        WriteCues(toStdout->Stream(), cues, cueOptions.format, source);
+        if (!live) live.emplace(*toStdout, cueOptions.format, source);
+        live->Finish(cues);
         return exitSuccess;
     }
     OutputFile output;

@@ -15,7 +15,7 @@ constexpr std::uint32_t runTaskMessage = 0x8F00;
 }  // namespace
 
 struct HostWindow::State {
-    explicit State(HostHandler handler)
+    explicit State(platform::WindowHandler handler)
         : window([handler = std::move(handler)](std::uint32_t message,
                                                 platform::MessageParam wParam,
                                                 platform::MessageParam lParam) {
@@ -26,10 +26,11 @@ struct HostWindow::State {
 
     std::mutex mutex;
     std::condition_variable changed;
-    HostWindowThread window;
+    platform::HostWindowThread window;
 };
 
-HostWindow::HostWindow(HostHandler handler) : state(std::make_unique<State>(std::move(handler))) {}
+HostWindow::HostWindow(platform::WindowHandler handler)
+    : state(std::make_unique<State>(std::move(handler))) {}
 
 HostWindow::~HostWindow() = default;
 

@@ -1,0 +1,223 @@
+"""The page viewer of `teletext serve` in headless Chromium, as a person
+uses it: page 100 comes first and looks as the HTML export draws it; 1 0 1
+typed goes to page 101, the box showing the digits as they are typed; the
+page updates in place as it arrives again; page 102's subpages cycle, and
+hold keeps one; a page number on the page is a link; a page not received
+searches while the header ticks; /subtitles shows page 888's lines in
+order. Exits 77 (skipped) without Chromium.
+
+  check_viewer.py WORKDIR TOOL
+"""
+
+import json
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+from chromium_page import Chromium
+from served_tool import ServedTool
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "browser"))
+from png_image import PngImage  # noqa: E402
+
+SKIPPED = 77
+PAGE = (480, 500)
+WINDOW = (480, 560)
+SUBTITLES = (720, 440)
+SEXTANTS = set(chr(c) for c in range(0x1FB00, 0x1FB3C)) | set("\u2588\u258C\u2590")
+# Cells whose pixels may differ between two screenshots of the same page:
+# flashing text is caught in either phase of its animation.
+MAX_DIFFERING_PIXELS = 0.02
+
+
+class Failures:
+    def __init__(self):
+        self.messages = []
+
+    def check(self, ok, message):
+        if not ok:
+            self.messages.append(message)
+        return ok
+
+
+GRID = "document.getElementById('page')"
+
+
+def shown(chromium, page):
+    return chromium.wait_for("%s.dataset.state === 'shown' && %s.dataset.page === '%d'"
+                             % (GRID, GRID, page))
+
+
+def grid_text(chromium, row):
+    return chromium.evaluate("[...%s.children].slice(%d, %d).map(c => c.textContent).join('')"
+                             % (GRID, row * 40, row * 40 + 40))
+
+
+def type_page(chromium, failures, digits):
+    for typed, key in enumerate(digits, 1):
+        chromium.type_key(key)
+        if typed < 3:
+            box = chromium.evaluate("document.getElementById('box').textContent")
+            failures.check(box == (digits[:typed] + "--")[:3],
+                           "after %s the box shows %r" % (digits[:typed], box))
+
+
+def differing_pixels(first, second, top):
+    differing = 0
+    for y in range(top, PAGE[1]):
+        for x in range(PAGE[0]):
+            if first.pixel(x, y)[:3] != second.pixel(x, y)[:3]:
+                differing += 1
+    return differing / (PAGE[0] * (PAGE[1] - top))
+
+
+def check_first_page(chromium, failures, served, workdir, tool):
+    failures.check(shown(chromium, 100), "page 100 was not shown")
+    viewer_png = os.path.join(workdir, "viewer-100.png")
+    chromium.screenshot(viewer_png, *PAGE)
+    # The viewer with its controls, for a person to look at (docs/viewer-100.png).
+    chromium.screenshot(os.path.join(workdir, "viewer-window-100.png"), *WINDOW)
+    subprocess.run(tool + ["html", "demo.ts", "-o", "export"], cwd=workdir, check=True,
+                   stdout=subprocess.DEVNULL, timeout=300)
+    chromium.navigate("file://" + os.path.join(os.path.abspath(workdir), "export", "100.html"))
+    export_png = os.path.join(workdir, "export-100.png")
+    chromium.screenshot(export_png, *PAGE)
+    # Below the header row, which ticks in the viewer.
+    share = differing_pixels(PngImage(viewer_png), PngImage(export_png), 20)
+    failures.check(share <= MAX_DIFFERING_PIXELS,
+                   "page 100 in the viewer differs from the export in %.1f%% of its pixels"
+                   % (share * 100))
+    chromium.navigate(served.url)
+    failures.check(shown(chromium, 100), "page 100 was not shown again")
+
+
+def check_typing_and_update(chromium, failures, served):
+    type_page(chromium, failures, "101")
+    if not failures.check(shown(chromium, 101), "1 0 1 typed did not show page 101"):
+        return
+    rows = ["".join(c for c in row if c != " " and c not in SEXTANTS)
+            for row in served.json("/api/page/101")["rows"]]
+    for row in range(1, 25):
+        got = grid_text(chromium, row).replace(" ", "")
+        # The row under a double-height one shows its lower halves.
+        failures.check(got in (rows[row], rows[row - 1]),
+                       "page 101 row %d shows %r, not %r" % (row, got, rows[row]))
+    chromium.evaluate("window.notReloaded = true")
+    count = int(chromium.evaluate(GRID + ".dataset.count"))
+    failures.check(chromium.wait_for("Number(%s.dataset.count) > %d && window.notReloaded"
+                                     % (GRID, count)),
+                   "page 101 was not updated in place when it came again")
+
+
+def check_subpages(chromium, failures, served):
+    type_page(chromium, failures, "102")
+    if not failures.check(shown(chromium, 102), "page 102 was not shown"):
+        return
+    seen = set()
+    deadline = time.monotonic() + 20
+    while len(seen) < 2 and time.monotonic() < deadline:
+        seen.add(chromium.evaluate(GRID + ".dataset.subpage"))
+        time.sleep(0.05)
+    failures.check(len(seen) >= 2, "page 102's subpages did not cycle: %s" % seen)
+    chromium.type_key("h")
+    held = chromium.evaluate(GRID + ".dataset.subpage")
+    counts = {s["subpage"]: s["count"] for p in served.json("/api/pages") if p["page"] == 102
+              for s in p["subpages"]}
+    # Every other subpage arrives again while the one held stays.
+    deadline = time.monotonic() + 20
+    while time.monotonic() < deadline:
+        now = {s["subpage"]: s["count"] for p in served.json("/api/pages") if p["page"] == 102
+               for s in p["subpages"]}
+        if all(now[s] > counts[s] for s in counts):
+            break
+        time.sleep(0.1)
+    failures.check(chromium.evaluate(GRID + ".dataset.subpage") == held,
+                   "hold did not keep subpage %s" % held)
+    chromium.type_key("ArrowUp")
+    failures.check(chromium.wait_for("%s.dataset.subpage !== '%s'" % (GRID, held)),
+                   "the up arrow did not go to the next subpage")
+
+
+def check_link(chromium, failures):
+    type_page(chromium, failures, "100")
+    shown(chromium, 100)
+    box = chromium.evaluate("(() => { const c = %s.querySelector('[data-go=\"101\"]');"
+                            " if (!c) return null; const r = c.getBoundingClientRect();"
+                            " return [r.x + r.width / 2, r.y + r.height / 2]; })()" % GRID)
+    if not failures.check(box is not None, "page 100's \"101\" is no link"):
+        return
+    for kind in ("mousePressed", "mouseReleased"):
+        chromium.call("Input.dispatchMouseEvent", session=True, type=kind, x=box[0], y=box[1],
+                      button="left", clickCount=1)
+    failures.check(shown(chromium, 101), "the link to 101 did not show page 101")
+
+
+def check_searching(chromium, failures):
+    type_page(chromium, failures, "150")
+    failures.check(chromium.wait_for("%s.dataset.state === 'searching' && %s.dataset.page === "
+                                     "'150'" % (GRID, GRID)), "page 150 did not search")
+    failures.check(grid_text(chromium, 0)[1:4] == "150", "the header shows no 150 searching")
+    header = grid_text(chromium, 0)[8:]
+    failures.check(chromium.wait_for("[...%s.children].slice(8, 40).map(c => c.textContent)"
+                                     ".join('') !== %s" % (GRID, json.dumps(header))),
+                   "the header did not tick while page 150 searched")
+
+
+def check_subtitles(chromium, failures, served, tool, workdir):
+    cues = json.loads(subprocess.run(tool + ["subs", "demo.ts", "--format", "json"],
+                                     cwd=workdir, check=True, text=True, timeout=300,
+                                     stdout=subprocess.PIPE).stdout)
+    texts = ["\n".join(cue["lines"]) for cue in cues]
+    chromium.resize(*SUBTITLES)
+    chromium.navigate(served.url + "subtitles")
+    chromium.evaluate("""window.shown = [];
+        new MutationObserver(() => {
+            const text = [...document.querySelectorAll('#lines div')]
+                .map(d => d.textContent).join('\\n');
+            if (text && text !== window.shown[window.shown.length - 1]) window.shown.push(text);
+        }).observe(document.getElementById('lines'), {childList: true, subtree: true})""")
+    seen = chromium.wait_for("window.shown.length > %d && window.shown" % len(texts), 60)
+    if not failures.check(seen, "fewer than %d subtitle texts were shown" % (len(texts) + 1)):
+        return
+    # The recording plays in a loop: what is shown follows the cues round.
+    start = texts.index(seen[0]) if seen[0] in texts else -1
+    expected = [texts[(start + i) % len(texts)] for i in range(len(seen))]
+    failures.check(start >= 0 and seen == expected,
+                   "subtitles shown %s, not in the order of %s" % (seen, texts))
+    chromium.screenshot(os.path.join(workdir, "subtitles.png"), *SUBTITLES)
+
+
+def main():
+    workdir, tool = sys.argv[1], sys.argv[2:]
+    chromium_path = shutil.which("chromium")
+    if chromium_path is None:
+        print("no chromium on PATH: skipped")
+        return SKIPPED
+    os.makedirs(workdir, exist_ok=True)
+    subprocess.run(tool + ["gen", "-o", "demo.ts"], cwd=workdir, check=True,
+                   stdout=subprocess.DEVNULL, timeout=300)
+    failures = Failures()
+    served = ServedTool(tool, workdir, "demo.ts", "--loop")
+    chromium = Chromium(chromium_path, *WINDOW)
+    try:
+        chromium.navigate(served.url)
+        check_first_page(chromium, failures, served, workdir, tool)
+        check_typing_and_update(chromium, failures, served)
+        check_subpages(chromium, failures, served)
+        check_link(chromium, failures)
+        check_searching(chromium, failures)
+        check_subtitles(chromium, failures, served, tool, workdir)
+    finally:
+        chromium.close()
+        code = served.stop()
+    failures.check(code == 0, "Ctrl-C ended the server with %s" % code)
+    for message in failures.messages:
+        print("FAILED: " + message)
+    print("%d checks failed" % len(failures.messages) if failures.messages else "all checks passed")
+    return 1 if failures.messages else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

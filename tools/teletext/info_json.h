@@ -1,0 +1,18 @@
+// What `teletext info --format json` writes: the survey of a stream as one
+// JSON object, for scripts.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+#include "tools/teletext/recording.h"
+
+namespace ttx::tool {
+
+// The name of a teletext descriptor entry's type (EN 300 468, table 100).
+const char* TeletextTypeName(std::uint8_t type);
+
+void WriteInfoJson(std::ostream& out, const std::string& name, const Survey& survey);
+
+}  // namespace ttx::tool

@@ -1,0 +1,57 @@
+// The data thread of `teletext serve`: plays the recording at its own pace,
+// each teletext PES when its PTS (ISO/IEC 13818-1, 90 kHz) says, so that
+// pages and subtitles come as they did on air; faster by a factor, and
+// again from the start when asked.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "tools/teletext/module_host.h"
+#include "tools/teletext/recording.h"
+#include "tools/teletext/serve_channel.h"
+
+namespace ttx::tool {
+
+struct PlayPace {
+    double speed = 1;   // 1: as on air
+    bool loop = false;  // from the start again at the end
+};
+
+class PacedPlayback {
+  public:
+    PacedPlayback(std::string path, const Channel& channel, ModuleHost& host, ServedChannel& served,
+                  PlayPace pace);
+    ~PacedPlayback();
+
+    void Start();
+    // Any thread but the data thread: ends the playback, waking its wait
+    // for the next PES, and returns once the thread has ended.
+    void Stop();
+
+  private:
+    void Run();
+    // The data thread, before each PES: waits until its time. False once
+    // Stop was called.
+    bool WaitForTime(std::optional<std::uint64_t> pts);
+
+    std::string path;
+    const Channel& channel;
+    ModuleHost& host;
+    ServedChannel& served;
+    PlayPace pace;
+    std::thread thread;
+    std::mutex mutex;
+    std::condition_variable woken;
+    bool stopping = false;  // under mutex
+    // The data thread's clock: where the current run of PTS started.
+    std::optional<std::uint64_t> basePts;
+    std::uint64_t lastPts = 0;
+    std::chrono::steady_clock::time_point baseTime;
+};
+
+}  // namespace ttx::tool

@@ -1,0 +1,36 @@
+// The thread that copies what the module announced into the served
+// channel: the pages whose count grew, and the subtitle texts, ten times a
+// second, the rate at which a viewer redraws.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+#include "tools/teletext/module_host.h"
+#include "tools/teletext/serve_channel.h"
+
+namespace ttx::tool {
+
+class PageWatcher {
+  public:
+    PageWatcher(ModuleHost& host, ServedChannel& served);
+    ~PageWatcher();
+
+    void Start();
+    // Any thread but the watcher: ends it and returns once it has ended.
+    void Stop();
+
+  private:
+    void Run();
+
+    ModuleHost& host;
+    ServedChannel& served;
+    std::thread thread;
+    std::mutex mutex;
+    std::condition_variable woken;
+    bool stopping = false;  // under mutex
+};
+
+}  // namespace ttx::tool
