@@ -76,10 +76,12 @@ int RunServe(const ServeOptions& options) {
     ListenAddress listen;
     ParseListen(options.listen, listen);
     const PlayPace pace{options.speed, options.loop};
-    // Before the module's threads start, so that they leave Ctrl-C to the wait below.
-    CatchInterrupt();
     Survey survey;
     if (const int code = SurveySession(options.play, survey); code != exitSuccess) return code;
+    // Before the module's threads start, so that they leave Ctrl-C to the
+    // wait below; after the survey, whose input takes the stop signals for
+    // itself, so that this wait is the one that gets them.
+    CatchInterrupt();
     Session session;
     if (const int code =
             OpenChannel(options.play, survey, ServedChannelOptions(options.play, survey), session);
