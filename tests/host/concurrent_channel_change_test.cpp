@@ -235,8 +235,8 @@ TEST_F(ContractTest, OtherExportsDoNotWaitForAChannelChange) {
     StartGate openArrived(1);
     StartGate openAnswered(1);
     // A host window whose thread holds the open until the test lets it go.
-    HostWindowThread slowHost([&](std::uint32_t message, platform::MessageParam wParam,
-                                  platform::MessageParam) -> platform::MessageResult {
+    platform::HostWindowThread slowHost([&](std::uint32_t message, platform::MessageParam wParam,
+                                            platform::MessageParam) -> platform::MessageResult {
         if (message != WM_USER_MESSAGE || wParam != MSG_FILTER_OPEN) return 0;
         openArrived.Arrive();
         openAnswered.Wait();
