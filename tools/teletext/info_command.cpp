@@ -48,6 +48,12 @@ void WriteInfo(std::ostream& out, const std::string& name, const Survey& survey)
         << " packets)\n";
     if (const auto span = ts::PcrSpan(stats)) {
         out << "duration: " << Seconds(*span, 27000000) << " (PCR)\n";
+    } else if (const ts::PtsTimeline* timeline = TeletextTimeline(survey)) {
+        out << "duration: " << Seconds(timeline->ticks, 90000) << " (PTS"
+            << (timeline->jumps == 0 ? std::string()
+                                     : ", which jumped " + std::to_string(timeline->jumps) +
+                                           (timeline->jumps == 1 ? " time" : " times"))
+            << ")\n";
     } else if (const auto ptsSpan = ts::PtsSpan(stats)) {
         out << "duration: " << Seconds(*ptsSpan, 90000) << " (PTS)\n";
     } else {

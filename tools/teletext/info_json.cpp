@@ -6,10 +6,14 @@
 namespace ttx::tool {
 namespace {
 
-void WriteDuration(std::ostream& out, const ts::TsStats& stats) {
+void WriteDuration(std::ostream& out, const Survey& survey) {
+    const ts::TsStats& stats = survey.stats;
     out << "  \"duration\": ";
     if (const auto span = ts::PcrSpan(stats)) {
         out << "{\"seconds\": " << static_cast<double>(*span) / 27e6 << ", \"from\": \"PCR\"}";
+    } else if (const ts::PtsTimeline* timeline = TeletextTimeline(survey)) {
+        out << "{\"seconds\": " << static_cast<double>(timeline->ticks) / 9e4
+            << ", \"from\": \"PTS\", \"ptsJumps\": " << timeline->jumps << "}";
     } else if (const auto ptsSpan = ts::PtsSpan(stats)) {
         out << "{\"seconds\": " << static_cast<double>(*ptsSpan) / 9e4 << ", \"from\": \"PTS\"}";
     } else {
@@ -17,6 +21,20 @@ void WriteDuration(std::ostream& out, const ts::TsStats& stats) {
     }
     out << ",\n";
 }
+
+}  // namespace
+
+const ts::PtsTimeline* TeletextTimeline(const Survey& survey) {
+    const ts::PtsTimeline* longest = nullptr;
+    for (const ts::TeletextStream& stream : survey.streams) {
+        const auto found = survey.stats.pids.find(stream.pid);
+        if (found == survey.stats.pids.end() || found->second.pts.ticks == 0) continue;
+        if (!longest || found->second.pts.ticks > longest->ticks) longest = &found->second.pts;
+    }
+    return longest;
+}
+
+namespace {
 
 void WritePrograms(std::ostream& out, const Survey& survey) {
     out << "  \"programs\": [";
@@ -95,7 +113,7 @@ void WriteInfoJson(std::ostream& out, const std::string& name, const Survey& sur
     const ts::TsStats& stats = survey.stats;
     out << "{\n  \"input\": " << JsonString(name) << ",\n  \"bytes\": " << survey.bytes
         << ",\n  \"packets\": " << stats.packets << ",\n";
-    WriteDuration(out, stats);
+    WriteDuration(out, survey);
     WritePrograms(out, survey);
     WriteStreams(out, survey);
     out << "  \"errors\": {\"crc\": " << stats.crcErrors

@@ -219,6 +219,7 @@ void TsReader::DeliverPes(std::uint16_t pid, std::span<const std::uint8_t> pes) 
             stats.firstPts = header->pts;
         }
         stats.lastPts = header->pts;
+        stats.pids[pid].pts.Add(*header->pts);
     }
     if (onPes) {
         onPes(pid, pes);
