@@ -128,6 +128,16 @@ if [ "$mode" = native ]; then
         [ "$code" -eq 0 ] || fail "subs udp:// ($form) gave exit code $code: $(cat udp.err)"
         cmp -s expected.srt udp.srt || fail "subs udp:// ($form) differs from the file's"
     done
+
+    # A UDP stream that sends nothing: said so, not taken for bad bytes.
+    port=$(python3 -c 'import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+    for command in info pages subs; do
+        run "$command" "udp://127.0.0.1:$port" --duration 0.3 >silent.out 2>silent.err
+        code=$?
+        [ "$code" -eq 1 ] || fail "$command from a silent udp:// gave exit code $code"
+        grep -qx "teletext: nothing was received on udp://127.0.0.1:$port within 0.3 s" silent.err ||
+            fail "$command from a silent udp:// said: $(cat silent.err)"
+    done
 fi
 
 [ "$failed" -eq 0 ] && echo "all stream input cases passed"

@@ -93,6 +93,24 @@ void NoteChoice(const Channel& channel) {
     Note(choice);
 }
 
+// Why an input gave no packet: a live stream, a pipe or a file followed that
+// stayed silent is told apart from bytes that are no transport stream.
+std::string NoPacketsMessage(const InputOptions& options, std::uint64_t bytes, bool live) {
+    if (bytes > 0 || (!live && !options.follow && options.input != "-")) {
+        return options.input + " is not an MPEG transport stream";
+    }
+    std::string message = "nothing was received on " + options.input;
+    char seconds[32];
+    if (options.durationSeconds > 0) {
+        std::snprintf(seconds, sizeof seconds, "%g", options.durationSeconds);
+        message += std::string(" within ") + seconds + " s";
+    } else if (options.follow) {
+        std::snprintf(seconds, sizeof seconds, "%g", options.idleSeconds);
+        message += std::string(" within ") + seconds + " s (--idle)";
+    }
+    return message;
+}
+
 void NoteStreamErrors(const ts::TsStats& stats) {
     Note("stream errors: " + std::to_string(stats.crcErrors) + " CRC, " +
          std::to_string(stats.continuityErrors) + " continuity, " +
@@ -157,7 +175,7 @@ int SurveySession(const PlayOptions& given, Survey& survey) {
     survey.headers = std::move(headers);
     survey.held = held;
     if (survey.stats.packets == 0) {
-        return Fail(exitBadInput, given.input.input + " is not an MPEG transport stream");
+        return Fail(exitBadInput, NoPacketsMessage(given.input, held->bytes, held->input->Live()));
     }
     return exitSuccess;
 }
@@ -290,7 +308,7 @@ bool SurveyInput(const InputOptions& options, Survey& survey, std::string& error
     reader.Finish();
     survey = SurveyOf(reader, input->BytesRead());
     if (survey.stats.packets == 0) {
-        error = options.input + " is not an MPEG transport stream";
+        error = NoPacketsMessage(options, input->BytesRead(), input->Live());
         return false;
     }
     return true;
