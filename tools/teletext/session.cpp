@@ -111,6 +111,35 @@ std::string NoPacketsMessage(const InputOptions& options, std::uint64_t bytes, b
     return message;
 }
 
+// The three-letter codes that select a page table, asked of the table itself
+// so that the list never falls behind it; English is the table of option 0.
+std::string KnownLanguageCodes() {
+    std::string codes = "eng";
+    char code[4] = {};
+    for (code[0] = 'a'; code[0] <= 'z'; ++code[0]) {
+        for (code[1] = 'a'; code[1] <= 'z'; ++code[1]) {
+            for (code[2] = 'a'; code[2] <= 'z'; ++code[2]) {
+                if (NationalOptionForLanguage(code) != 0) codes += std::string(" ") + code;
+            }
+        }
+    }
+    return codes;
+}
+
+// A --language that selects no page table is played with the English one:
+// said, as the text may come out with the wrong letters.
+void WarnOfUnknownLanguage(const PlayOptions& given) {
+    if (given.language.empty() || !given.option.empty()) return;
+    if (NationalOptionForLanguage(given.language.c_str()) != 0) return;
+    std::string lower;
+    for (const char c : given.language)
+        lower += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    if (lower == "eng") return;
+    Warn("--language " + given.language +
+         " selects no page table, the English one is used; the codes known are " +
+         KnownLanguageCodes());
+}
+
 void NoteStreamErrors(const ts::TsStats& stats) {
     Note("stream errors: " + std::to_string(stats.crcErrors) + " CRC, " +
          std::to_string(stats.continuityErrors) + " continuity, " +
@@ -130,7 +159,8 @@ void AddPidAndLanguageOptions(CLI::App& command, PlayOptions& options) {
         ->check(WholeNumber(17, 0x1FFE, "a PID from 17 to 8190 (or 0x11 to 0x1FFE)"));
     command
         .add_option("--language", options.language,
-                    "the language, ISO 639-2, e.g. deu (default: the descriptor's, else the one "
+                    "the language, ISO 639-2, e.g. deu; one that selects no page table "
+                    "warns and lists those known (default: the descriptor's, else the one "
                     "the page headers' national option bits give; -v says which)")
         ->type_name("CODE");
 }
@@ -184,6 +214,7 @@ int OpenChannel(const PlayOptions& given, const Survey& survey, const ChannelOpt
                 Session& session) {
     std::string error;
     if (!ChooseChannel(survey, options, session.channel, error)) return Fail(exitBadInput, error);
+    WarnOfUnknownLanguage(given);
     NoteChoice(session.channel);
     session.host = ModuleHost::Create(error);
     if (!session.host) return Fail(exitBadInput, error);
