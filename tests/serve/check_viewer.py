@@ -45,9 +45,9 @@ class Failures:
 GRID = "document.getElementById('page')"
 
 
-def shown(chromium, page):
+def shown(chromium, page, seconds=30):
     return chromium.wait_for("%s.dataset.state === 'shown' && %s.dataset.page === '%d'"
-                             % (GRID, GRID, page))
+                             % (GRID, GRID, page), seconds)
 
 
 def grid_text(chromium, row):
@@ -140,18 +140,29 @@ def check_subpages(chromium, failures, served):
                    "the up arrow did not go to the next subpage")
 
 
+LINK_CENTRE = ("(() => { const c = %s.querySelector('[data-go=\"101\"]');"
+               " if (!c) return null; const r = c.getBoundingClientRect();"
+               " return [r.x + r.width / 2, r.y + r.height / 2]; })()" % GRID)
+
+
 def check_link(chromium, failures):
     type_page(chromium, failures, "100")
-    shown(chromium, 100)
-    box = chromium.evaluate("(() => { const c = %s.querySelector('[data-go=\"101\"]');"
-                            " if (!c) return null; const r = c.getBoundingClientRect();"
-                            " return [r.x + r.width / 2, r.y + r.height / 2]; })()" % GRID)
-    if not failures.check(box is not None, "page 100's \"101\" is no link"):
+    if not failures.check(shown(chromium, 100), "100 typed did not show page 100"):
         return
-    for kind in ("mousePressed", "mouseReleased"):
-        chromium.call("Input.dispatchMouseEvent", session=True, type=kind, x=box[0], y=box[1],
-                      button="left", clickCount=1)
-    failures.check(shown(chromium, 101), "the link to 101 did not show page 101")
+    if not failures.check(chromium.wait_for(LINK_CENTRE, 10), "page 100's \"101\" is no link"):
+        return
+    # The page is redrawn in place each time it arrives, so the link is measured
+    # again before each click, and a click that landed while it moved is tried again.
+    for _ in range(5):
+        box = chromium.evaluate(LINK_CENTRE)
+        if box is None:
+            continue
+        for kind in ("mousePressed", "mouseReleased"):
+            chromium.call("Input.dispatchMouseEvent", session=True, type=kind, x=box[0],
+                          y=box[1], button="left", clickCount=1)
+        if shown(chromium, 101, 10):
+            return
+    failures.check(False, "the link to 101 did not show page 101")
 
 
 def check_searching(chromium, failures):
