@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The tool reading its input once: a recording through a pipe, standard
-# input and a FIFO gives exactly the file's output; a file that grows while
-# --follow reads it; --duration and SIGINT end a run that would wait for
-# ever, with exit 0; -o FILE and gen -o -; a full disk and a closed pipe
-# fail the run. Every run is bounded by timeout(1).
+# input and a FIFO gives exactly the file's output, for one page and for
+# several; a file that grows while --follow reads it; --duration and SIGINT
+# end a run that would wait for ever, with exit 0; -o FILE and gen -o -; a
+# full disk and a closed pipe fail the run. Every run is bounded by timeout(1).
 # Usage: stream_inputs.sh WORK native|wine -- TOOL...
 set -u
 sender=$(cd "$(dirname "$0")" && pwd)/udp_sender.py
@@ -41,6 +41,15 @@ cmp -s expected.srt stdin.srt || fail "subs from standard input differs from the
 cat stream-demo.ts | run subs - --format json >pipe.json || fail "cat | subs - --format json"
 run subs stream-demo.ts --format json >expected.json || fail "subs --format json"
 cmp -s expected.json pipe.json || fail "JSON cues through a pipe, written as they complete, differ"
+# Several pages from one reading of standard input, each file as the file's.
+run subs stream-demo.ts --page 888 --page 101 -o 'expected-{page}.srt' || fail "subs two pages"
+cat stream-demo.ts | run subs - --page 888 --page 101 -o 'pipe-{page}.srt' ||
+    fail "cat | subs - with two pages"
+for page in 888 101; do
+    [ -s "expected-$page.srt" ] || fail "subs two pages wrote no cue of page $page"
+    cmp -s "expected-$page.srt" "pipe-$page.srt" ||
+        fail "page $page of two through a pipe differs from the file's"
+done
 cat stream-demo.ts | run pages - >pipe.pages || fail "cat | pages -"
 cmp -s expected.pages pipe.pages || fail "pages through a pipe differs from the file's"
 

@@ -205,6 +205,18 @@ bool Playback::Feed(std::span<const std::uint8_t> block) {
     return !stopped;
 }
 
+bool Playback::FeedPes(std::span<const std::uint8_t> pes) {
+    if (stopped) return false;
+    Take(pes);
+    // Batches of about the size the reader's blocks give.
+    pesSinceBatch += pes.size();
+    if (pesSinceBatch >= readBlockSize) {
+        pesSinceBatch = 0;
+        pacer->Deliver(false);
+    }
+    return !stopped;
+}
+
 const PlaybackReport& Playback::Finish() {
     reader.Finish();
     // The model has seen every record once the held ones are out. The

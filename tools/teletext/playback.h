@@ -56,6 +56,9 @@ class Playback {
 
     // False once the gate has stopped the stream.
     bool Feed(std::span<const std::uint8_t> block);
+    // One PES of the channel, as the demultiplexer would have found it in
+    // the stream: for a stream played from its PES. The same as Feed.
+    bool FeedPes(std::span<const std::uint8_t> pes);
 
     // The end of the input: waits for every notification the stream owes.
     const PlaybackReport& Finish();
@@ -79,6 +82,7 @@ class Playback {
     bool stopped = false;
     CompletionModel model;
     std::unique_ptr<Pacer> pacer;
+    std::size_t pesSinceBatch = 0;  // bytes given to FeedPes since the last batch went out
     PlaybackReport report;
     ts::TsReader reader;
 };

@@ -37,7 +37,7 @@ struct HeldInput {
     std::deque<std::vector<std::uint8_t>> blocks;
     std::uint64_t bytes = 0;
     bool ended = false;   // the whole input was read while surveying
-    bool played = false;  // a playback took the input
+    bool played = false;  // a playback or a spool took the input
 };
 
 namespace {
@@ -176,44 +176,92 @@ int OpenChannel(const PlayOptions& given, const Survey& survey, const ChannelOpt
     return exitSuccess;
 }
 
-int PlayChannel(const PlayOptions& given, const Survey& survey, const ChannelOptions& options,
-                Session& session, const std::function<void(std::span<const std::uint8_t>)>& watch) {
-    if (const int code = OpenChannel(given, survey, options, session); code != exitSuccess) {
-        return code;
-    }
-    const std::string& name = given.input.input;
-    std::string error;
-    HeldInput& held = *survey.held;
-    if (held.played) {
-        // A further page of the same recording: read again from its start.
-        if (held.input->FileSize() == 0 || given.input.follow) {
-            return Fail(exitBadInput, name + " can be read once, and was: name one page");
-        }
-        held.input = InputStream::Open(given.input, error);
-        if (!held.input) return Fail(exitBadInput, error);
-        held.blocks.clear();
-        held.ended = false;
-    }
-    held.played = true;
-    InputStream* input = held.input.get();
-    session.live = input->Live() || input->FileSize() == 0 || given.input.follow;
-    Playback playback(session.channel, *session.host, watch);
-    if (!playback.Start(error)) return Fail(exitBadInput, error);
+namespace {
 
-    const bool showProgress =
-        !Quiet() && StderrIsTerminal() && input->FileSize() > progressThreshold;
-    int shownPercent = -1;
-    const auto progress = [&] {
-        if (!showProgress) return;
+// A progress bar on stderr for a large recording.
+class Progress {
+  public:
+    Progress(const std::string& inputName, const InputStream& inputStream)
+        : name(inputName),
+          input(inputStream),
+          shown(!Quiet() && StderrIsTerminal() && input.FileSize() > progressThreshold) {}
+
+    void Update() {
+        if (!shown) return;
         const auto percent = static_cast<int>(
-            std::min<std::uint64_t>(input->BytesRead() * 100 / input->FileSize(), 100));
+            std::min<std::uint64_t>(input.BytesRead() * 100 / input.FileSize(), 100));
         if (percent == shownPercent) return;
         shownPercent = percent;
         std::cerr << "\rplaying " << name << ' '
                   << std::string(static_cast<std::size_t>(percent / 4), '#')
                   << std::string(static_cast<std::size_t>(25 - percent / 4), '.') << ' ' << percent
                   << '%' << std::flush;
-    };
+    }
+
+    void Clear() {
+        if (shown) std::cerr << '\r' << std::string(60, ' ') << '\r' << std::flush;
+    }
+
+  private:
+    const std::string& name;
+    const InputStream& input;
+    const bool shown;
+    int shownPercent = -1;
+};
+
+// What the reading of the input saw, for -v and the warnings.
+void NoteInput(const ts::TsStats& stats, const InputStream& input) {
+    NoteStreamErrors(stats);
+    if (input.DatagramsLost() > 0) {
+        Warn(std::to_string(input.DatagramsLost()) +
+             " datagrams lost: the tool fell behind the stream");
+    }
+}
+
+// After the module played the channel: whether it got the channel's PES
+// and all of them.
+int CheckDelivery(const Session& session, bool live) {
+    if (session.report.pesDelivered == 0) {
+        return Fail(exitBadInput, "no teletext PES on PID " + PidText(session.channel.pid));
+    }
+    if (live) {
+        // A live stream cannot be played again: what the module lost is
+        // reported, and the output stands.
+        if (session.report.dropped > 0) Warn("the module lost data: " + DropReport(session.report));
+    } else if (session.report.dropped > 0 || !session.report.caughtUp) {
+        return Fail(exitBadInput, "the module lost data: " + DropReport(session.report));
+    }
+    Note(DropReport(session.report));
+    return exitSuccess;
+}
+
+// The input the survey opened, which is read once.
+HeldInput* TakeInput(const Survey& survey) {
+    HeldInput* held = survey.held.get();
+    if (held == nullptr || held->played) {
+        Fail(exitBadInput, "the input was read already");
+        return nullptr;
+    }
+    held->played = true;
+    return held;
+}
+
+}  // namespace
+
+int PlayChannel(const PlayOptions& given, const Survey& survey, const ChannelOptions& options,
+                Session& session, const std::function<void(std::span<const std::uint8_t>)>& watch) {
+    if (const int code = OpenChannel(given, survey, options, session); code != exitSuccess) {
+        return code;
+    }
+    HeldInput* held = TakeInput(survey);
+    if (held == nullptr) return exitBadInput;
+    std::string error;
+    InputStream* input = held->input.get();
+    session.live = input->Live() || input->FileSize() == 0 || given.input.follow;
+    Playback playback(session.channel, *session.host, watch);
+    if (!playback.Start(error)) return Fail(exitBadInput, error);
+
+    Progress progress(given.input.input, *input);
     // A pipe may bring a recording far faster than real time: the live
     // output is brought up to date at most every liveOutputPeriod, and what
     // is left waiting when the input falls silent comes out then.
@@ -237,38 +285,67 @@ int PlayChannel(const PlayOptions& given, const Survey& survey, const ChannelOpt
     input->SetIdleHook([&] {
         if (outputPending) updateOutput();
     });
-    for (const auto& block : held.blocks) playback.Feed(block);
-    held.blocks.clear();
+    for (const auto& block : held->blocks) playback.Feed(block);
+    held->blocks.clear();
     bool played = afterBlock();
     std::vector<std::uint8_t> block;
-    while (played && !held.ended) {
+    while (played && !held->ended) {
         if (!input->Next(block, error) || block.empty()) break;
         playback.Feed(block);
-        progress();
+        progress.Update();
         played = afterBlock();
     }
     input->SetIdleHook({});
     session.report = playback.Finish();
-    if (showProgress) std::cerr << '\r' << std::string(60, ' ') << '\r' << std::flush;
+    progress.Clear();
     if (!error.empty()) return Fail(exitBadInput, error);
     if (!played) return exitBadInput;
-    NoteStreamErrors(playback.Stats());
-    if (input->DatagramsLost() > 0) {
-        Warn(std::to_string(input->DatagramsLost()) +
-             " datagrams lost: the tool fell behind the stream");
+    NoteInput(playback.Stats(), *input);
+    return CheckDelivery(session, input->Live());
+}
+
+int SpoolInput(const PlayOptions& given, const Survey& survey,
+               const std::vector<std::uint16_t>& pids, PesSpool& spool) {
+    HeldInput* held = TakeInput(survey);
+    if (held == nullptr) return exitBadInput;
+    InputStream* input = held->input.get();
+    // The demultiplexer finds the PES of these PIDs as a playback's does.
+    ts::TsReader reader(
+        [&](std::uint16_t pid, std::span<const std::uint8_t> pes) { spool.Append(pid, pes); });
+    reader.SetAutoTeletext(false);
+    for (const std::uint16_t pid : pids) reader.SelectPid(pid);
+    Progress progress(given.input.input, *input);
+    for (const auto& block : held->blocks) reader.Feed(block);
+    held->blocks.clear();
+    std::string error;
+    std::vector<std::uint8_t> block;
+    while (!held->ended) {
+        if (!input->Next(block, error) || block.empty()) break;
+        reader.Feed(block);
+        progress.Update();
     }
-    if (session.report.pesDelivered == 0) {
-        return Fail(exitBadInput, "no teletext PES on PID " + PidText(session.channel.pid));
-    }
-    if (input->Live()) {
-        // A live stream cannot be played again: what the module lost is
-        // reported, and the output stands.
-        if (session.report.dropped > 0) Warn("the module lost data: " + DropReport(session.report));
-    } else if (session.report.dropped > 0 || !session.report.caughtUp) {
-        return Fail(exitBadInput, "the module lost data: " + DropReport(session.report));
-    }
-    Note(DropReport(session.report));
+    reader.Finish();
+    progress.Clear();
+    if (!error.empty()) return Fail(exitBadInput, error);
+    NoteInput(reader.Stats(), *input);
     return exitSuccess;
+}
+
+int PlaySpooled(const PlayOptions& given, const Survey& survey, const ChannelOptions& options,
+                const PesSpool& spool, Session& session,
+                const std::function<void(std::span<const std::uint8_t>)>& watch) {
+    if (const int code = OpenChannel(given, survey, options, session); code != exitSuccess) {
+        return code;
+    }
+    std::string error;
+    Playback playback(session.channel, *session.host, watch);
+    if (!playback.Start(error)) return Fail(exitBadInput, error);
+    spool.Replay(session.channel.pid,
+                 [&](std::span<const std::uint8_t> pes) { playback.FeedPes(pes); });
+    session.report = playback.Finish();
+    // Played from memory, it could be played again: a loss fails the run
+    // even when the stream was live.
+    return CheckDelivery(session, false);
 }
 
 bool SurveyInput(const InputOptions& options, Survey& survey, std::string& error) {

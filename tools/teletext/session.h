@@ -7,11 +7,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tools/teletext/command_line.h"
 #include "tools/teletext/diagnostics.h"
 #include "tools/teletext/input_stream.h"
 #include "tools/teletext/module_host.h"
+#include "tools/teletext/pes_spool.h"
 #include "tools/teletext/playback.h"
 #include "tools/teletext/recording.h"
 
@@ -55,11 +57,10 @@ struct Session {
 // not.
 int PlaySession(const PlayOptions& options, bool wantSubtitles, Session& session);
 
-// The steps of PlaySession, for a command that plays one survey more than
-// once. The options as checked while parsing. SurveySession opens the input
-// and reads its start; the first PlayChannel plays on from there, a later
-// one reads a recording again from its start (an input that is no regular
-// file can be played once).
+// The steps of PlaySession, for a command that plays one survey its own
+// way. The options as checked while parsing. SurveySession opens the input
+// and reads its start; PlayChannel or SpoolInput then reads on from there,
+// once: the input is read once, front to back, whatever it is.
 ChannelOptions ChannelOptionsOf(const PlayOptions& given, bool wantSubtitles);
 int SurveySession(const PlayOptions& given, Survey& survey);
 // Chooses the channel, loads the module and enables it, for a command that
@@ -70,6 +71,16 @@ int OpenChannel(const PlayOptions& given, const Survey& survey, const ChannelOpt
 // PES as the module gets it.
 int PlayChannel(const PlayOptions& given, const Survey& survey, const ChannelOptions& options,
                 Session& session,
+                const std::function<void(std::span<const std::uint8_t>)>& watch = {});
+
+// For a command that plays several channels of one input: reads the input
+// to its end and keeps the PES of pids in spool, which PlaySpooled then
+// plays through the module once for each channel, as PlayChannel would
+// have played the input.
+int SpoolInput(const PlayOptions& given, const Survey& survey,
+               const std::vector<std::uint16_t>& pids, PesSpool& spool);
+int PlaySpooled(const PlayOptions& given, const Survey& survey, const ChannelOptions& options,
+                const PesSpool& spool, Session& session,
                 const std::function<void(std::span<const std::uint8_t>)>& watch = {});
 
 // Reads the whole input for what it carries. False with a message when it

@@ -1,5 +1,6 @@
 // teletext subs: the subtitle texts the module sent, as they show on screen,
 // timed from when their page came on air.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -134,15 +135,37 @@ std::string NothingCame(const Survey& survey, std::int32_t page, std::uint16_t p
            "without a text row: rows 5 to 24 were missing or began with 0x00";
 }
 
-// Plays the input for one page and writes its cues: to toStdout when it is
-// given, else to the file the -o pattern names. Gives the exit code.
-int WritePage(const PlayOptions& play, const Survey& survey, const ChannelOptions& base,
-              const SubtitlePageChoice& choice, const CueOptions& cueOptions,
-              const std::string& choiceNote, OutputFile* toStdout) {
+ChannelOptions PageOptions(const ChannelOptions& base, const SubtitlePageChoice& choice) {
     ChannelOptions options = base;
     if (choice.pid != 0) options.pid = choice.pid;
     options.subtitlePage = choice.page;
     options.wantSubtitles = true;
+    return options;
+}
+
+// The PIDs the pages are played from, each once.
+std::vector<std::uint16_t> PidsOfPages(const Survey& survey, const ChannelOptions& base,
+                                       const std::vector<SubtitlePageChoice>& pages) {
+    std::vector<std::uint16_t> pids;
+    for (const SubtitlePageChoice& page : pages) {
+        Channel channel;
+        std::string error;
+        // A page without a channel says why when its turn comes.
+        if (!ChooseChannel(survey, PageOptions(base, page), channel, error)) continue;
+        if (std::find(pids.begin(), pids.end(), channel.pid) == pids.end()) {
+            pids.push_back(channel.pid);
+        }
+    }
+    return pids;
+}
+
+// Plays one page, from the input or, with several pages, from the spool of
+// their PES, and writes its cues: to toStdout when it is given, else to the
+// file the -o pattern names. Gives the exit code.
+int WritePage(const PlayOptions& play, const Survey& survey, const ChannelOptions& base,
+              const SubtitlePageChoice& choice, const CueOptions& cueOptions,
+              const std::string& choiceNote, const PesSpool* spool, OutputFile* toStdout) {
+    const ChannelOptions options = PageOptions(base, choice);
     Session session;
     SubtitleClock clock(choice.page);
     const auto watch = [&](std::span<const std::uint8_t> pes) { clock.Feed(pes); };
@@ -180,9 +203,9 @@ int WritePage(const PlayOptions& play, const Survey& survey, const ChannelOption
             return live->Update(cuesOf(session.host->Events().Subtitles()));
         };
     }
-    if (const int code = PlayChannel(play, survey, options, session, watch); code != exitSuccess) {
-        return code;
-    }
+    const int played = spool != nullptr ? PlaySpooled(play, survey, options, *spool, session, watch)
+                                        : PlayChannel(play, survey, options, session, watch);
+    if (played != exitSuccess) return played;
     std::uint32_t arrivals = 0;
     for (const auto& [code, arrival] : session.host->Events().Arrivals()) {
         if (static_cast<std::int32_t>(code / 100) == choice.page) arrivals += arrival.count;
@@ -239,10 +262,18 @@ int RunSubs(const SubsOptions& given) {
         std::string error;
         if (!toStdout.emplace().Open("-", error)) return Fail(exitBadInput, error);
     }
+    // The input is read once: several pages are played from their PES,
+    // kept while it is read.
+    std::optional<PesSpool> spool;
+    if (pages.size() > 1) {
+        const int spooled =
+            SpoolInput(given.play, survey, PidsOfPages(survey, options, pages), spool.emplace());
+        if (spooled != exitSuccess) return spooled;
+    }
     int result = exitSuccess;
     for (const SubtitlePageChoice& page : pages) {
         const int pageCode = WritePage(given.play, survey, options, page, cueOptions, choiceNote,
-                                       toStdout ? &*toStdout : nullptr);
+                                       spool ? &*spool : nullptr, toStdout ? &*toStdout : nullptr);
         if (pageCode != exitSuccess) result = pageCode;
     }
     if (toStdout && toStdout->Close() != exitSuccess) return exitBadInput;
