@@ -118,11 +118,15 @@ if [ "$mode" = native ]; then
     cmp -s expected.srt sigint.srt || fail "subs ended by SIGINT differs from the file's"
 
     # A live UDP stream on the loopback interface, bare in datagrams of five
-    # packets and in RTP with seven, ended by SIGINT once it has all come.
-    for form in "5 bare" "7 rtp"; do
+    # packets and in RTP with seven, to standard output and to -o FILE,
+    # ended by SIGINT once it has all come.
+    for form in "5 bare udp.stdout" "7 rtp udp.srt"; do
         set -- $form
+        out=$3 target=-
+        [ "$out" = udp.srt ] && target=udp.srt
+        rm -f udp.srt udp.stdout
         port=$(python3 -c 'import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-        "${tool[@]}" subs "udp://127.0.0.1:$port" >udp.srt 2>udp.err &
+        "${tool[@]}" subs "udp://127.0.0.1:$port" -o "$target" >udp.stdout 2>udp.err &
         pid=$!
         for _ in $(seq 100); do
             ss -lun | grep -q "127.0.0.1:$port " && break
@@ -131,11 +135,11 @@ if [ "$mode" = native ]; then
         timeout 20 python3 "$sender" stream-demo.ts "$port" "$1" "$2"
         sleep 0.5
         # Live output: the cues that are complete are out before the end.
-        head -c 5 udp.srt | grep -q '^1' || fail "subs udp:// ($form) wrote no cue while live"
+        head -c 5 "$out" | grep -q '^1' || fail "subs udp:// ($form) wrote no cue while live"
         interrupt "$pid"
         code=$?
         [ "$code" -eq 0 ] || fail "subs udp:// ($form) gave exit code $code: $(cat udp.err)"
-        cmp -s expected.srt udp.srt || fail "subs udp:// ($form) differs from the file's"
+        cmp -s expected.srt "$out" || fail "subs udp:// ($form) differs from the file's"
     done
 fi
 

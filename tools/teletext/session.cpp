@@ -310,21 +310,22 @@ int SpoolInput(const PlayOptions& given, const Survey& survey,
     if (held == nullptr) return exitBadInput;
     InputStream* input = held->input.get();
     // The demultiplexer finds the PES of these PIDs as a playback's does.
-    ts::TsReader reader(
-        [&](std::uint16_t pid, std::span<const std::uint8_t> pes) { spool.Append(pid, pes); });
+    std::string error;
+    ts::TsReader reader([&](std::uint16_t pid, std::span<const std::uint8_t> pes) {
+        if (error.empty()) spool.Append(pid, pes, error);
+    });
     reader.SetAutoTeletext(false);
     for (const std::uint16_t pid : pids) reader.SelectPid(pid);
     Progress progress(given.input.input, *input);
     for (const auto& block : held->blocks) reader.Feed(block);
     held->blocks.clear();
-    std::string error;
     std::vector<std::uint8_t> block;
-    while (!held->ended) {
+    while (!held->ended && error.empty()) {
         if (!input->Next(block, error) || block.empty()) break;
         reader.Feed(block);
         progress.Update();
     }
-    reader.Finish();
+    if (error.empty()) reader.Finish();
     progress.Clear();
     if (!error.empty()) return Fail(exitBadInput, error);
     NoteInput(reader.Stats(), *input);
@@ -332,7 +333,7 @@ int SpoolInput(const PlayOptions& given, const Survey& survey,
 }
 
 int PlaySpooled(const PlayOptions& given, const Survey& survey, const ChannelOptions& options,
-                const PesSpool& spool, Session& session,
+                PesSpool& spool, Session& session,
                 const std::function<void(std::span<const std::uint8_t>)>& watch) {
     if (const int code = OpenChannel(given, survey, options, session); code != exitSuccess) {
         return code;
@@ -340,9 +341,11 @@ int PlaySpooled(const PlayOptions& given, const Survey& survey, const ChannelOpt
     std::string error;
     Playback playback(session.channel, *session.host, watch);
     if (!playback.Start(error)) return Fail(exitBadInput, error);
-    spool.Replay(session.channel.pid,
-                 [&](std::span<const std::uint8_t> pes) { playback.FeedPes(pes); });
+    const bool replayed = spool.Replay(
+        session.channel.pid, [&](std::span<const std::uint8_t> pes) { playback.FeedPes(pes); },
+        error);
     session.report = playback.Finish();
+    if (!replayed) return Fail(exitBadInput, error);
     // Played from memory, it could be played again: a loss fails the run
     // even when the stream was live.
     return CheckDelivery(session, false);

@@ -80,7 +80,7 @@ int PlayChannel(const PlayOptions& given, const Survey& survey, const ChannelOpt
 int SpoolInput(const PlayOptions& given, const Survey& survey,
                const std::vector<std::uint16_t>& pids, PesSpool& spool);
 int PlaySpooled(const PlayOptions& given, const Survey& survey, const ChannelOptions& options,
-                const PesSpool& spool, Session& session,
+                PesSpool& spool, Session& session,
                 const std::function<void(std::span<const std::uint8_t>)>& watch = {});
 
 // Reads the whole input for what it carries. False with a message when it

@@ -135,6 +135,56 @@ std::string NothingCame(const Survey& survey, std::int32_t page, std::uint16_t p
            "without a text row: rows 5 to 24 were missing or began with 0x00";
 }
 
+// Where one page's cues go: standard output, or the file that the -o
+// pattern names, made once there is a cue to write, so that a page that
+// gives none leaves no file behind.
+class PageOutput {
+  public:
+    PageOutput(OutputFile* standardOutput, const CueOptions& cueOptions)
+        : toStdout(standardOutput), options(cueOptions) {}
+
+    // On a live input: writes and flushes the cues complete so far. False
+    // once a write failed or the file could not be made.
+    bool Update(const CueSource& source, const std::vector<Cue>& cues) {
+        // The last cue may still change.
+        if (!stream && cues.size() < 2) return true;
+        return Start(source) && stream->Update(cues);
+    }
+
+    // Every cue, at the end of the input. Gives the exit code.
+    int Finish(const CueSource& source, const std::vector<Cue>& cues) {
+        if (!Start(source)) return exitBadInput;
+        stream->Finish(cues);
+        return toStdout != nullptr ? exitSuccess : file.Close();
+    }
+
+    // After a playback that failed: says so when it was a write to the file.
+    void Abandon() {
+        if (stream && toStdout == nullptr) file.Close();
+    }
+
+  private:
+    bool Start(const CueSource& source) {
+        if (stream) return true;
+        OutputFile* output = toStdout;
+        if (output == nullptr) {
+            std::string error;
+            if (!file.Open(CueFileName(*options.output, source), error)) {
+                Fail(exitBadInput, error);
+                return false;
+            }
+            output = &file;
+        }
+        stream.emplace(*output, options.format, source);
+        return true;
+    }
+
+    OutputFile* toStdout;
+    const CueOptions& options;
+    OutputFile file;
+    std::optional<CueStream> stream;
+};
+
 ChannelOptions PageOptions(const ChannelOptions& base, const SubtitlePageChoice& choice) {
     ChannelOptions options = base;
     if (choice.pid != 0) options.pid = choice.pid;
@@ -164,7 +214,7 @@ std::vector<std::uint16_t> PidsOfPages(const Survey& survey, const ChannelOption
 // file the -o pattern names. Gives the exit code.
 int WritePage(const PlayOptions& play, const Survey& survey, const ChannelOptions& base,
               const SubtitlePageChoice& choice, const CueOptions& cueOptions,
-              const std::string& choiceNote, const PesSpool* spool, OutputFile* toStdout) {
+              const std::string& choiceNote, PesSpool* spool, OutputFile* toStdout) {
     const ChannelOptions options = PageOptions(base, choice);
     Session session;
     SubtitleClock clock(choice.page);
@@ -191,21 +241,20 @@ int WritePage(const PlayOptions& play, const Survey& survey, const ChannelOption
         }
         return MakeCues(timed, cueOptions.maxDurationMs, clock.EndMs() + shiftMs);
     };
-    // On a live input, the cues written to standard output go out as they
-    // complete.
-    std::optional<CueStream> live;
-    if (toStdout != nullptr) {
-        session.afterBlock = [&](const PlaybackReport&) {
-            if (!live) {
-                live.emplace(*toStdout, cueOptions.format,
-                             CueSource{choice.page, session.channel.pid, session.channel.language});
-            }
-            return live->Update(cuesOf(session.host->Events().Subtitles()));
-        };
-    }
+    // On a live input the cues go out as they complete.
+    PageOutput output(toStdout, cueOptions);
+    const auto sourceOf = [&] {
+        return CueSource{choice.page, session.channel.pid, session.channel.language};
+    };
+    session.afterBlock = [&](const PlaybackReport&) {
+        return output.Update(sourceOf(), cuesOf(session.host->Events().Subtitles()));
+    };
     const int played = spool != nullptr ? PlaySpooled(play, survey, options, *spool, session, watch)
                                         : PlayChannel(play, survey, options, session, watch);
-    if (played != exitSuccess) return played;
+    if (played != exitSuccess) {
+        output.Abandon();
+        return played;
+    }
     std::uint32_t arrivals = 0;
     for (const auto& [code, arrival] : session.host->Events().Arrivals()) {
         if (static_cast<std::int32_t>(code / 100) == choice.page) arrivals += arrival.count;
@@ -228,20 +277,7 @@ int WritePage(const PlayOptions& play, const Survey& survey, const ChannelOption
              SecondsText(std::llabs(jump.stepMs)) + " s at " + SecondsText(jump.atMs + shiftMs) +
              " s: a new timeline starts there");
     }
-
-    const CueSource source{choice.page, channel.pid, channel.language};
-    if (toStdout != nullptr) {
-        if (!live) live.emplace(*toStdout, cueOptions.format, source);
-        live->Finish(cues);
-        return exitSuccess;
-    }
-    OutputFile output;
-    std::string error;
-    if (!output.Open(CueFileName(*cueOptions.output, source), error)) {
-        return Fail(exitBadInput, error);
-    }
-    WriteCues(output.Stream(), cues, cueOptions.format, source);
-    return output.Close();
+    return output.Finish(sourceOf(), cues);
 }
 
 int RunSubs(const SubsOptions& given) {
