@@ -11,9 +11,9 @@ namespace ttx::tool {
 namespace {
 
 constexpr std::size_t tagSize = 6;
-// Large enough to be few, small enough that the last one's unused room
-// costs little.
-constexpr std::size_t blockSize = 4u << 20;
+// Small, so that a block going to the file (with the data thread's other
+// work waiting) costs no more than the module's ring holds of its work.
+constexpr std::size_t blockSize = 64u << 10;
 
 void PlayBlock(std::span<const std::uint8_t> block, std::uint16_t pid,
                const std::function<void(std::span<const std::uint8_t>)>& play) {

@@ -14,11 +14,11 @@
 
 namespace ttx::tool {
 
-// Held in blocks of a few megabytes, so that it grows without copying what
-// it holds. Up to memoryLimit bytes stay in memory; beyond, the oldest
-// blocks go to a temporary file: the PES of a full service are most of an
-// input that may last for hours, and teletext.exe is a 32-bit process. One
-// thread uses it; every Append comes before the first Replay.
+// Held in blocks, so that it grows without copying what it holds. Up to
+// memoryLimit bytes stay in memory; beyond, the oldest blocks go to a
+// temporary file: the PES of a full service are most of an input that may
+// last for hours, and teletext.exe is a 32-bit process. One thread uses it;
+// every Append comes before the first Replay.
 class PesSpool {
   public:
     static constexpr std::size_t defaultMemoryLimit = 32u << 20;

@@ -178,6 +178,9 @@ Playback::Playback(const Channel& playing, ModuleHost& moduleHost, PesWatch pesW
       pacer(std::make_unique<Pacer>(moduleHost, model)),
       reader([this](std::uint16_t pid, std::span<const std::uint8_t> pes) {
           if (pid == channel.pid && !stopped) Take(pes);
+          if (keep && std::find(keptPids.begin(), keptPids.end(), pid) != keptPids.end()) {
+              keep(pid, pes);
+          }
       }) {
     reader.SetAutoTeletext(false);
     reader.SelectPid(channel.pid);
@@ -192,6 +195,12 @@ bool Playback::Start(std::string& error) {
         return false;
     }
     return true;
+}
+
+void Playback::Keep(const std::vector<std::uint16_t>& pids, PesKeeper keeper) {
+    keptPids = pids;
+    keep = std::move(keeper);
+    for (const std::uint16_t pid : pids) reader.SelectPid(pid);
 }
 
 bool Playback::Feed(std::span<const std::uint8_t> block) {

@@ -255,11 +255,18 @@ int PlayChannel(const PlayOptions& given, const Survey& survey, const ChannelOpt
     }
     HeldInput* held = TakeInput(survey);
     if (held == nullptr) return exitBadInput;
+    session.inputTaken = true;
     std::string error;
     InputStream* input = held->input.get();
     session.live = input->Live() || input->FileSize() == 0 || given.input.follow;
     Playback playback(session.channel, *session.host, watch);
     if (!playback.Start(error)) return Fail(exitBadInput, error);
+    std::string spoolError;
+    if (session.spool != nullptr) {
+        playback.Keep(session.spoolPids, [&](std::uint16_t pid, std::span<const std::uint8_t> pes) {
+            if (spoolError.empty()) session.spool->Append(pid, pes, spoolError);
+        });
+    }
 
     Progress progress(given.input.input, *input);
     // A pipe may bring a recording far faster than real time: the live
@@ -300,36 +307,10 @@ int PlayChannel(const PlayOptions& given, const Survey& survey, const ChannelOpt
     progress.Clear();
     if (!error.empty()) return Fail(exitBadInput, error);
     if (!played) return exitBadInput;
+    if (!spoolError.empty()) return Fail(exitBadInput, spoolError);
+    session.inputEnded = true;
     NoteInput(playback.Stats(), *input);
     return CheckDelivery(session, input->Live());
-}
-
-int SpoolInput(const PlayOptions& given, const Survey& survey,
-               const std::vector<std::uint16_t>& pids, PesSpool& spool) {
-    HeldInput* held = TakeInput(survey);
-    if (held == nullptr) return exitBadInput;
-    InputStream* input = held->input.get();
-    // The demultiplexer finds the PES of these PIDs as a playback's does.
-    std::string error;
-    ts::TsReader reader([&](std::uint16_t pid, std::span<const std::uint8_t> pes) {
-        if (error.empty()) spool.Append(pid, pes, error);
-    });
-    reader.SetAutoTeletext(false);
-    for (const std::uint16_t pid : pids) reader.SelectPid(pid);
-    Progress progress(given.input.input, *input);
-    for (const auto& block : held->blocks) reader.Feed(block);
-    held->blocks.clear();
-    std::vector<std::uint8_t> block;
-    while (!held->ended && error.empty()) {
-        if (!input->Next(block, error) || block.empty()) break;
-        reader.Feed(block);
-        progress.Update();
-    }
-    if (error.empty()) reader.Finish();
-    progress.Clear();
-    if (!error.empty()) return Fail(exitBadInput, error);
-    NoteInput(reader.Stats(), *input);
-    return exitSuccess;
 }
 
 int PlaySpooled(const PlayOptions& given, const Survey& survey, const ChannelOptions& options,

@@ -51,6 +51,14 @@ struct Session {
     // most every 100 ms), with what was delivered so far; false ends the run
     // as a failure.
     std::function<bool(const PlaybackReport&)> afterBlock;
+    // For a command that plays the input for several channels: PlayChannel
+    // keeps the PES of spoolPids in spool as it reads them, for PlaySpooled.
+    PesSpool* spool = nullptr;
+    std::vector<std::uint16_t> spoolPids;
+    // Set by PlayChannel: it took the input, which can be read once, and
+    // read it to its end.
+    bool inputTaken = false;
+    bool inputEnded = false;
 };
 
 // Plays the input. Gives exitSuccess, or the exit code after it printed why
@@ -59,8 +67,8 @@ int PlaySession(const PlayOptions& options, bool wantSubtitles, Session& session
 
 // The steps of PlaySession, for a command that plays one survey its own
 // way. The options as checked while parsing. SurveySession opens the input
-// and reads its start; PlayChannel or SpoolInput then reads on from there,
-// once: the input is read once, front to back, whatever it is.
+// and reads its start; PlayChannel then reads on from there: the input is
+// read once, front to back, whatever it is.
 ChannelOptions ChannelOptionsOf(const PlayOptions& given, bool wantSubtitles);
 int SurveySession(const PlayOptions& given, Survey& survey);
 // Chooses the channel, loads the module and enables it, for a command that
@@ -73,12 +81,8 @@ int PlayChannel(const PlayOptions& given, const Survey& survey, const ChannelOpt
                 Session& session,
                 const std::function<void(std::span<const std::uint8_t>)>& watch = {});
 
-// For a command that plays several channels of one input: reads the input
-// to its end and keeps the PES of pids in spool, which PlaySpooled then
-// plays through the module once for each channel, as PlayChannel would
-// have played the input.
-int SpoolInput(const PlayOptions& given, const Survey& survey,
-               const std::vector<std::uint16_t>& pids, PesSpool& spool);
+// As PlayChannel, from the PES that a PlayChannel of the same survey kept
+// in spool, which holds every PES of the channel's PID.
 int PlaySpooled(const PlayOptions& given, const Survey& survey, const ChannelOptions& options,
                 PesSpool& spool, Session& session,
                 const std::function<void(std::span<const std::uint8_t>)>& watch = {});

@@ -209,12 +209,21 @@ std::vector<std::uint16_t> PidsOfPages(const Survey& survey, const ChannelOption
     return pids;
 }
 
-// Plays one page, from the input or, with several pages, from the spool of
-// their PES, and writes its cues: to toStdout when it is given, else to the
-// file the -o pattern names. Gives the exit code.
+// The input of several pages, read once: the first page that plays reads
+// it and keeps the PES of the later pages' PIDs, from which they play.
+struct SharedInput {
+    PesSpool spool;
+    std::vector<std::uint16_t> pids;
+    bool taken = false;  // a page's playback took the input
+    bool ended = false;  // and read it to its end, keeping its PES
+};
+
+// Plays one page, from the input or from the PES that the first page kept,
+// and writes its cues: to toStdout when it is given, else to the file the
+// -o pattern names. Gives the exit code.
 int WritePage(const PlayOptions& play, const Survey& survey, const ChannelOptions& base,
               const SubtitlePageChoice& choice, const CueOptions& cueOptions,
-              const std::string& choiceNote, PesSpool* spool, OutputFile* toStdout) {
+              const std::string& choiceNote, SharedInput* shared, OutputFile* toStdout) {
     const ChannelOptions options = PageOptions(base, choice);
     Session session;
     SubtitleClock clock(choice.page);
@@ -249,8 +258,20 @@ int WritePage(const PlayOptions& play, const Survey& survey, const ChannelOption
     session.afterBlock = [&](const PlaybackReport&) {
         return output.Update(sourceOf(), cuesOf(session.host->Events().Subtitles()));
     };
-    const int played = spool != nullptr ? PlaySpooled(play, survey, options, *spool, session, watch)
-                                        : PlayChannel(play, survey, options, session, watch);
+    int played = exitSuccess;
+    if (shared != nullptr && shared->taken) {
+        played = PlaySpooled(play, survey, options, shared->spool, session, watch);
+    } else {
+        if (shared != nullptr) {
+            session.spool = &shared->spool;
+            session.spoolPids = shared->pids;
+        }
+        played = PlayChannel(play, survey, options, session, watch);
+        if (shared != nullptr) {
+            shared->taken = session.inputTaken;
+            shared->ended = session.inputEnded;
+        }
+    }
     if (played != exitSuccess) {
         output.Abandon();
         return played;
@@ -298,19 +319,21 @@ int RunSubs(const SubsOptions& given) {
         std::string error;
         if (!toStdout.emplace().Open("-", error)) return Fail(exitBadInput, error);
     }
-    // The input is read once: several pages are played from their PES,
-    // kept while it is read.
-    std::optional<PesSpool> spool;
-    if (pages.size() > 1) {
-        const int spooled =
-            SpoolInput(given.play, survey, PidsOfPages(survey, options, pages), spool.emplace());
-        if (spooled != exitSuccess) return spooled;
-    }
+    std::optional<SharedInput> shared;
+    if (pages.size() > 1) shared.emplace();
     int result = exitSuccess;
-    for (const SubtitlePageChoice& page : pages) {
-        const int pageCode = WritePage(given.play, survey, options, page, cueOptions, choiceNote,
-                                       spool ? &*spool : nullptr, toStdout ? &*toStdout : nullptr);
+    for (auto page = pages.begin(); page != pages.end(); ++page) {
+        if (shared && !shared->taken) {
+            // The page that reads the input keeps what the pages after it need.
+            shared->pids = PidsOfPages(survey, options, {page + 1, pages.end()});
+        }
+        const int pageCode =
+            WritePage(given.play, survey, options, *page, cueOptions, choiceNote,
+                      shared ? &*shared : nullptr, toStdout ? &*toStdout : nullptr);
         if (pageCode != exitSuccess) result = pageCode;
+        // Read once and not to its end, the input has nothing for the
+        // pages after.
+        if (shared && shared->taken && !shared->ended) break;
     }
     if (toStdout && toStdout->Close() != exitSuccess) return exitBadInput;
     return result;
