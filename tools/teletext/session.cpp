@@ -181,10 +181,11 @@ namespace {
 // A progress bar on stderr for a large recording.
 class Progress {
   public:
-    Progress(const std::string& inputName, const InputStream& inputStream)
+    // wanted: whether the command waits for the input's end.
+    Progress(const std::string& inputName, const InputStream& inputStream, bool wanted)
         : name(inputName),
           input(inputStream),
-          shown(!Quiet() && StderrIsTerminal() && input.FileSize() > progressThreshold) {}
+          shown(wanted && !Quiet() && StderrIsTerminal() && input.FileSize() > progressThreshold) {}
 
     void Update() {
         if (!shown) return;
@@ -235,12 +236,23 @@ int CheckDelivery(const Session& session, bool live) {
     return exitSuccess;
 }
 
-// The input the survey opened, which is read once.
-HeldInput* TakeInput(const Survey& survey) {
+// The input the survey opened; a recording played again (a loop) is read
+// again from its start. Null after it said why not.
+HeldInput* TakeInput(const PlayOptions& given, const Survey& survey) {
     HeldInput* held = survey.held.get();
-    if (held == nullptr || held->played) {
-        Fail(exitBadInput, "the input was read already");
-        return nullptr;
+    if (held->played) {
+        if (held->input->FileSize() == 0 || given.input.follow) {
+            Fail(exitBadInput, given.input.input + " can be read once, and was");
+            return nullptr;
+        }
+        std::string error;
+        held->input = InputStream::Open(given.input, error);
+        if (!held->input) {
+            Fail(exitBadInput, error);
+            return nullptr;
+        }
+        held->blocks.clear();
+        held->ended = false;
     }
     held->played = true;
     return held;
@@ -253,13 +265,18 @@ int PlayChannel(const PlayOptions& given, const Survey& survey, const ChannelOpt
     if (const int code = OpenChannel(given, survey, options, session); code != exitSuccess) {
         return code;
     }
-    HeldInput* held = TakeInput(survey);
+    return PlayOpenedChannel(given, survey, session, watch);
+}
+
+int PlayOpenedChannel(const PlayOptions& given, const Survey& survey, Session& session,
+                      const PesWatch& watch, const PesGate& gate) {
+    HeldInput* held = TakeInput(given, survey);
     if (held == nullptr) return exitBadInput;
     session.inputTaken = true;
     std::string error;
     InputStream* input = held->input.get();
     session.live = input->Live() || input->FileSize() == 0 || given.input.follow;
-    Playback playback(session.channel, *session.host, watch);
+    Playback playback(session.channel, *session.host, watch, gate);
     if (!playback.Start(error)) return Fail(exitBadInput, error);
     std::string spoolError;
     if (session.spool != nullptr) {
@@ -268,7 +285,8 @@ int PlayChannel(const PlayOptions& given, const Survey& survey, const ChannelOpt
         });
     }
 
-    Progress progress(given.input.input, *input);
+    // A paced playback is no job to wait for the end of.
+    Progress progress(given.input.input, *input, !gate);
     // A pipe may bring a recording far faster than real time: the live
     // output is brought up to date at most every liveOutputPeriod, and what
     // is left waiting when the input falls silent comes out then.

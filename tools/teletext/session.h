@@ -67,8 +67,11 @@ int PlaySession(const PlayOptions& options, bool wantSubtitles, Session& session
 
 // The steps of PlaySession, for a command that plays one survey its own
 // way. The options as checked while parsing. SurveySession opens the input
-// and reads its start; PlayChannel then reads on from there: the input is
-// read once, front to back, whatever it is.
+// and reads its start; PlayChannel then reads on from there, once, front
+// to back. A later PlayChannel of the same survey reads a recording again
+// from its start, for a command that loops it; any other input can be
+// read once, and a command that plays it for several channels keeps what
+// they need (Session::spool).
 ChannelOptions ChannelOptionsOf(const PlayOptions& given, bool wantSubtitles);
 int SurveySession(const PlayOptions& given, Survey& survey);
 // Chooses the channel, loads the module and enables it, for a command that
@@ -80,6 +83,11 @@ int OpenChannel(const PlayOptions& given, const Survey& survey, const ChannelOpt
 int PlayChannel(const PlayOptions& given, const Survey& survey, const ChannelOptions& options,
                 Session& session,
                 const std::function<void(std::span<const std::uint8_t>)>& watch = {});
+// The playing half of PlayChannel, on a channel opened before; gate, when
+// set, lets each PES pass (see Playback). A live input is played as it
+// comes, with session.live set before the first PES.
+int PlayOpenedChannel(const PlayOptions& given, const Survey& survey, Session& session,
+                      const PesWatch& watch = {}, const PesGate& gate = {});
 
 // As PlayChannel, from the PES that a PlayChannel of the same survey kept
 // in spool, which holds every PES of the channel's PID.
