@@ -78,9 +78,8 @@ int RunServe(const ServeOptions& options) {
     const PlayPace pace{options.speed, options.loop};
     Survey survey;
     if (const int code = SurveySession(options.play, survey); code != exitSuccess) return code;
-    // Before the module's threads start, so that they leave Ctrl-C to the
-    // wait below; after the survey, whose input takes the stop signals for
-    // itself, so that this wait is the one that gets them.
+    // After the survey, whose input takes the stop signals for itself, so
+    // that this wait is the one that gets them.
     CatchInterrupt();
     Session session;
     if (const int code =
@@ -111,7 +110,7 @@ int RunServe(const ServeOptions& options) {
         std::move(listener),
         [&context](const HttpRequest& request) { return Route(request, context); }, limits);
     PageWatcher watcher(*session.host, served);
-    PacedPlayback playback(options.play.input.input, session.channel, *session.host, served, pace);
+    PacedPlayback playback(options.play, survey, session, served, pace);
     server.Start();
     watcher.Start();
     playback.Start();
@@ -119,6 +118,8 @@ int RunServe(const ServeOptions& options) {
     Note("serving " + options.play.input.input + "; Ctrl-C ends");
 
     WaitForInterrupt();
+    // The stop request has ended the input's reading; the pacing's wait
+    // ends here.
     playback.Stop();
     watcher.Stop();
     served.Close();

@@ -4,8 +4,6 @@
 #include "tools/teletext/serve_playback.h"
 
 #include "tools/teletext/diagnostics.h"
-#include "tools/teletext/playback.h"
-#include "tools/teletext/session.h"
 
 namespace ttx::tool {
 namespace {
@@ -15,12 +13,12 @@ constexpr std::uint64_t largestGap = 5 * ptsPerSecond;
 
 }  // namespace
 
-PacedPlayback::PacedPlayback(std::string recording, const Channel& playedChannel,
-                             ModuleHost& moduleHost, ServedChannel& servedChannel,
+PacedPlayback::PacedPlayback(const PlayOptions& playOptions, const Survey& surveyed,
+                             Session& openedSession, ServedChannel& servedChannel,
                              PlayPace playPace)
-    : path(std::move(recording)),
-      channel(playedChannel),
-      host(moduleHost),
+    : given(playOptions),
+      survey(surveyed),
+      session(openedSession),
       served(servedChannel),
       pace(playPace) {}
 
@@ -45,20 +43,16 @@ void PacedPlayback::Run() {
     // a new timeline after the old one.
     const auto watch = [this](std::span<const std::uint8_t> pes) { served.FeedClock(pes); };
     for (;;) {
-        // The module's store starts anew with the channel; the served pages stay.
-        PlaybackReport report;
-        std::string error;
-        if (!PlayRecording(path, channel, host, nullptr, report, error, watch, gate)) {
-            Warn(error);
-            return;
-        }
+        // The module's store starts anew with the channel; the served pages
+        // stay. What went wrong was said.
+        const int code = PlayOpenedChannel(given, survey, session, watch, gate);
         {
             std::lock_guard lock(mutex);
             if (stopping) return;
         }
-        if (report.pesDelivered == 0) {
-            // Played again, it would bring nothing either, as fast as it can read.
-            Warn("no teletext PES on PID " + PidText(channel.pid) + ": nothing to serve");
+        if (code != exitSuccess) return;
+        if (session.live) {
+            Warn("the input has ended; its pages stay served");
             return;
         }
         if (!pace.loop) {
@@ -71,7 +65,8 @@ void PacedPlayback::Run() {
 bool PacedPlayback::WaitForTime(std::optional<std::uint64_t> pts) {
     std::unique_lock lock(mutex);
     if (stopping) return false;
-    if (!pts) return true;
+    // A live input has its own pace.
+    if (!pts || session.live) return true;
     const auto now = std::chrono::steady_clock::now();
     if (!basePts || *pts < lastPts || *pts - lastPts > largestGap) {
         basePts = pts;

@@ -1,7 +1,7 @@
-// The data thread of `teletext serve`: plays the recording at its own pace,
+// The data thread of `teletext serve`: plays a recording at its own pace,
 // each teletext PES when its PTS (ISO/IEC 13818-1, 90 kHz) says, so that
 // pages and subtitles come as they did on air; faster by a factor, and
-// again from the start when asked.
+// again from the start when asked. A live input plays as it comes, once.
 #pragma once
 
 #include <condition_variable>
@@ -11,9 +11,8 @@
 #include <string>
 #include <thread>
 
-#include "tools/teletext/module_host.h"
-#include "tools/teletext/recording.h"
 #include "tools/teletext/serve_channel.h"
+#include "tools/teletext/session.h"
 
 namespace ttx::tool {
 
@@ -24,13 +23,15 @@ struct PlayPace {
 
 class PacedPlayback {
   public:
-    PacedPlayback(std::string path, const Channel& channel, ModuleHost& host, ServedChannel& served,
-                  PlayPace pace);
+    // session: opened on the survey's channel; its host stays the caller's.
+    PacedPlayback(const PlayOptions& given, const Survey& survey, Session& session,
+                  ServedChannel& served, PlayPace pace);
     ~PacedPlayback();
 
     void Start();
     // Any thread but the data thread: ends the playback, waking its wait
-    // for the next PES, and returns once the thread has ended.
+    // for the next PES, and returns once the thread has ended. A live
+    // input's wait for data ends with the stop request (stop_signal.h).
     void Stop();
 
   private:
@@ -39,9 +40,9 @@ class PacedPlayback {
     // Stop was called.
     bool WaitForTime(std::optional<std::uint64_t> pts);
 
-    std::string path;
-    const Channel& channel;
-    ModuleHost& host;
+    const PlayOptions& given;
+    const Survey& survey;
+    Session& session;
     ServedChannel& served;
     PlayPace pace;
     std::thread thread;

@@ -181,6 +181,11 @@ int PlayChannel(const PlayOptions& given, const Survey& survey, const ChannelOpt
     if (const int code = OpenChannel(given, survey, options, session); code != exitSuccess) {
         return code;
     }
+    return PlayOpenedChannel(given, survey, session, watch);
+}
+
+int PlayOpenedChannel(const PlayOptions& given, const Survey& survey, Session& session,
+                      const PesWatch& watch, const PesGate& gate) {
     const std::string& name = given.input.input;
     std::string error;
     HeldInput& held = *survey.held;
@@ -197,11 +202,12 @@ int PlayChannel(const PlayOptions& given, const Survey& survey, const ChannelOpt
     held.played = true;
     InputStream* input = held.input.get();
     session.live = input->Live() || input->FileSize() == 0 || given.input.follow;
-    Playback playback(session.channel, *session.host, watch);
+    Playback playback(session.channel, *session.host, watch, gate);
     if (!playback.Start(error)) return Fail(exitBadInput, error);
 
+    // A paced playback is no job to wait for the end of.
     const bool showProgress =
-        !Quiet() && StderrIsTerminal() && input->FileSize() > progressThreshold;
+        !Quiet() && !gate && StderrIsTerminal() && input->FileSize() > progressThreshold;
     int shownPercent = -1;
     const auto progress = [&] {
         if (!showProgress) return;

@@ -71,6 +71,11 @@ int OpenChannel(const PlayOptions& given, const Survey& survey, const ChannelOpt
 int PlayChannel(const PlayOptions& given, const Survey& survey, const ChannelOptions& options,
                 Session& session,
                 const std::function<void(std::span<const std::uint8_t>)>& watch = {});
+// The playing half of PlayChannel, on a channel opened before; gate, when
+// set, lets each PES pass (see Playback). A live input is played as it
+// comes, with session.live set before the first PES.
+int PlayOpenedChannel(const PlayOptions& given, const Survey& survey, Session& session,
+                      const PesWatch& watch = {}, const PesGate& gate = {});
 
 // Reads the whole input for what it carries. False with a message when it
 // cannot be read or is no transport stream.

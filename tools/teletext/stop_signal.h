@@ -10,4 +10,7 @@ void CatchStopSignals();
 
 bool StopRequested();
 
+// Any thread, a signal handler too: requests the stop as a signal does.
+void RequestStop();
+
 }  // namespace ttx::tool

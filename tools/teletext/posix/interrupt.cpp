@@ -1,33 +1,47 @@
-// Ctrl-C on POSIX systems: SIGINT and SIGTERM are blocked in every thread
-// and taken by sigwait() in the main thread, so no handler runs inside a
-// lock another thread holds.
+// Ctrl-C on POSIX systems: the handler, on whichever thread the signal
+// comes to, sets the stop request and writes a byte to a pipe that the main
+// thread reads; both are async-signal-safe.
 #include "tools/teletext/interrupt.h"
 
-#include <pthread.h>
 #include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "tools/teletext/stop_signal.h"
 
 namespace ttx::tool {
 namespace {
 
-sigset_t Requests() {
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
-    return set;
+int wakeRead = -1;
+int wakeWrite = -1;
+
+void OnRequest(int) {
+    const int saved = errno;
+    RequestStop();
+    const char byte = 1;
+    // A full pipe already holds a wake-up.
+    [[maybe_unused]] const ssize_t written = write(wakeWrite, &byte, 1);
+    errno = saved;
 }
 
 }  // namespace
 
 void CatchInterrupt() {
-    const sigset_t set = Requests();
-    pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    int ends[2];
+    if (pipe(ends) != 0) return;
+    wakeRead = ends[0];
+    wakeWrite = ends[1];
+    struct sigaction action {};
+    action.sa_handler = OnRequest;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
 }
 
 void WaitForInterrupt() {
-    const sigset_t set = Requests();
-    int taken = 0;
-    while (sigwait(&set, &taken) != 0) {
+    char byte = 0;
+    while (read(wakeRead, &byte, 1) < 0 && errno == EINTR) {
     }
 }
 

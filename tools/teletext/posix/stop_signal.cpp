@@ -14,18 +14,25 @@ namespace {
 std::atomic<bool> stopRequested{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 
-void RequestStop(int) { stopRequested = true; }
+void OnStopSignal(int) { stopRequested = true; }
 
 }  // namespace
 
 void CatchStopSignals() {
-    struct sigaction action {};
-    action.sa_handler = RequestStop;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    // Once: an input opened again leaves in place a handler installed since.
+    static const bool caught = [] {
+        struct sigaction action {};
+        action.sa_handler = OnStopSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, nullptr);
+        sigaction(SIGTERM, &action, nullptr);
+        return true;
+    }();
+    (void)caught;
 }
 
 bool StopRequested() { return stopRequested; }
+
+void RequestStop() { stopRequested = true; }
 
 }  // namespace ttx::tool

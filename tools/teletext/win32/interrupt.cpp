@@ -1,8 +1,14 @@
 // Ctrl-C on Windows: the console's control handler, which runs on a thread
-// of its own, sets a manual-reset event that the main thread waits for.
+// of its own, sets the stop request and a manual-reset event that the main
+// thread waits for. Handlers are called last registered first, so this one
+// comes before the input's own.
 #include "tools/teletext/interrupt.h"
 
 #include <windows.h>
+
+#include <csignal>
+
+#include "tools/teletext/stop_signal.h"
 
 namespace ttx::tool {
 namespace {
@@ -10,8 +16,14 @@ namespace {
 HANDLE interrupted = nullptr;
 
 BOOL WINAPI OnControl(DWORD) {
+    RequestStop();
     SetEvent(interrupted);
     return TRUE;
+}
+
+void OnTerminate(int) {
+    RequestStop();
+    SetEvent(interrupted);
 }
 
 }  // namespace
@@ -19,6 +31,7 @@ BOOL WINAPI OnControl(DWORD) {
 void CatchInterrupt() {
     interrupted = CreateEventA(nullptr, TRUE, FALSE, nullptr);
     SetConsoleCtrlHandler(OnControl, TRUE);
+    std::signal(SIGTERM, OnTerminate);
 }
 
 void WaitForInterrupt() { WaitForSingleObject(interrupted, INFINITE); }

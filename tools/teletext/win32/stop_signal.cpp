@@ -23,10 +23,17 @@ void OnTerminate(int) { stopRequested = true; }
 }  // namespace
 
 void CatchStopSignals() {
-    SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
-    std::signal(SIGTERM, OnTerminate);
+    // Once: an input opened again leaves in place a handler installed since.
+    static const bool caught = [] {
+        SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+        std::signal(SIGTERM, OnTerminate);
+        return true;
+    }();
+    (void)caught;
 }
 
 bool StopRequested() { return stopRequested; }
+
+void RequestStop() { stopRequested = true; }
 
 }  // namespace ttx::tool
