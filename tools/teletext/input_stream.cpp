@@ -82,8 +82,10 @@ std::unique_ptr<InputStream> InputStream::Open(const InputOptions& options, std:
 }
 
 bool InputStream::Next(std::vector<std::uint8_t>& block, std::string& error) {
-    block.clear();
-    if (ended) return true;
+    if (ended) {
+        block.clear();
+        return true;
+    }
     const bool ok = live ? NextFromSocket(block, error) : NextFromFile(block, error);
     if (block.empty()) ended = true;
     bytesRead += block.size();
@@ -96,6 +98,8 @@ bool InputStream::PastDeadline() const {
 }
 
 bool InputStream::NextFromFile(std::vector<std::uint8_t>& block, std::string& error) {
+    // The block keeps its size from one read to the next, so that only the
+    // part a short read left off is zeroed, not 64 KB a block.
     block.resize(blockSize);
     while (!PastDeadline()) {
         std::string why;
@@ -129,6 +133,7 @@ bool InputStream::NextFromFile(std::vector<std::uint8_t>& block, std::string& er
 }
 
 bool InputStream::NextFromSocket(std::vector<std::uint8_t>& block, std::string& error) {
+    block.clear();
     std::unique_lock<std::mutex> lock(mutex);
     while (datagrams.empty() && !receiverDone && !PastDeadline()) {
         received.wait_for(lock, std::chrono::milliseconds(waitStepMs));
