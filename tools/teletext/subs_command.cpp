@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "charsets/language_selection.h"
+#include "tools/teletext/clocked_cues.h"
 #include "tools/teletext/commands.h"
 #include "tools/teletext/cue_stream.h"
 #include "tools/teletext/output_file.h"
-#include "tools/teletext/screen_text.h"
 #include "tools/teletext/session.h"
 #include "tools/teletext/subtitle_clock.h"
 #include "tools/teletext/subtitle_cues.h"
@@ -239,16 +239,8 @@ int WritePage(const PlayOptions& play, const Survey& survey, const ChannelOption
             cueOptions.offsetMs +
             (cueOptions.absolute ? static_cast<std::int64_t>(clock.FirstPts().value_or(0) / 90)
                                  : 0);
-        const auto receptions = clock.Match(texts);
-        std::vector<TimedText> timed;
-        StreamMs at = 0;
-        for (std::size_t i = 0; i < texts.size(); ++i) {
-            if (const PageReception* reception = receptions[i]) {
-                at = cueOptions.fromHeader ? reception->beganMs : reception->completedMs;
-            }
-            timed.push_back({at + shiftMs, texts[i].pts, ScreenLines(texts[i], english)});
-        }
-        return MakeCues(timed, cueOptions.maxDurationMs, clock.EndMs() + shiftMs);
+        return ClockedCues(clock, texts, english,
+                           {cueOptions.fromHeader, shiftMs, cueOptions.maxDurationMs});
     };
     // On a live input the cues go out as they complete.
     PageOutput output(toStdout, cueOptions);
