@@ -23,10 +23,10 @@ import sys
 import tempfile
 import unicodedata
 
+from check_report import SKIPPED, Failures, find_chromium
 from page_markup import COLUMNS, ROWS, read_page
 from png_image import PngImage
 
-SKIPPED = 77
 CELL_WIDTH, CELL_HEIGHT = 12, 20
 WINDOW = (480, 560)  # the page's 480 x 500 pixels and the links under it
 PALETTE = [(0, 0, 0), (255, 0, 0), (0, 255, 0), (255, 255, 0),
@@ -39,19 +39,6 @@ SIXTH_ROWS = [(0, 6), (6, 14), (14, 20)]
 ALL_SIXTHS = set(range(6))
 RECORDINGS = ["tsduck012-arte-fra.ts", "se-ard-deu-dan.ts"]
 PAGES_PER_RECORDING = 8
-
-
-class Failures:
-    def __init__(self):
-        self.messages = []
-
-    def check(self, ok, message):
-        if not ok:
-            self.messages.append(message)
-
-
-def find_chromium():
-    return shutil.which("chromium")
 
 
 def screenshot(chromium, html_path, png_path):
@@ -297,7 +284,6 @@ def main(arguments):
     mode, teletext, work = arguments[1], arguments[2], arguments[3]
     chromium = find_chromium()
     if not chromium:
-        print("skipped: no chromium on PATH (Debian: apt-get install chromium)")
         return SKIPPED
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
@@ -305,10 +291,7 @@ def main(arguments):
         failures = run_demo(chromium, teletext, work, arguments[4])
     else:
         failures = run_recordings(chromium, teletext, work, arguments[4])
-    for message in failures.messages[:50]:
-        print("FAIL: " + message)
-    print("%d failures" % len(failures.messages))
-    return 1 if failures.messages else 0
+    return failures.report()
 
 
 if __name__ == "__main__":

@@ -7,10 +7,11 @@
 
 #include <array>
 #include <cstdint>
-#include <latch>
 #include <limits>
 #include <thread>
 #include <vector>
+
+#include "tests/support/start_gate.h"
 
 namespace ttx {
 namespace {
@@ -221,13 +222,13 @@ TEST(CharTable, OnlyOptionsOneAndTwelveShareANationalTable) {
 // caller must get the same table and see it completely filled.
 TEST(CharTable, ConcurrentFirstCallersGetTheSameCompleteTables) {
     constexpr std::size_t threadCount = 8;
-    std::latch start(threadCount);
+    test::StartGate start(threadCount);
     std::array<const CharTable*, threadCount> tables{};
     std::array<CharTable, threadCount> copies{};
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < threadCount; ++i) {
         threads.emplace_back([&, i] {
-            start.arrive_and_wait();
+            start.ArriveAndWait();
             tables[i] = CharTableFor(5);
             copies[i] = *tables[i];
         });

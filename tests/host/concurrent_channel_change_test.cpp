@@ -5,9 +5,7 @@
 // the host's own message keeps its own reply. A call that does not return
 // ends the test through its watchdog.
 #include <atomic>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -15,6 +13,7 @@
 #include "intake/host_interface.h"
 #include "tests/host/contract_fixture.h"
 #include "tests/host/process_threads.h"
+#include "tests/support/start_gate.h"
 
 namespace ttx::test {
 namespace {
@@ -51,30 +50,6 @@ void ExpectEveryOpenClosedInTurn(HostSession& session, std::size_t from) {
     EXPECT_EQ(tally.opensOverOpen, 0);
     EXPECT_EQ(session.FilterActive(), 0);
 }
-
-// Lets threads go once `count` have arrived. Not std::latch, whose wait
-// misses its wake-up now and then in the Windows build's runtime.
-class StartGate {
-  public:
-    explicit StartGate(std::size_t count) : waiting(count) {}
-    void Arrive() {
-        std::lock_guard lock(mutex);
-        if (--waiting == 0) open.notify_all();
-    }
-    void Wait() {
-        std::unique_lock lock(mutex);
-        open.wait(lock, [this] { return waiting == 0; });
-    }
-    void ArriveAndWait() {
-        Arrive();
-        Wait();
-    }
-
-  private:
-    std::mutex mutex;
-    std::condition_variable open;
-    std::size_t waiting;
-};
 
 // Runs every call on a thread of its own, all let go at once, while the
 // test's thread waits serving the host window (on Windows it is the window's

@@ -27,36 +27,52 @@ std::ptrdiff_t ArrivalsOf(HostSession& session, std::uint32_t code) {
                          [code](const PageArrival& arrival) { return arrival.code == code; });
 }
 
-// Module_Stop stops the worker before anything else, so a worker that is
-// about to send the subtitle sends it, and its send waits for this thread.
-// (The exports that clear the channel first may instead keep it from being
-// sent at all.)
-TEST_F(ContractTest, StopOnTheWindowThreadServesTheSubtitleInFlight) {
-    ASSERT_TRUE(session.Handshake());
+// The window thread, handling nothing, stops the module once page 100 has
+// come in. Page 100 is notified from the packet whose next unit makes the
+// worker send the subtitle to that thread. A worker that has taken up the
+// subtitle before it sees the stop sends it, and its send waits for the
+// stopping thread; one that sees the stop first sends nothing.
+void StopOnTheWindowThreadAfterPage100(HostSession& session) {
     // The notifications go to a window of another thread, so that they come
     // in while the host window's thread handles nothing.
-    platform::HostWindowThread notices([this](std::uint32_t message, platform::MessageParam wParam,
-                                              platform::MessageParam lParam) {
-        return session.host.Handle(message, wParam, lParam);
-    });
+    platform::HostWindowThread notices(
+        [&](std::uint32_t message, platform::MessageParam wParam, platform::MessageParam lParam) {
+            return session.host.Handle(message, wParam, lParam);
+        });
     session.Api().enable(notices.Handle(), HostApplication::notifyMessage, 0);
     session.host.Broadcast({{servicePid, PendingSubtitleStream()}});
     session.host.HoldFeed();
     session.SetChannel({.pid = servicePid});
-
     session.window.RunOnWindowThread([&] {
         session.host.ReleaseFeed();
-        // Page 100 is notified from the packet whose next unit makes the
-        // worker send the subtitle to this thread, which from now on handles
-        // nothing until it stops the module.
         session.host.WaitWithoutServing([&] { return ArrivalsOf(session, 10000) == 1; });
         session.Stop();
     });
+}
 
-    EXPECT_EQ(CodesFrom(session.host.Messages(), 0),
-              (std::vector<std::uint32_t>{MSG_FILTER_OPEN, MSG_SUBTITLE_TEXT, MSG_FILTER_CLOSE}));
-    EXPECT_EQ(Line(session.host.Subtitles().back(), 0), LineOf(inFlightText));
-    EXPECT_EQ(session.FilterActive(), 0);
+TEST(StopFromWindowThreadTest, StopOnTheWindowThreadServesTheSubtitleInFlight) {
+    // Nothing the host sees tells when the worker is past its last look at
+    // the stop, so a round whose stop came before it is played again.
+    constexpr int maxRounds = 20;
+    const Watchdog watchdog(CurrentTestName(), testTimeLimit);
+    bool inFlight = false;
+    for (int round = 0; round < maxRounds && !inFlight; ++round) {
+        SCOPED_TRACE(round);
+        HostSession session;
+        ASSERT_TRUE(session.Handshake());
+        StopOnTheWindowThreadAfterPage100(session);
+        const std::vector<std::uint32_t> codes = CodesFrom(session.host.Messages(), 0);
+        inFlight = codes.size() > 1 && codes[1] == MSG_SUBTITLE_TEXT;
+        if (inFlight) {
+            EXPECT_EQ(codes, (std::vector<std::uint32_t>{MSG_FILTER_OPEN, MSG_SUBTITLE_TEXT,
+                                                         MSG_FILTER_CLOSE}));
+            EXPECT_EQ(Line(session.host.Subtitles().back(), 0), LineOf(inFlightText));
+        } else {
+            EXPECT_EQ(codes, (std::vector<std::uint32_t>{MSG_FILTER_OPEN, MSG_FILTER_CLOSE}));
+        }
+        EXPECT_EQ(session.FilterActive(), 0);
+    }
+    EXPECT_TRUE(inFlight) << "the stop never met the subtitle in flight";
 }
 
 TEST_F(ContractTest, StopFromTheSubtitleHandlerEndsTheWorker) {

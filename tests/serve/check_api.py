@@ -18,7 +18,10 @@ import subprocess
 import sys
 import time
 
-from served_tool import ServedTool
+from served_tool import ServedTool, write_demo
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "browser"))
+from check_report import Failures  # noqa: E402
 
 CONNECTIONS, EVENT_STREAMS = 32, 8
 SEXTANTS = range(0x1FB00, 0x1FB3C)
@@ -26,15 +29,6 @@ SEXTANTS = range(0x1FB00, 0x1FB3C)
 # letters (0x40 to 0x5F) show as text.
 MOSAIC_MARKER = 0xFE00
 BLOCKS = "\u2588\u258C\u2590"  # the sextants that the Unicode block leaves out
-
-
-class Failures:
-    def __init__(self):
-        self.messages = []
-
-    def check(self, ok, message):
-        if not ok:
-            self.messages.append(message)
 
 
 def run(tool, workdir, *arguments):
@@ -190,8 +184,7 @@ def check_samples(failures, tool, samples):
 
 def main():
     workdir, tool = sys.argv[1], sys.argv[2:]
-    os.makedirs(workdir, exist_ok=True)
-    run(tool, workdir, "gen", "-o", "demo.ts")
+    write_demo(tool, workdir)
     expected = listed_by_pages(tool, workdir)
     failures = Failures()
     served = ServedTool(tool, workdir, "demo.ts", "--speed", "50")
@@ -217,10 +210,7 @@ def main():
         check_samples(failures, tool, samples)
     else:
         print("no shared recordings in %r: only the demo recording was served" % samples)
-    for message in failures.messages:
-        print("FAILED: " + message)
-    print("%d checks failed" % len(failures.messages) if failures.messages else "all checks passed")
-    return 1 if failures.messages else 0
+    return failures.report()
 
 
 if __name__ == "__main__":

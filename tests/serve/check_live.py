@@ -9,17 +9,17 @@ without Chromium.
 """
 
 import os
-import shutil
 import socket
-import subprocess
 import sys
 import threading
 import time
 
 from chromium_page import Chromium
-from served_tool import ServedTool
+from served_tool import ServedTool, write_demo
 
-SKIPPED = 77
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "browser"))
+from check_report import SKIPPED, Failures, find_chromium  # noqa: E402
+
 PACKET = 188
 PER_DATAGRAM = 7
 SEND_SECONDS = 20  # the demo's 10 s, sent twice
@@ -61,17 +61,14 @@ class Sender(threading.Thread):
 
 def main():
     workdir, tool = sys.argv[1], sys.argv[2:]
-    chromium_path = shutil.which("chromium")
+    chromium_path = find_chromium()
     if chromium_path is None:
-        print("no chromium on PATH: skipped")
         return SKIPPED
-    os.makedirs(workdir, exist_ok=True)
-    subprocess.run(tool + ["gen", "-o", "demo.ts"], cwd=workdir, check=True,
-                   stdout=subprocess.DEVNULL, timeout=300)
+    write_demo(tool, workdir)
     with open(os.path.join(workdir, "demo.ts"), "rb") as recording:
         data = recording.read()
     port = free_udp_port()
-    failures = []
+    failures = Failures()
     sender = Sender(data, port)
     # The server surveys the stream's start before it listens: the sender
     # starts first, and the address comes once the teletext stream is found.
@@ -80,30 +77,26 @@ def main():
     chromium = Chromium(chromium_path, *WINDOW)
     try:
         chromium.navigate(served.url)
-        if not chromium.wait_for("%s.dataset.state === 'shown' && %s.dataset.page === '100'"
-                                 % (GRID, GRID)):
-            failures.append("page 100 did not appear while the stream was sent")
+        failures.check(chromium.wait_for("%s.dataset.state === 'shown' && %s.dataset.page === '100'"
+                                         % (GRID, GRID)),
+                       "page 100 did not appear while the stream was sent")
         for key in "101":
             chromium.type_key(key)
-        if not chromium.wait_for("%s.dataset.state === 'shown' && %s.dataset.page === '101'"
-                                 % (GRID, GRID)):
-            failures.append("page 101 did not appear when typed")
+        failures.check(chromium.wait_for("%s.dataset.state === 'shown' && %s.dataset.page === '101'"
+                                         % (GRID, GRID)),
+                       "page 101 did not appear when typed")
         count = int(chromium.evaluate(GRID + ".dataset.count") or 0)
-        if not chromium.wait_for("Number(%s.dataset.count) > %d" % (GRID, count)):
-            failures.append("page 101 did not arrive again while the stream went on")
-        if sender.sent == 0 or not sender.is_alive():
-            failures.append("the stream was not being sent while the viewer looked")
+        failures.check(chromium.wait_for("Number(%s.dataset.count) > %d" % (GRID, count)),
+                       "page 101 did not arrive again while the stream went on")
+        failures.check(sender.sent > 0 and sender.is_alive(),
+                       "the stream was not being sent while the viewer looked")
     finally:
         sender.stopped.set()
         chromium.close()
         code = served.stop()
         sender.join(30)
-    if code != 0:
-        failures.append("Ctrl-C ended the server with %s" % code)
-    for message in failures:
-        print("FAILED: " + message)
-    print("%d checks failed" % len(failures) if failures else "all checks passed")
-    return 1 if failures else 0
+    failures.check(code == 0, "Ctrl-C ended the server with %s" % code)
+    return failures.report()
 
 
 if __name__ == "__main__":

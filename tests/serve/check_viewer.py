@@ -11,18 +11,17 @@ order. Exits 77 (skipped) without Chromium.
 
 import json
 import os
-import shutil
 import subprocess
 import sys
 import time
 
 from chromium_page import Chromium
-from served_tool import ServedTool
+from served_tool import ServedTool, write_demo
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "browser"))
+from check_report import SKIPPED, Failures, find_chromium  # noqa: E402
 from png_image import PngImage  # noqa: E402
 
-SKIPPED = 77
 PAGE = (480, 500)
 WINDOW = (480, 560)
 SUBTITLES = (720, 440)
@@ -30,16 +29,6 @@ SEXTANTS = set(chr(c) for c in range(0x1FB00, 0x1FB3C)) | set("\u2588\u258C\u259
 # Cells whose pixels may differ between two screenshots of the same page:
 # flashing text is caught in either phase of its animation.
 MAX_DIFFERING_PIXELS = 0.02
-
-
-class Failures:
-    def __init__(self):
-        self.messages = []
-
-    def check(self, ok, message):
-        if not ok:
-            self.messages.append(message)
-        return ok
 
 
 GRID = "document.getElementById('page')"
@@ -202,13 +191,10 @@ def check_subtitles(chromium, failures, served, tool, workdir):
 
 def main():
     workdir, tool = sys.argv[1], sys.argv[2:]
-    chromium_path = shutil.which("chromium")
+    chromium_path = find_chromium()
     if chromium_path is None:
-        print("no chromium on PATH: skipped")
         return SKIPPED
-    os.makedirs(workdir, exist_ok=True)
-    subprocess.run(tool + ["gen", "-o", "demo.ts"], cwd=workdir, check=True,
-                   stdout=subprocess.DEVNULL, timeout=300)
+    write_demo(tool, workdir)
     failures = Failures()
     served = ServedTool(tool, workdir, "demo.ts", "--loop")
     chromium = Chromium(chromium_path, *WINDOW)
@@ -224,10 +210,7 @@ def main():
         chromium.close()
         code = served.stop()
     failures.check(code == 0, "Ctrl-C ended the server with %s" % code)
-    for message in failures.messages:
-        print("FAILED: " + message)
-    print("%d checks failed" % len(failures.messages) if failures.messages else "all checks passed")
-    return 1 if failures.messages else 0
+    return failures.report()
 
 
 if __name__ == "__main__":

@@ -12,6 +12,13 @@ import threading
 import time
 
 
+def write_demo(tool, workdir):
+    """The demo recording, made by the tool as demo.ts in workdir."""
+    os.makedirs(workdir, exist_ok=True)
+    subprocess.run(tool + ["gen", "-o", "demo.ts"], cwd=workdir, check=True,
+                   stdout=subprocess.DEVNULL, timeout=300)
+
+
 class ServedTool:
     def __init__(self, tool, workdir, recording, *options):
         self.errors = []

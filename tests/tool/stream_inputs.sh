@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The tool reading its input once: a recording through a pipe, standard
-# input and a FIFO gives exactly the file's output; a file that grows while
-# --follow reads it; --duration and SIGINT end a run that would wait for
-# ever, with exit 0; -o FILE and gen -o -; a full disk and a closed pipe
-# fail the run. Every run is bounded by timeout(1).
+# input and a FIFO gives exactly the file's output, for one page and for
+# several; a file that grows while --follow reads it; --duration and SIGINT
+# end a run that would wait for ever, with exit 0; -o FILE and gen -o -; a
+# full disk and a closed pipe fail the run. Every run is bounded by timeout(1).
 # Usage: stream_inputs.sh WORK native|wine -- TOOL...
 set -u
 sender=$(cd "$(dirname "$0")" && pwd)/udp_sender.py
@@ -41,6 +41,15 @@ cmp -s expected.srt stdin.srt || fail "subs from standard input differs from the
 cat stream-demo.ts | run subs - --format json >pipe.json || fail "cat | subs - --format json"
 run subs stream-demo.ts --format json >expected.json || fail "subs --format json"
 cmp -s expected.json pipe.json || fail "JSON cues through a pipe, written as they complete, differ"
+# Several pages from one reading of standard input, each file as the file's.
+run subs stream-demo.ts --page 888 --page 101 -o 'expected-{page}.srt' || fail "subs two pages"
+cat stream-demo.ts | run subs - --page 888 --page 101 -o 'pipe-{page}.srt' ||
+    fail "cat | subs - with two pages"
+for page in 888 101; do
+    [ -s "expected-$page.srt" ] || fail "subs two pages wrote no cue of page $page"
+    cmp -s "expected-$page.srt" "pipe-$page.srt" ||
+        fail "page $page of two through a pipe differs from the file's"
+done
 cat stream-demo.ts | run pages - >pipe.pages || fail "cat | pages -"
 cmp -s expected.pages pipe.pages || fail "pages through a pipe differs from the file's"
 
@@ -109,11 +118,15 @@ if [ "$mode" = native ]; then
     cmp -s expected.srt sigint.srt || fail "subs ended by SIGINT differs from the file's"
 
     # A live UDP stream on the loopback interface, bare in datagrams of five
-    # packets and in RTP with seven, ended by SIGINT once it has all come.
-    for form in "5 bare" "7 rtp"; do
+    # packets and in RTP with seven, to standard output and to -o FILE,
+    # ended by SIGINT once it has all come.
+    for form in "5 bare udp.stdout" "7 rtp udp.srt"; do
         set -- $form
+        out=$3 target=-
+        [ "$out" = udp.srt ] && target=udp.srt
+        rm -f udp.srt udp.stdout
         port=$(python3 -c 'import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-        "${tool[@]}" subs "udp://127.0.0.1:$port" >udp.srt 2>udp.err &
+        "${tool[@]}" subs "udp://127.0.0.1:$port" -o "$target" >udp.stdout 2>udp.err &
         pid=$!
         for _ in $(seq 100); do
             ss -lun | grep -q "127.0.0.1:$port " && break
@@ -122,11 +135,11 @@ if [ "$mode" = native ]; then
         timeout 20 python3 "$sender" stream-demo.ts "$port" "$1" "$2"
         sleep 0.5
         # Live output: the cues that are complete are out before the end.
-        head -c 5 udp.srt | grep -q '^1' || fail "subs udp:// ($form) wrote no cue while live"
+        head -c 5 "$out" | grep -q '^1' || fail "subs udp:// ($form) wrote no cue while live"
         interrupt "$pid"
         code=$?
         [ "$code" -eq 0 ] || fail "subs udp:// ($form) gave exit code $code: $(cat udp.err)"
-        cmp -s expected.srt udp.srt || fail "subs udp:// ($form) differs from the file's"
+        cmp -s expected.srt "$out" || fail "subs udp:// ($form) differs from the file's"
     done
 
     # A UDP stream that sends nothing: said so, not taken for bad bytes.

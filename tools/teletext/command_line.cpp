@@ -130,6 +130,24 @@ std::optional<std::int64_t> ParseNumber(const std::string& text, std::int64_t lo
     return value;
 }
 
+CLI::App* AddSubcommand(CLI::App& tool, const std::string& name, const std::string& summary,
+                        const std::string& commandFooter) {
+    CLI::App* command = tool.add_subcommand(name, summary);
+    command->footer(commandFooter);
+    return command;
+}
+
+void AddFormatOption(CLI::App& command, std::string& format,
+                     const std::vector<std::string>& formats) {
+    std::string help = formats.front() + " (default)";
+    for (std::size_t i = 1; i < formats.size(); ++i) {
+        help += (i + 1 == formats.size() ? " or " : ", ") + formats[i];
+    }
+    command.add_option("--format", format, help)
+        ->type_name("FORMAT")
+        ->check(CLI::IsMember(formats).description(""));
+}
+
 CLI::Validator WholeNumber(std::int64_t low, std::int64_t high, const std::string& what) {
     return CLI::Validator(
         [low, high, what](std::string& text) -> std::string {

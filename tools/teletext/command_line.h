@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ttx::tool {
 
@@ -18,6 +19,15 @@ struct Command {
     CLI::App* app = nullptr;  // the subcommand, owned by the tool's App
     CommandRun run;
 };
+
+// A command of the tool: summary is its line in the tool's help, footer
+// ends its own.
+CLI::App* AddSubcommand(CLI::App& tool, const std::string& name, const std::string& summary,
+                        const std::string& footer);
+
+// --format FORMAT, one of formats; the first is the default.
+void AddFormatOption(CLI::App& command, std::string& format,
+                     const std::vector<std::string>& formats);
 
 // Parses the line and runs the command it names. Gives the exit code: 0
 // done (or help shown), 1 bad input, 2 bad usage.

@@ -35,8 +35,7 @@ int RunGen(const GenOptions& options) {
 
 Command AddGenCommand(CLI::App& tool) {
     auto options = std::make_shared<GenOptions>();
-    CLI::App* command = tool.add_subcommand("gen", summary);
-    command->footer(footer);
+    CLI::App* command = AddSubcommand(tool, "gen", summary, footer);
     command
         ->add_option("-o,--output", options->output,
                      "the recording to write, - for standard output")

@@ -91,8 +91,7 @@ int RunHtml(const HtmlOptions& options) {
 
 Command AddHtmlCommand(CLI::App& tool) {
     auto options = std::make_shared<HtmlOptions>();
-    CLI::App* command = tool.add_subcommand("html", summary);
-    command->footer(footer);
+    CLI::App* command = AddSubcommand(tool, "html", summary, footer);
     AddInputOptions(*command, options->play.input);
     command->add_option("-o,--output", options->folder, "the folder to write into")
         ->type_name("DIR")

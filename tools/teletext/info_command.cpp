@@ -111,12 +111,9 @@ int RunInfo(const InfoOptions& options) {
 
 Command AddInfoCommand(CLI::App& tool) {
     auto options = std::make_shared<InfoOptions>();
-    CLI::App* command = tool.add_subcommand("info", summary);
-    command->footer(footer);
+    CLI::App* command = AddSubcommand(tool, "info", summary, footer);
     AddInputOptions(*command, options->input);
-    command->add_option("--format", options->format, "text (default) or json")
-        ->type_name("FORMAT")
-        ->check(CLI::IsMember({"text", "json"}).description(""));
+    AddFormatOption(*command, options->format, {"text", "json"});
     AddOutputOption(*command, options->output);
     return {command, [options] { return RunInfo(*options); }};
 }

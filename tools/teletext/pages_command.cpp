@@ -70,13 +70,10 @@ int RunPages(const PagesOptions& options) {
 
 Command AddPagesCommand(CLI::App& tool) {
     auto options = std::make_shared<PagesOptions>();
-    CLI::App* command = tool.add_subcommand("pages", summary);
-    command->footer(footer);
+    CLI::App* command = AddSubcommand(tool, "pages", summary, footer);
     AddInputOptions(*command, options->play.input);
     AddChannelOptions(*command, options->play);
-    command->add_option("--format", options->format, "text (default) or json")
-        ->type_name("FORMAT")
-        ->check(CLI::IsMember({"text", "json"}).description(""));
+    AddFormatOption(*command, options->format, {"text", "json"});
     AddOutputOption(*command, options->output);
     return {command, [options] { return RunPages(*options); }};
 }

@@ -178,6 +178,9 @@ Playback::Playback(const Channel& playing, ModuleHost& moduleHost, PesWatch pesW
       pacer(std::make_unique<Pacer>(moduleHost, model)),
       reader([this](std::uint16_t pid, std::span<const std::uint8_t> pes) {
           if (pid == channel.pid && !stopped) Take(pes);
+          if (keep && std::find(keptPids.begin(), keptPids.end(), pid) != keptPids.end()) {
+              keep(pid, pes);
+          }
       }) {
     reader.SetAutoTeletext(false);
     reader.SelectPid(channel.pid);
@@ -194,6 +197,12 @@ bool Playback::Start(std::string& error) {
     return true;
 }
 
+void Playback::Keep(const std::vector<std::uint16_t>& pids, PesKeeper keeper) {
+    keptPids = pids;
+    keep = std::move(keeper);
+    for (const std::uint16_t pid : pids) reader.SelectPid(pid);
+}
+
 bool Playback::Feed(std::span<const std::uint8_t> block) {
     // Whatever the input's blocks, the module gets batches of one size.
     while (!block.empty() && !stopped) {
@@ -201,6 +210,18 @@ bool Playback::Feed(std::span<const std::uint8_t> block) {
         reader.Feed(block.first(size));
         pacer->Deliver(false);
         block = block.subspan(size);
+    }
+    return !stopped;
+}
+
+bool Playback::FeedPes(std::span<const std::uint8_t> pes) {
+    if (stopped) return false;
+    Take(pes);
+    // Batches of about the size the reader's blocks give.
+    pesSinceBatch += pes.size();
+    if (pesSinceBatch >= readBlockSize) {
+        pesSinceBatch = 0;
+        pacer->Deliver(false);
     }
     return !stopped;
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "tools/teletext/completion_model.h"
 #include "tools/teletext/module_host.h"
@@ -28,6 +29,9 @@ struct PlaybackReport {
 
 // Each PES as the module gets it.
 using PesWatch = std::function<void(std::span<const std::uint8_t>)>;
+
+// Each PES of another PID that the playback is asked to keep.
+using PesKeeper = std::function<void(std::uint16_t pid, std::span<const std::uint8_t> pes)>;
 
 // On the data thread, before each PES of the channel goes to the module,
 // with the PES's PTS when it has one: lets the caller pace the stream, and
@@ -54,8 +58,15 @@ class Playback {
     // stream filter.
     bool Start(std::string& error);
 
+    // Before the first Feed: hands keeper each PES of pids, the channel's
+    // among them or not, as the demultiplexer finds it.
+    void Keep(const std::vector<std::uint16_t>& pids, PesKeeper keeper);
+
     // False once the gate has stopped the stream.
     bool Feed(std::span<const std::uint8_t> block);
+    // One PES of the channel, as the demultiplexer would have found it in
+    // the stream: for a stream played from its PES. The same as Feed.
+    bool FeedPes(std::span<const std::uint8_t> pes);
 
     // The end of the input: waits for every notification the stream owes.
     const PlaybackReport& Finish();
@@ -76,9 +87,12 @@ class Playback {
     ModuleHost& host;
     PesWatch watch;
     PesGate gate;
+    std::vector<std::uint16_t> keptPids;
+    PesKeeper keep;
     bool stopped = false;
     CompletionModel model;
     std::unique_ptr<Pacer> pacer;
+    std::size_t pesSinceBatch = 0;  // bytes given to FeedPes since the last batch went out
     PlaybackReport report;
     ts::TsReader reader;
 };

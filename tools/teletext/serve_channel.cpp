@@ -4,7 +4,7 @@
 
 #include <chrono>
 
-#include "tools/teletext/screen_text.h"
+#include "tools/teletext/clocked_cues.h"
 
 namespace ttx::tool {
 
@@ -97,16 +97,10 @@ void ServedChannel::FeedClock(std::span<const std::uint8_t> pes) {
 
 std::vector<Cue> ServedChannel::Cues(std::uint64_t maxDurationMs, bool english) {
     std::lock_guard lock(mutex);
-    // A text starts when the header of the reception it came from was on
-    // air; one that matches none keeps the time of the one before.
-    const auto receptions = clock.Match(subtitles);
-    std::vector<TimedText> timed;
-    StreamMs at = 0;
-    for (std::size_t i = 0; i < subtitles.size(); ++i) {
-        if (const PageReception* reception = receptions[i]) at = reception->beganMs;
-        timed.push_back({at, subtitles[i].pts, ScreenLines(subtitles[i], english)});
-    }
-    return MakeCues(timed, maxDurationMs, clock.EndMs());
+    // A text starts when the header of the reception it came from was on air.
+    CueTiming timing;
+    timing.maxDurationMs = maxDurationMs;
+    return ClockedCues(clock, subtitles, english, timing);
 }
 
 ChannelChanges ServedChannel::WaitForChanges(std::uint64_t seen, std::uint32_t timeoutMs) {

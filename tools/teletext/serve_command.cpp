@@ -133,8 +133,7 @@ int RunServe(const ServeOptions& options) {
 
 Command AddServeCommand(CLI::App& tool) {
     auto options = std::make_shared<ServeOptions>();
-    CLI::App* command = tool.add_subcommand("serve", summary);
-    command->footer(footer);
+    CLI::App* command = AddSubcommand(tool, "serve", summary, footer);
     AddInputArgument(*command, options->play);
     command
         ->add_option("--listen", options->listen,

@@ -25,17 +25,10 @@ PacedPlayback::PacedPlayback(const PlayOptions& playOptions, const Survey& surve
 PacedPlayback::~PacedPlayback() { Stop(); }
 
 void PacedPlayback::Start() {
-    thread = std::thread([this] { Run(); });
+    thread.Start([this] { Run(); });
 }
 
-void PacedPlayback::Stop() {
-    {
-        std::lock_guard lock(mutex);
-        stopping = true;
-        woken.notify_all();
-    }
-    if (thread.joinable()) thread.join();
-}
+void PacedPlayback::Stop() { thread.Stop(); }
 
 void PacedPlayback::Run() {
     const auto gate = [this](std::optional<std::uint64_t> pts) { return WaitForTime(pts); };
@@ -46,10 +39,7 @@ void PacedPlayback::Run() {
         // The module's store starts anew with the channel; the served pages
         // stay. What went wrong was said.
         const int code = PlayOpenedChannel(given, survey, session, watch, gate);
-        {
-            std::lock_guard lock(mutex);
-            if (stopping) return;
-        }
+        if (thread.Stopping()) return;
         if (code != exitSuccess) return;
         if (session.live) {
             Warn("the input has ended; its pages stay served");
@@ -63,8 +53,7 @@ void PacedPlayback::Run() {
 }
 
 bool PacedPlayback::WaitForTime(std::optional<std::uint64_t> pts) {
-    std::unique_lock lock(mutex);
-    if (stopping) return false;
+    if (thread.Stopping()) return false;
     // A live input has its own pace.
     if (!pts || session.live) return true;
     const auto now = std::chrono::steady_clock::now();
@@ -76,8 +65,7 @@ bool PacedPlayback::WaitForTime(std::optional<std::uint64_t> pts) {
     const double seconds = static_cast<double>(*pts - *basePts) / ptsPerSecond / pace.speed;
     const auto due = baseTime + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                     std::chrono::duration<double>(seconds));
-    woken.wait_until(lock, due, [this] { return stopping; });
-    return !stopping;
+    return thread.WaitUntil(due);
 }
 
 }  // namespace ttx::tool

@@ -4,15 +4,13 @@
 // again from the start when asked. A live input plays as it comes, once.
 #pragma once
 
-#include <condition_variable>
+#include <chrono>
 #include <cstdint>
-#include <mutex>
 #include <optional>
-#include <string>
-#include <thread>
 
 #include "tools/teletext/serve_channel.h"
 #include "tools/teletext/session.h"
+#include "tools/teletext/stoppable_thread.h"
 
 namespace ttx::tool {
 
@@ -45,10 +43,7 @@ class PacedPlayback {
     Session& session;
     ServedChannel& served;
     PlayPace pace;
-    std::thread thread;
-    std::mutex mutex;
-    std::condition_variable woken;
-    bool stopping = false;  // under mutex
+    StoppableThread thread;
     // The data thread's clock: where the current run of PTS started.
     std::optional<std::uint64_t> basePts;
     std::uint64_t lastPts = 0;

@@ -19,17 +19,10 @@ PageWatcher::PageWatcher(ModuleHost& moduleHost, ServedChannel& servedChannel)
 PageWatcher::~PageWatcher() { Stop(); }
 
 void PageWatcher::Start() {
-    thread = std::thread([this] { Run(); });
+    thread.Start([this] { Run(); });
 }
 
-void PageWatcher::Stop() {
-    {
-        std::lock_guard lock(mutex);
-        stopping = true;
-        woken.notify_all();
-    }
-    if (thread.joinable()) thread.join();
-}
+void PageWatcher::Stop() { thread.Stop(); }
 
 void PageWatcher::Run() {
     const auto start = std::chrono::steady_clock::now();
@@ -37,9 +30,7 @@ void PageWatcher::Run() {
         return host.GetPage(page, subpage, cells.data());
     };
     std::size_t subtitles = 0;
-    std::unique_lock lock(mutex);
-    while (!stopping) {
-        lock.unlock();
+    while (!thread.Stopping()) {
         const auto now = std::chrono::steady_clock::now();
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - start);
         served.Refresh(host.Events().Arrivals(), fetch, static_cast<std::uint64_t>(ms.count()));
@@ -48,8 +39,7 @@ void PageWatcher::Run() {
             subtitles = texts.size();
             served.RefreshSubtitles(std::move(texts));
         }
-        lock.lock();
-        woken.wait_for(lock, lookInterval, [this] { return stopping; });
+        thread.WaitUntil(std::chrono::steady_clock::now() + lookInterval);
     }
 }
 

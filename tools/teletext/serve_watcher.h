@@ -3,13 +3,9 @@
 // second, the rate at which a viewer redraws.
 #pragma once
 
-#include <condition_variable>
-#include <cstdint>
-#include <mutex>
-#include <thread>
-
 #include "tools/teletext/module_host.h"
 #include "tools/teletext/serve_channel.h"
+#include "tools/teletext/stoppable_thread.h"
 
 namespace ttx::tool {
 
@@ -27,10 +23,7 @@ class PageWatcher {
 
     ModuleHost& host;
     ServedChannel& served;
-    std::thread thread;
-    std::mutex mutex;
-    std::condition_variable woken;
-    bool stopping = false;  // under mutex
+    StoppableThread thread;
 };
 
 }  // namespace ttx::tool

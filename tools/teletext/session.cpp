@@ -37,7 +37,7 @@ struct HeldInput {
     std::deque<std::vector<std::uint8_t>> blocks;
     std::uint64_t bytes = 0;
     bool ended = false;   // the whole input was read while surveying
-    bool played = false;  // a playback took the input
+    bool played = false;  // a playback or a spool took the input
 };
 
 namespace {
@@ -225,6 +225,90 @@ int OpenChannel(const PlayOptions& given, const Survey& survey, const ChannelOpt
     return exitSuccess;
 }
 
+namespace {
+
+// A progress bar on stderr for a large recording.
+class Progress {
+  public:
+    // wanted: whether the command waits for the input's end.
+    Progress(const std::string& inputName, const InputStream& inputStream, bool wanted)
+        : name(inputName),
+          input(inputStream),
+          shown(wanted && !Quiet() && StderrIsTerminal() && input.FileSize() > progressThreshold) {}
+
+    void Update() {
+        if (!shown) return;
+        const auto percent = static_cast<int>(
+            std::min<std::uint64_t>(input.BytesRead() * 100 / input.FileSize(), 100));
+        if (percent == shownPercent) return;
+        shownPercent = percent;
+        std::cerr << "\rplaying " << name << ' '
+                  << std::string(static_cast<std::size_t>(percent / 4), '#')
+                  << std::string(static_cast<std::size_t>(25 - percent / 4), '.') << ' ' << percent
+                  << '%' << std::flush;
+    }
+
+    void Clear() {
+        if (shown) std::cerr << '\r' << std::string(60, ' ') << '\r' << std::flush;
+    }
+
+  private:
+    const std::string& name;
+    const InputStream& input;
+    const bool shown;
+    int shownPercent = -1;
+};
+
+// What the reading of the input saw, for -v and the warnings.
+void NoteInput(const ts::TsStats& stats, const InputStream& input) {
+    NoteStreamErrors(stats);
+    if (input.DatagramsLost() > 0) {
+        Warn(std::to_string(input.DatagramsLost()) +
+             " datagrams lost: the tool fell behind the stream");
+    }
+}
+
+// After the module played the channel: whether it got the channel's PES
+// and all of them.
+int CheckDelivery(const Session& session, bool live) {
+    if (session.report.pesDelivered == 0) {
+        return Fail(exitBadInput, "no teletext PES on PID " + PidText(session.channel.pid));
+    }
+    if (live) {
+        // A live stream cannot be played again: what the module lost is
+        // reported, and the output stands.
+        if (session.report.dropped > 0) Warn("the module lost data: " + DropReport(session.report));
+    } else if (session.report.dropped > 0 || !session.report.caughtUp) {
+        return Fail(exitBadInput, "the module lost data: " + DropReport(session.report));
+    }
+    Note(DropReport(session.report));
+    return exitSuccess;
+}
+
+// The input the survey opened; a recording played again (a loop) is read
+// again from its start. Null after it said why not.
+HeldInput* TakeInput(const PlayOptions& given, const Survey& survey) {
+    HeldInput* held = survey.held.get();
+    if (held->played) {
+        if (held->input->FileSize() == 0 || given.input.follow) {
+            Fail(exitBadInput, given.input.input + " can be read once, and was");
+            return nullptr;
+        }
+        std::string error;
+        held->input = InputStream::Open(given.input, error);
+        if (!held->input) {
+            Fail(exitBadInput, error);
+            return nullptr;
+        }
+        held->blocks.clear();
+        held->ended = false;
+    }
+    held->played = true;
+    return held;
+}
+
+}  // namespace
+
 int PlayChannel(const PlayOptions& given, const Survey& survey, const ChannelOptions& options,
                 Session& session, const std::function<void(std::span<const std::uint8_t>)>& watch) {
     if (const int code = OpenChannel(given, survey, options, session); code != exitSuccess) {
@@ -235,40 +319,23 @@ int PlayChannel(const PlayOptions& given, const Survey& survey, const ChannelOpt
 
 int PlayOpenedChannel(const PlayOptions& given, const Survey& survey, Session& session,
                       const PesWatch& watch, const PesGate& gate) {
-    const std::string& name = given.input.input;
+    HeldInput* held = TakeInput(given, survey);
+    if (held == nullptr) return exitBadInput;
+    session.inputTaken = true;
     std::string error;
-    HeldInput& held = *survey.held;
-    if (held.played) {
-        // A further page of the same recording: read again from its start.
-        if (held.input->FileSize() == 0 || given.input.follow) {
-            return Fail(exitBadInput, name + " can be read once, and was: name one page");
-        }
-        held.input = InputStream::Open(given.input, error);
-        if (!held.input) return Fail(exitBadInput, error);
-        held.blocks.clear();
-        held.ended = false;
-    }
-    held.played = true;
-    InputStream* input = held.input.get();
+    InputStream* input = held->input.get();
     session.live = input->Live() || input->FileSize() == 0 || given.input.follow;
     Playback playback(session.channel, *session.host, watch, gate);
     if (!playback.Start(error)) return Fail(exitBadInput, error);
+    std::string spoolError;
+    if (session.spool != nullptr) {
+        playback.Keep(session.spoolPids, [&](std::uint16_t pid, std::span<const std::uint8_t> pes) {
+            if (spoolError.empty()) session.spool->Append(pid, pes, spoolError);
+        });
+    }
 
     // A paced playback is no job to wait for the end of.
-    const bool showProgress =
-        !Quiet() && !gate && StderrIsTerminal() && input->FileSize() > progressThreshold;
-    int shownPercent = -1;
-    const auto progress = [&] {
-        if (!showProgress) return;
-        const auto percent = static_cast<int>(
-            std::min<std::uint64_t>(input->BytesRead() * 100 / input->FileSize(), 100));
-        if (percent == shownPercent) return;
-        shownPercent = percent;
-        std::cerr << "\rplaying " << name << ' '
-                  << std::string(static_cast<std::size_t>(percent / 4), '#')
-                  << std::string(static_cast<std::size_t>(25 - percent / 4), '.') << ' ' << percent
-                  << '%' << std::flush;
-    };
+    Progress progress(given.input.input, *input, !gate);
     // A pipe may bring a recording far faster than real time: the live
     // output is brought up to date at most every liveOutputPeriod, and what
     // is left waiting when the input falls silent comes out then.
@@ -292,38 +359,44 @@ int PlayOpenedChannel(const PlayOptions& given, const Survey& survey, Session& s
     input->SetIdleHook([&] {
         if (outputPending) updateOutput();
     });
-    for (const auto& block : held.blocks) playback.Feed(block);
-    held.blocks.clear();
+    for (const auto& block : held->blocks) playback.Feed(block);
+    held->blocks.clear();
     bool played = afterBlock();
     std::vector<std::uint8_t> block;
-    while (played && !held.ended) {
+    while (played && !held->ended) {
         if (!input->Next(block, error) || block.empty()) break;
         playback.Feed(block);
-        progress();
+        progress.Update();
         played = afterBlock();
     }
     input->SetIdleHook({});
     session.report = playback.Finish();
-    if (showProgress) std::cerr << '\r' << std::string(60, ' ') << '\r' << std::flush;
+    progress.Clear();
     if (!error.empty()) return Fail(exitBadInput, error);
     if (!played) return exitBadInput;
-    NoteStreamErrors(playback.Stats());
-    if (input->DatagramsLost() > 0) {
-        Warn(std::to_string(input->DatagramsLost()) +
-             " datagrams lost: the tool fell behind the stream");
+    if (!spoolError.empty()) return Fail(exitBadInput, spoolError);
+    session.inputEnded = true;
+    NoteInput(playback.Stats(), *input);
+    return CheckDelivery(session, input->Live());
+}
+
+int PlaySpooled(const PlayOptions& given, const Survey& survey, const ChannelOptions& options,
+                PesSpool& spool, Session& session,
+                const std::function<void(std::span<const std::uint8_t>)>& watch) {
+    if (const int code = OpenChannel(given, survey, options, session); code != exitSuccess) {
+        return code;
     }
-    if (session.report.pesDelivered == 0) {
-        return Fail(exitBadInput, "no teletext PES on PID " + PidText(session.channel.pid));
-    }
-    if (input->Live()) {
-        // A live stream cannot be played again: what the module lost is
-        // reported, and the output stands.
-        if (session.report.dropped > 0) Warn("the module lost data: " + DropReport(session.report));
-    } else if (session.report.dropped > 0 || !session.report.caughtUp) {
-        return Fail(exitBadInput, "the module lost data: " + DropReport(session.report));
-    }
-    Note(DropReport(session.report));
-    return exitSuccess;
+    std::string error;
+    Playback playback(session.channel, *session.host, watch);
+    if (!playback.Start(error)) return Fail(exitBadInput, error);
+    const bool replayed = spool.Replay(
+        session.channel.pid, [&](std::span<const std::uint8_t> pes) { playback.FeedPes(pes); },
+        error);
+    session.report = playback.Finish();
+    if (!replayed) return Fail(exitBadInput, error);
+    // Played from memory, it could be played again: a loss fails the run
+    // even when the stream was live.
+    return CheckDelivery(session, false);
 }
 
 bool SurveyInput(const InputOptions& options, Survey& survey, std::string& error) {

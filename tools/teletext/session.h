@@ -7,11 +7,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tools/teletext/command_line.h"
 #include "tools/teletext/diagnostics.h"
 #include "tools/teletext/input_stream.h"
 #include "tools/teletext/module_host.h"
+#include "tools/teletext/pes_spool.h"
 #include "tools/teletext/playback.h"
 #include "tools/teletext/recording.h"
 
@@ -49,17 +51,27 @@ struct Session {
     // most every 100 ms), with what was delivered so far; false ends the run
     // as a failure.
     std::function<bool(const PlaybackReport&)> afterBlock;
+    // For a command that plays the input for several channels: PlayChannel
+    // keeps the PES of spoolPids in spool as it reads them, for PlaySpooled.
+    PesSpool* spool = nullptr;
+    std::vector<std::uint16_t> spoolPids;
+    // Set by PlayChannel: it took the input, which can be read once, and
+    // read it to its end.
+    bool inputTaken = false;
+    bool inputEnded = false;
 };
 
 // Plays the input. Gives exitSuccess, or the exit code after it printed why
 // not.
 int PlaySession(const PlayOptions& options, bool wantSubtitles, Session& session);
 
-// The steps of PlaySession, for a command that plays one survey more than
-// once. The options as checked while parsing. SurveySession opens the input
-// and reads its start; the first PlayChannel plays on from there, a later
-// one reads a recording again from its start (an input that is no regular
-// file can be played once).
+// The steps of PlaySession, for a command that plays one survey its own
+// way. The options as checked while parsing. SurveySession opens the input
+// and reads its start; PlayChannel then reads on from there, once, front
+// to back. A later PlayChannel of the same survey reads a recording again
+// from its start, for a command that loops it; any other input can be
+// read once, and a command that plays it for several channels keeps what
+// they need (Session::spool).
 ChannelOptions ChannelOptionsOf(const PlayOptions& given, bool wantSubtitles);
 int SurveySession(const PlayOptions& given, Survey& survey);
 // Chooses the channel, loads the module and enables it, for a command that
@@ -76,6 +88,12 @@ int PlayChannel(const PlayOptions& given, const Survey& survey, const ChannelOpt
 // comes, with session.live set before the first PES.
 int PlayOpenedChannel(const PlayOptions& given, const Survey& survey, Session& session,
                       const PesWatch& watch = {}, const PesGate& gate = {});
+
+// As PlayChannel, from the PES that a PlayChannel of the same survey kept
+// in spool, which holds every PES of the channel's PID.
+int PlaySpooled(const PlayOptions& given, const Survey& survey, const ChannelOptions& options,
+                PesSpool& spool, Session& session,
+                const std::function<void(std::span<const std::uint8_t>)>& watch = {});
 
 // Reads the whole input for what it carries. False with a message when it
 // cannot be read or is no transport stream.

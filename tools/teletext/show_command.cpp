@@ -104,8 +104,7 @@ int RunShow(const ShowOptions& options) {
 
 Command AddShowCommand(CLI::App& tool) {
     auto options = std::make_shared<ShowOptions>();
-    CLI::App* command = tool.add_subcommand("show", summary);
-    command->footer(footer);
+    CLI::App* command = AddSubcommand(tool, "show", summary, footer);
     AddInputOptions(*command, options->play.input);
     command->add_option("PAGE", options->page, "the page, as 100, or a subpage, as 100.2")
         ->type_name("")

@@ -1,5 +1,6 @@
 // teletext subs: the subtitle texts the module sent, as they show on screen,
 // timed from when their page came on air.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -8,10 +9,10 @@
 #include <vector>
 
 #include "charsets/language_selection.h"
+#include "tools/teletext/clocked_cues.h"
 #include "tools/teletext/commands.h"
 #include "tools/teletext/cue_stream.h"
 #include "tools/teletext/output_file.h"
-#include "tools/teletext/screen_text.h"
 #include "tools/teletext/session.h"
 #include "tools/teletext/subtitle_clock.h"
 #include "tools/teletext/subtitle_cues.h"
@@ -134,15 +135,96 @@ std::string NothingCame(const Survey& survey, std::int32_t page, std::uint16_t p
            "without a text row: rows 5 to 24 were missing or began with 0x00";
 }
 
-// Plays the input for one page and writes its cues: to toStdout when it is
-// given, else to the file the -o pattern names. Gives the exit code.
-int WritePage(const PlayOptions& play, const Survey& survey, const ChannelOptions& base,
-              const SubtitlePageChoice& choice, const CueOptions& cueOptions,
-              const std::string& choiceNote, OutputFile* toStdout) {
+// Where one page's cues go: standard output, or the file that the -o
+// pattern names, made once there is a cue to write, so that a page that
+// gives none leaves no file behind.
+class PageOutput {
+  public:
+    PageOutput(OutputFile* standardOutput, const CueOptions& cueOptions)
+        : toStdout(standardOutput), options(cueOptions) {}
+
+    // On a live input: writes and flushes the cues complete so far. False
+    // once a write failed or the file could not be made.
+    bool Update(const CueSource& source, const std::vector<Cue>& cues) {
+        // The last cue may still change.
+        if (!stream && cues.size() < 2) return true;
+        return Start(source) && stream->Update(cues);
+    }
+
+    // Every cue, at the end of the input. Gives the exit code.
+    int Finish(const CueSource& source, const std::vector<Cue>& cues) {
+        if (!Start(source)) return exitBadInput;
+        stream->Finish(cues);
+        return toStdout != nullptr ? exitSuccess : file.Close();
+    }
+
+    // After a playback that failed: says so when it was a write to the file.
+    void Abandon() {
+        if (stream && toStdout == nullptr) file.Close();
+    }
+
+  private:
+    bool Start(const CueSource& source) {
+        if (stream) return true;
+        OutputFile* output = toStdout;
+        if (output == nullptr) {
+            std::string error;
+            if (!file.Open(CueFileName(*options.output, source), error)) {
+                Fail(exitBadInput, error);
+                return false;
+            }
+            output = &file;
+        }
+        stream.emplace(*output, options.format, source);
+        return true;
+    }
+
+    OutputFile* toStdout;
+    const CueOptions& options;
+    OutputFile file;
+    std::optional<CueStream> stream;
+};
+
+ChannelOptions PageOptions(const ChannelOptions& base, const SubtitlePageChoice& choice) {
     ChannelOptions options = base;
     if (choice.pid != 0) options.pid = choice.pid;
     options.subtitlePage = choice.page;
     options.wantSubtitles = true;
+    return options;
+}
+
+// The PIDs the pages are played from, each once.
+std::vector<std::uint16_t> PidsOfPages(const Survey& survey, const ChannelOptions& base,
+                                       const std::vector<SubtitlePageChoice>& pages) {
+    std::vector<std::uint16_t> pids;
+    for (const SubtitlePageChoice& page : pages) {
+        Channel channel;
+        std::string error;
+        // A page without a channel says why when its turn comes.
+        if (!ChooseChannel(survey, PageOptions(base, page), channel, error)) continue;
+        if (std::find(pids.begin(), pids.end(), channel.pid) == pids.end()) {
+            pids.push_back(channel.pid);
+        }
+    }
+    return pids;
+}
+
+// The input of several pages, read once: the first page that plays reads
+// it and keeps the PES of the later pages' PIDs, from which they play.
+struct SharedInput {
+    PesSpool spool;
+    std::vector<std::uint16_t> pids;
+    bool taken = false;  // a page's playback took the input
+    bool ended = false;  // and read it to its end, keeping its PES
+};
+
+// Plays one page, from the input or from the PES that the first page kept,
+// and writes its cues: to toStdout when it is given, else to the file the
+// -o pattern names. Gives the exit code.
+int WritePage(const PlayOptions& play, const Survey& survey, const ChannelOptions& base,
+              const SubtitlePageChoice& choice, const CueOptions& cueOptions,
+              const std::string& choiceNote, SharedInput* shared, OutputFile* toStdout) {
+    const ChannelOptions options = PageOptions(base, choice);
     Session session;
     SubtitleClock clock(choice.page);
     const auto watch = [&](std::span<const std::uint8_t> pes) { clock.Feed(pes); };
@@ -157,31 +239,34 @@ int WritePage(const PlayOptions& play, const Survey& survey, const ChannelOption
             cueOptions.offsetMs +
             (cueOptions.absolute ? static_cast<std::int64_t>(clock.FirstPts().value_or(0) / 90)
                                  : 0);
-        const auto receptions = clock.Match(texts);
-        std::vector<TimedText> timed;
-        StreamMs at = 0;
-        for (std::size_t i = 0; i < texts.size(); ++i) {
-            if (const PageReception* reception = receptions[i]) {
-                at = cueOptions.fromHeader ? reception->beganMs : reception->completedMs;
-            }
-            timed.push_back({at + shiftMs, texts[i].pts, ScreenLines(texts[i], english)});
-        }
-        return MakeCues(timed, cueOptions.maxDurationMs, clock.EndMs() + shiftMs);
+        return ClockedCues(clock, texts, english,
+                           {cueOptions.fromHeader, shiftMs, cueOptions.maxDurationMs});
     };
-    // On a live input, the cues written to standard output go out as they
-    // complete.
-    std::optional<CueStream> live;
-    if (toStdout != nullptr) {
-        session.afterBlock = [&](const PlaybackReport&) {
-            if (!live) {
-                live.emplace(*toStdout, cueOptions.format,
-                             CueSource{choice.page, session.channel.pid, session.channel.language});
-            }
-            return live->Update(cuesOf(session.host->Events().Subtitles()));
-        };
+    // On a live input the cues go out as they complete.
+    PageOutput output(toStdout, cueOptions);
+    const auto sourceOf = [&] {
+        return CueSource{choice.page, session.channel.pid, session.channel.language};
+    };
+    session.afterBlock = [&](const PlaybackReport&) {
+        return output.Update(sourceOf(), cuesOf(session.host->Events().Subtitles()));
+    };
+    int played = exitSuccess;
+    if (shared != nullptr && shared->taken) {
+        played = PlaySpooled(play, survey, options, shared->spool, session, watch);
+    } else {
+        if (shared != nullptr) {
+            session.spool = &shared->spool;
+            session.spoolPids = shared->pids;
+        }
+        played = PlayChannel(play, survey, options, session, watch);
+        if (shared != nullptr) {
+            shared->taken = session.inputTaken;
+            shared->ended = session.inputEnded;
+        }
     }
-    if (const int code = PlayChannel(play, survey, options, session, watch); code != exitSuccess) {
-        return code;
+    if (played != exitSuccess) {
+        output.Abandon();
+        return played;
     }
     std::uint32_t arrivals = 0;
     for (const auto& [code, arrival] : session.host->Events().Arrivals()) {
@@ -205,20 +290,7 @@ int WritePage(const PlayOptions& play, const Survey& survey, const ChannelOption
              SecondsText(std::llabs(jump.stepMs)) + " s at " + SecondsText(jump.atMs + shiftMs) +
              " s: a new timeline starts there");
     }
-
-    const CueSource source{choice.page, channel.pid, channel.language};
-    if (toStdout != nullptr) {
-        if (!live) live.emplace(*toStdout, cueOptions.format, source);
-        live->Finish(cues);
-        return exitSuccess;
-    }
-    OutputFile output;
-    std::string error;
-    if (!output.Open(CueFileName(*cueOptions.output, source), error)) {
-        return Fail(exitBadInput, error);
-    }
-    WriteCues(output.Stream(), cues, cueOptions.format, source);
-    return output.Close();
+    return output.Finish(sourceOf(), cues);
 }
 
 int RunSubs(const SubsOptions& given) {
@@ -239,11 +311,21 @@ int RunSubs(const SubsOptions& given) {
         std::string error;
         if (!toStdout.emplace().Open("-", error)) return Fail(exitBadInput, error);
     }
+    std::optional<SharedInput> shared;
+    if (pages.size() > 1) shared.emplace();
     int result = exitSuccess;
-    for (const SubtitlePageChoice& page : pages) {
-        const int pageCode = WritePage(given.play, survey, options, page, cueOptions, choiceNote,
-                                       toStdout ? &*toStdout : nullptr);
+    for (auto page = pages.begin(); page != pages.end(); ++page) {
+        if (shared && !shared->taken) {
+            // The page that reads the input keeps what the pages after it need.
+            shared->pids = PidsOfPages(survey, options, {page + 1, pages.end()});
+        }
+        const int pageCode =
+            WritePage(given.play, survey, options, *page, cueOptions, choiceNote,
+                      shared ? &*shared : nullptr, toStdout ? &*toStdout : nullptr);
         if (pageCode != exitSuccess) result = pageCode;
+        // Read once and not to its end, the input has nothing for the
+        // pages after.
+        if (shared && shared->taken && !shared->ended) break;
     }
     if (toStdout && toStdout->Close() != exitSuccess) return exitBadInput;
     return result;
