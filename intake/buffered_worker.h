@@ -55,6 +55,8 @@ class BufferedWorker {
   protected:
     // True from the moment StopWorker signals the stop until the next start.
     bool StopSignalled() const { return stopEvent.IsSet(); }
+    // The event behind StopSignalled, for a thread that must block until it.
+    const platform::ManualResetEvent& StopEvent() const { return stopEvent; }
     // Worker thread: SendMessageA, made so that a host window thread that
     // stops the worker from its handler of this message can let it return.
     platform::MessageResult SendFromWorker(platform::WindowHandle window, std::uint32_t message,

@@ -5,11 +5,11 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "intake/buffered_worker.h"
 #include "intake/stream_filter_client.h"
+#include "platform/event.h"
 
 namespace ttx::test {
 
@@ -66,7 +66,7 @@ class ProbeWorker : public BufferedWorker, public RecordLog {
     }
     // Waits until StopWorker has signalled the stop.
     void WaitForStopSignal() const {
-        while (!StopSignalled()) std::this_thread::yield();
+        platform::ManualResetEvent::WaitForFirstOf(StopEvent(), StopEvent());
     }
 };
 

@@ -31,6 +31,10 @@ class Tally {
         ++(message == postedMessage ? posted : sent);
         changed.notify_all();
     }
+    std::uint64_t Posted() {
+        std::lock_guard lock(mutex);
+        return posted;
+    }
     bool Await(std::uint64_t postedCount, std::uint64_t sentCount) {
         std::unique_lock lock(mutex);
         return changed.wait_for(lock, patience,
@@ -64,11 +68,17 @@ TEST(StandInWindowTest, EveryPostAndSendFromManyThreadsArrivesOnceAndInItsPoster
     for (int poster = 0; poster < posters; ++poster) {
         threads.emplace_back([&, poster] {
             for (std::uint64_t n = 0; n < postsEach; ++n) {
-                // A full queue refuses the post; the poster tries again.
-                while (!PostWindowMessage(window.Handle(), postedMessage,
+                // A full queue refuses the post; the poster waits until the
+                // window's thread has taken a message that was queued then,
+                // and tries again.
+                for (;;) {
+                    const std::uint64_t taken = tally.Posted();
+                    if (PostWindowMessage(window.Handle(), postedMessage,
                                           static_cast<MessageParam>(poster),
                                           static_cast<MessageParam>(n))) {
-                    std::this_thread::yield();
+                        break;
+                    }
+                    tally.Await(taken + 1, 0);
                 }
                 if (n % 1000 == 0 && SendWindowMessage(window.Handle(), sentMessage, 7, 0) != 8) {
                     ++wrongResults;
