@@ -354,8 +354,7 @@ CLI::Validator PageOrAll() {
 
 Command AddSubsCommand(CLI::App& tool) {
     auto options = std::make_shared<SubsOptions>();
-    CLI::App* command = tool.add_subcommand("subs", summary);
-    command->footer(footer);
+    CLI::App* command = AddSubcommand(tool, "subs", summary, footer);
     AddInputArgument(*command, options->play);
     AddPidAndLanguageOptions(*command, options->play);
     command
@@ -367,9 +366,7 @@ Command AddSubsCommand(CLI::App& tool) {
     command->add_option("--option", options->option, "not for subs: use --language")
         ->type_name("N")
         ->check(RefusedOption());
-    command->add_option("--format", options->format, "srt (default), vtt or json")
-        ->type_name("FORMAT")
-        ->check(CLI::IsMember({"srt", "vtt", "json"}).description(""));
+    AddFormatOption(*command, options->format, {"srt", "vtt", "json"});
     command
         ->add_option("--timing", options->timing,
                      "header (default): a cue starts when its page's header came; "
