@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::string error;
-    const auto host = tool::ModuleHost::Create(error);
+    const auto host = tool::ModuleHost::Create(tool::WindowPlace::ownThread, error);
     if (!host) {
         std::fprintf(stderr, "live_rate: %s\n", error.c_str());
         return 1;

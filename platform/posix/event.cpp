@@ -47,8 +47,12 @@ ManualResetEvent::ManualResetEvent() : state(std::make_unique<State>()) {}
 ManualResetEvent::~ManualResetEvent() = default;
 
 void ManualResetEvent::Set() {
-    // One exchange, which takes the flag's cache line from the waiter once;
-    // the hub is locked only when a thread sleeps on it.
+    // A producer sets the event for every record while the consumer has not
+    // yet reset it: a read keeps the flag's cache line shared, where an
+    // exchange would take it from the consumer each time. The Set that
+    // found the event clear has already woken any sleeper.
+    if (state->signalled.load(std::memory_order_acquire)) return;
+    // One exchange; the hub is locked only when a thread sleeps on it.
     if (state->signalled.exchange(true, std::memory_order_seq_cst)) return;
     if (hubSleepers.load(std::memory_order_seq_cst) == 0) return;
     std::lock_guard lock(HubMutex());

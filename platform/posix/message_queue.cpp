@@ -78,6 +78,33 @@ bool MessageQueue::TakePosted(std::vector<PostedMessage>& batch) {
     return !batch.empty();
 }
 
+void MessageQueue::TakeArriving(std::vector<PostedMessage>& batch,
+                                std::chrono::steady_clock::time_point deadline) {
+    batch.clear();
+    std::unique_lock lock(mutex);
+    inHand = 0;
+    bool served = false;
+    for (;;) {
+        if (!sent.empty()) {
+            SentMessage* message = sent.front();
+            sent.pop_front();
+            lock.unlock();
+            Dispatch(*message);
+            lock.lock();
+            served = true;
+            continue;
+        }
+        if (served || !posted.empty() || quitRequested) break;
+        if (std::chrono::steady_clock::now() >= deadline) break;
+        sleeping = true;
+        const bool timedOut = signal.wait_until(lock, deadline) == std::cv_status::timeout;
+        sleeping = false;
+        if (timedOut) break;
+    }
+    batch.swap(posted);
+    inHand = batch.size();
+}
+
 void MessageQueue::RequestQuit() {
     std::lock_guard lock(mutex);
     quitRequested = true;

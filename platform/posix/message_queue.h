@@ -6,6 +6,7 @@
 // or wake that it needs wakes it.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -66,6 +67,14 @@ class MessageQueue {
     // first, so that one wake serves them all. False, with batch empty, once
     // a quit is requested and every message posted before it was taken.
     bool TakePosted(std::vector<PostedMessage>& batch);
+
+    // On this queue's thread: serves the sent messages queued, waiting until
+    // the deadline for one to come when none is, and moves every posted
+    // message into batch, oldest first. Returns at once when a message is
+    // queued, and at the deadline when none comes; the time passing is no
+    // wake-up that a delivery needs, for every delivery wakes the thread.
+    void TakeArriving(std::vector<PostedMessage>& batch,
+                      std::chrono::steady_clock::time_point deadline);
 
     // Any thread: asks the queue's thread to end its loop, as PostQuitMessage
     // does: a request kept apart from the posted messages, which a full queue

@@ -59,24 +59,27 @@ TEST(PlaybackTest, ForeseesEveryNotificationAndDropsNothing) {
         const std::string path = std::string(TELETEXT_SAMPLES_DIR) + "/" + name;
         if (std::filesystem::exists(path)) cases.push_back({path, false});
     }
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.path);
-        std::string error;
-        const Survey survey = SurveyFile(c.path);
-        Channel channel;
-        ChannelOptions options;
-        options.wantSubtitles = c.subtitles;
-        ASSERT_TRUE(ChooseChannel(survey, options, channel, error)) << error;
-        auto host = ModuleHost::Create(error);
-        ASSERT_TRUE(host) << error;
-        host->Enable(0);
-        const PlaybackReport report = PlayFile(c.path, channel, *host);
-        EXPECT_GT(report.pesDelivered, 0u);
-        EXPECT_EQ(report.notifications, report.expectedNotifications);
-        EXPECT_TRUE(report.caughtUp);
-        EXPECT_EQ(report.dropped, 0);
-        host->Stop();
-    }
+    // The host window on a thread of its own, and served by the data thread.
+    for (const auto place : {WindowPlace::ownThread, WindowPlace::callingThread})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.path +
+                         (place == WindowPlace::ownThread ? ", own thread" : ", data thread"));
+            std::string error;
+            const Survey survey = SurveyFile(c.path);
+            Channel channel;
+            ChannelOptions options;
+            options.wantSubtitles = c.subtitles;
+            ASSERT_TRUE(ChooseChannel(survey, options, channel, error)) << error;
+            auto host = ModuleHost::Create(place, error);
+            ASSERT_TRUE(host) << error;
+            host->Enable(0);
+            const PlaybackReport report = PlayFile(c.path, channel, *host);
+            EXPECT_GT(report.pesDelivered, 0u);
+            EXPECT_EQ(report.notifications, report.expectedNotifications);
+            EXPECT_TRUE(report.caughtUp);
+            EXPECT_EQ(report.dropped, 0);
+            host->Stop();
+        }
 }
 
 TEST(PlaybackTest, ChannelRecordCarriesTheDescriptorEntry) {

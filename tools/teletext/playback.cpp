@@ -5,7 +5,8 @@
 // notifications that it and the records before it cause have all arrived.
 // It hands the module its records in batches, each block of the recording
 // at once, so that the module's worker wakes once for many records, and it
-// sleeps only when the ring has no room for what it holds.
+// sleeps only when the ring has no room for what it holds. With the host
+// window on the data thread, that thread serves it after each block.
 #include "tools/teletext/playback.h"
 
 #include <algorithm>
@@ -31,11 +32,16 @@ constexpr auto ringRecordHeader = static_cast<std::uint64_t>(RingRecord::headerS
 constexpr std::uint64_t bytesInFlightBudget = 80000;
 static_assert(bytesInFlightBudget + RingRecord::headerSize + filterMaxRecord <
               (dropThresholdPercent + 1) * (filterRingSize / 100));
-// Records held back beyond this wait for room in the ring, so that the
-// module's worker has records to decode while the data thread reads on.
-constexpr std::uint64_t heldBytesLimit = bytesInFlightBudget / 2;
+// Records held back beyond this wait for room in the ring. The data thread
+// reads on while the worker decodes; it waits only when it has read this
+// far ahead, since every wait costs it a wake-up.
+constexpr std::uint64_t heldBytesLimit = 1 << 20;
 // A block is one batch: about 29 KB of PES, tens of microseconds of work.
 constexpr std::size_t readBlockSize = 32 << 10;
+// A recording read as fast as it goes wakes a worker that has taken all it
+// was given for no less than this: a wake costs more than the work of a
+// block, and the worker decodes faster than the data thread reads.
+constexpr std::uint64_t wakeBatchBytes = 64 << 10;
 // How long the module may go without a notification it owes.
 constexpr std::uint32_t catchUpTimeoutMs = 5000;
 
@@ -50,14 +56,17 @@ class Pacer {
     void Hold(std::span<const std::uint8_t> pes) {
         held.push_back({bytes.size(), pes.size()});
         bytes.insert(bytes.end(), pes.begin(), pes.end());
+        heldBytes += ringRecordHeader + pes.size();
     }
 
     // At the end of a block: hands the module every held record that fits
     // the budget, and when what is still held exceeds its limit, or finish
     // is set, waits for room for the rest.
     void Deliver(bool finish) {
+        host.ServeWindow();
+        if (!finish && WorkerIdle() && HeldBytes() < wakeBatchBytes) return;
         DeliverWhileRoom();
-        while (!held.empty() && (finish || HeldBytes() > heldBytesLimit)) {
+        while (firstHeld < held.size() && (finish || HeldBytes() > heldBytesLimit)) {
             WaitForRoom(HeldBytes());
             DeliverWhileRoom();
         }
@@ -66,7 +75,7 @@ class Pacer {
     // At the end: waits for every notification the stream owes.
     void CatchUp() {
         Deliver(true);
-        if (!events.WaitForNotifications(expected, catchUpTimeoutMs)) caughtUp = false;
+        if (!host.WaitForNotifications(expected, catchUpTimeoutMs)) caughtUp = false;
         Forget(inFlight.end());
     }
 
@@ -84,33 +93,53 @@ class Pacer {
         bool completes;
     };
 
-    std::uint64_t HeldBytes() const { return bytes.size() + held.size() * ringRecordHeader; }
+    std::uint64_t HeldBytes() const { return heldBytes; }
+
+    // For a recording read as fast as it goes: whether the worker has
+    // presumably taken every record that it was given, so that the next
+    // delivery wakes it.
+    bool WorkerIdle() {
+        if (host.Place() != WindowPlace::callingThread) return false;
+        Acknowledge();
+        return std::none_of(inFlight.begin(), inFlight.end(),
+                            [](const Record& record) { return record.completes; });
+    }
 
     void DeliverWhileRoom() {
-        std::size_t sent = 0;
-        for (; sent < held.size(); ++sent) {
-            const std::span<const std::uint8_t> pes(bytes.data() + held[sent].offset,
-                                                    held[sent].size);
+        for (; firstHeld < held.size(); ++firstHeld) {
+            const std::span<const std::uint8_t> pes(bytes.data() + held[firstHeld].offset,
+                                                    held[firstHeld].size);
             if (!HasRoom(ringRecordHeader + pes.size())) break;
             host.Deliver(pes);
             Sent(pes.size(), model.Feed(pes));
+            heldBytes -= ringRecordHeader + pes.size();
         }
-        if (sent == held.size()) {
+        if (firstHeld == held.size()) {
             held.clear();
             bytes.clear();
+            firstHeld = 0;
             return;
         }
-        // What is left moves to the front, in its order.
-        const std::size_t keptFrom = held[sent].offset;
+        // What is left moves to the front, in its order, once what went out
+        // outweighs it: each byte moves at most once on average.
+        const std::size_t keptFrom = held[firstHeld].offset;
+        if (keptFrom < bytes.size() - keptFrom) return;
         bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(keptFrom));
-        held.erase(held.begin(), held.begin() + static_cast<std::ptrdiff_t>(sent));
+        held.erase(held.begin(), held.begin() + static_cast<std::ptrdiff_t>(firstHeld));
         for (Held& record : held) record.offset -= keptFrom;
+        firstHeld = 0;
     }
 
-    // Without waiting: forgets the records the module has acknowledged, and
-    // tells whether `bytes` more fit the budget.
+    // Without waiting: tells whether `bytes` more fit the budget, once the
+    // records the module has acknowledged are forgotten.
     bool HasRoom(std::uint64_t more) {
         if (inFlightBytes + more <= bytesInFlightBudget) return true;
+        Acknowledge();
+        return inFlight.empty() || inFlightBytes + more <= bytesInFlightBudget;
+    }
+
+    // Forgets the records the module has acknowledged.
+    void Acknowledge() {
         const std::uint64_t arrived = events.NotificationCount();
         auto acknowledged = inFlight.begin();
         while (acknowledged != inFlight.end() && acknowledged->notificationsAfter <= arrived) {
@@ -119,7 +148,6 @@ class Pacer {
         // A record that completes no page is taken when a later one is.
         while (acknowledged != inFlight.begin() && !(acknowledged - 1)->completes) --acknowledged;
         Forget(acknowledged);
-        return inFlight.empty() || inFlightBytes + more <= bytesInFlightBudget;
     }
 
     // Waits for room for `more` bytes: for the notifications of the oldest
@@ -141,7 +169,7 @@ class Pacer {
             Forget(inFlight.end());
             return;
         }
-        if (!events.WaitForNotifications(acknowledged->notificationsAfter, catchUpTimeoutMs)) {
+        if (!host.WaitForNotifications(acknowledged->notificationsAfter, catchUpTimeoutMs)) {
             caughtUp = false;
         }
         Forget(acknowledged + 1);
@@ -164,6 +192,8 @@ class Pacer {
     CompletionModel& model;
     std::vector<std::uint8_t> bytes;  // the held records, one after another
     std::vector<Held> held;
+    std::size_t firstHeld = 0;    // those before it have gone out
+    std::uint64_t heldBytes = 0;  // of those still held, with their ring headers
     std::deque<Record> inFlight;
     std::uint64_t inFlightBytes = 0;
 };

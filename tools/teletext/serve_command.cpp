@@ -83,7 +83,8 @@ int RunServe(const ServeOptions& options) {
     CatchInterrupt();
     Session session;
     if (const int code =
-            OpenChannel(options.play, survey, ServedChannelOptions(options.play, survey), session);
+            OpenChannel(options.play, survey, ServedChannelOptions(options.play, survey),
+                        WindowPlace::ownThread, session);
         code != exitSuccess) {
         return code;
     }

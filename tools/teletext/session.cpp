@@ -10,6 +10,7 @@
 
 #include "charsets/language_selection.h"
 #include "tools/teletext/console.h"
+#include "tools/teletext/cpu_placement.h"
 
 namespace ttx::tool {
 namespace {
@@ -211,12 +212,14 @@ int SurveySession(const PlayOptions& given, Survey& survey) {
 }
 
 int OpenChannel(const PlayOptions& given, const Survey& survey, const ChannelOptions& options,
-                Session& session) {
+                WindowPlace place, Session& session) {
     std::string error;
     if (!ChooseChannel(survey, options, session.channel, error)) return Fail(exitBadInput, error);
     WarnOfUnknownLanguage(given);
     NoteChoice(session.channel);
-    session.host = ModuleHost::Create(error);
+    // The module's worker starts with the channel, from this thread.
+    if (place == WindowPlace::callingThread) KeepOnThisCpu();
+    session.host = ModuleHost::Create(place, error);
     if (!session.host) return Fail(exitBadInput, error);
     // Without an option the page table follows the channel's language.
     session.pageTable = session.host->Enable(
@@ -311,7 +314,13 @@ HeldInput* TakeInput(const PlayOptions& given, const Survey& survey) {
 
 int PlayChannel(const PlayOptions& given, const Survey& survey, const ChannelOptions& options,
                 Session& session, const std::function<void(std::span<const std::uint8_t>)>& watch) {
-    if (const int code = OpenChannel(given, survey, options, session); code != exitSuccess) {
+    // A recording is read as fast as it goes, and its reads never wait long:
+    // the data thread serves the window. A live input's reads wait for the
+    // stream, and the module's messages would wait with them.
+    const bool recording = survey.held && survey.held->input->FileSize() > 0 &&
+                           !survey.held->input->Live() && !given.input.follow;
+    const WindowPlace place = recording ? WindowPlace::callingThread : WindowPlace::ownThread;
+    if (const int code = OpenChannel(given, survey, options, place, session); code != exitSuccess) {
         return code;
     }
     return PlayOpenedChannel(given, survey, session, watch);
@@ -383,7 +392,9 @@ int PlayOpenedChannel(const PlayOptions& given, const Survey& survey, Session& s
 int PlaySpooled(const PlayOptions& given, const Survey& survey, const ChannelOptions& options,
                 PesSpool& spool, Session& session,
                 const std::function<void(std::span<const std::uint8_t>)>& watch) {
-    if (const int code = OpenChannel(given, survey, options, session); code != exitSuccess) {
+    // Kept PES are played from memory or a file, as fast as they go.
+    if (const int code = OpenChannel(given, survey, options, WindowPlace::callingThread, session);
+        code != exitSuccess) {
         return code;
     }
     std::string error;

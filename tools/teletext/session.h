@@ -74,10 +74,10 @@ int PlaySession(const PlayOptions& options, bool wantSubtitles, Session& session
 // they need (Session::spool).
 ChannelOptions ChannelOptionsOf(const PlayOptions& given, bool wantSubtitles);
 int SurveySession(const PlayOptions& given, Survey& survey);
-// Chooses the channel, loads the module and enables it, for a command that
-// plays the input its own way.
+// Chooses the channel, loads the module with its window where place says
+// and enables it, for a command that plays the input its own way.
 int OpenChannel(const PlayOptions& given, const Survey& survey, const ChannelOptions& options,
-                Session& session);
+                WindowPlace place, Session& session);
 // Opens the channel and plays the input through the module; watch gets each
 // PES as the module gets it.
 int PlayChannel(const PlayOptions& given, const Survey& survey, const ChannelOptions& options,

@@ -8,6 +8,7 @@ namespace {
 
 class LinkedModuleHost : public ModuleHost {
   public:
+    explicit LinkedModuleHost(WindowPlace place) : ModuleHost(place) {}
     ~LinkedModuleHost() override { Stop(); }
 
     std::int32_t Dropped() override { return Parser().DroppedCount(); }
@@ -15,8 +16,8 @@ class LinkedModuleHost : public ModuleHost {
 
 }  // namespace
 
-std::unique_ptr<ModuleHost> ModuleHost::Create(std::string& error) {
-    auto host = std::make_unique<LinkedModuleHost>();
+std::unique_ptr<ModuleHost> ModuleHost::Create(WindowPlace place, std::string& error) {
+    auto host = std::make_unique<LinkedModuleHost>(place);
     const ModuleExports linked{&Module_GetInfo,
                                &Module_GetSubInfo,
                                &Module_SetChannel,

@@ -15,6 +15,7 @@ bool Resolve(HMODULE module, const char* name, Function& function) {
 
 class LoadedModuleHost : public ModuleHost {
   public:
+    explicit LoadedModuleHost(WindowPlace place) : ModuleHost(place) {}
     ~LoadedModuleHost() override {
         Stop();
         if (module != nullptr) FreeLibrary(module);
@@ -53,8 +54,8 @@ class LoadedModuleHost : public ModuleHost {
 
 }  // namespace
 
-std::unique_ptr<ModuleHost> ModuleHost::Create(std::string& error) {
-    auto host = std::make_unique<LoadedModuleHost>();
+std::unique_ptr<ModuleHost> ModuleHost::Create(WindowPlace place, std::string& error) {
+    auto host = std::make_unique<LoadedModuleHost>(place);
     if (!host->Load(error)) return nullptr;
     return host;
 }

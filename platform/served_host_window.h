@@ -1,0 +1,39 @@
+// A host window on the calling thread, for a host whose thread has other
+// work to do: the messages sent or posted to the window wait until that
+// thread serves them, between its own steps or while it waits for them. A
+// thread that reads a recording and answers the module this way needs no
+// second thread to wake for every batch of notifications.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/host_window_thread.h"
+#include "platform/window_message.h"
+
+namespace ttx::platform {
+
+class ServedHostWindow {
+  public:
+    // The window belongs to the calling thread, which alone may serve and
+    // destroy it.
+    explicit ServedHostWindow(WindowHandler handler);
+    // Messages still queued for the window reach no handler; a sender gets 0.
+    ~ServedHostWindow();
+    ServedHostWindow(const ServedHostWindow&) = delete;
+    ServedHostWindow& operator=(const ServedHostWindow&) = delete;
+
+    WindowHandle Handle() const;
+
+    // Handles every message queued for the thread now, and returns at once.
+    void ServeQueued();
+    // Waits until a message comes or the milliseconds pass, then handles
+    // every message queued.
+    void ServeArriving(std::uint32_t milliseconds);
+
+  private:
+    struct State;
+    std::unique_ptr<State> state;
+};
+
+}  // namespace ttx::platform

@@ -1,0 +1,18 @@
+// Where the data thread of a recording played as fast as it goes runs. It
+// and the module's worker hand each other a batch of records and its
+// notifications some two thousand times an hour of stream, and each batch is
+// tens of microseconds of work: on a machine where waking a thread on
+// another CPU costs more than that, the two take less time, and far less
+// CPU time, on one CPU, each running while the other waits.
+#pragma once
+
+namespace ttx::tool {
+
+// Keeps the calling thread, and the threads that it starts from now on, on
+// the CPU it runs on now, of those it may run on; and on POSIX marks them
+// as batch work, so that a thread woken by the other's notification or
+// record waits for the other to reach its own wait rather than taking the
+// CPU from it at once. Where the system refuses, things stay as they were.
+void KeepOnThisCpu();
+
+}  // namespace ttx::tool
