@@ -90,19 +90,19 @@ void TsReader::HandlePacket(std::span<const std::uint8_t, packetSize> bytes) {
     ++stats.packets;
     const std::uint16_t pid = static_cast<std::uint16_t>((bytes[1] & 0x1F) << 8 | bytes[2]);
     ++stats.pids[pid].packets;
-    const std::optional<TsPacket> packet = ParseTsPacket(bytes);
-    if (!packet) {
+    TsPacket packet;
+    if (!ParseTsPacket(bytes, packet)) {
         ++stats.invalidPackets;
         return;
     }
-    if (packet->transportError) {
+    if (packet.transportError) {
         // Its header may be as damaged as the rest: the counter check of the
         // next packet on the PID finds what was lost.
         ++stats.transportErrors;
         return;
     }
-    TrackPcr(*packet);
-    switch (continuity.Check(*packet)) {
+    TrackPcr(packet);
+    switch (continuity.Check(packet)) {
         case Continuity::duplicate:
             return;
         case Continuity::loss:
@@ -112,12 +112,12 @@ void TsReader::HandlePacket(std::span<const std::uint8_t, packetSize> bytes) {
         case Continuity::inOrder:
             break;
     }
-    if (packet->scrambling != 0) {
+    if (packet.scrambling != 0) {
         LoseOn(pid);  // an unreadable payload
         return;
     }
-    if (packet->hasPayload) {
-        HandlePayload(*packet);
+    if (packet.hasPayload) {
+        HandlePayload(packet);
     }
 }
 
