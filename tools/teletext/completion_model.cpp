@@ -26,9 +26,11 @@ std::uint32_t CompletionModel::Feed(std::span<const std::uint8_t> record) {
     for (std::size_t at = unitsStart; at + dataUnitSize <= record.size(); at += dataUnitSize) {
         const std::uint8_t* unit = record.data() + at;
         if (!pes::IsTeletextUnit(unit)) continue;
+        // The second address byte holds the upper four bits of the packet
+        // number: looked at first, it turns most rows away in one lookup.
+        if (HammingOfCarried(unit[pes::addressOffset + 1]) != 0) continue;
         const std::uint8_t a = HammingOfCarried(unit[pes::addressOffset]);
-        const std::uint8_t b = HammingOfCarried(unit[pes::addressOffset + 1]);
-        if (((a >> 3) | (b << 1)) != 0) continue;  // not a page header
+        if ((a >> 3) != 0) continue;  // packet 1, not a page header
         bool& open = pageOpen[a & 0x07];
         if (open) ++completed;
         const std::uint8_t* header = unit + pes::dataOffset;
