@@ -81,17 +81,21 @@ Played ThroughTheModule(const Recording& recording, const PesList& pes) {
     FaultHost host;
     host.SetChannel(recording.pid, recording.subtitleMagazine, recording.subtitlePageBcd,
                     recording.language);
-    for (const auto& packet : pes) {
-        // The host's data thread may deliver faster than the worker decodes;
-        // a PES dropped for a full ring is delivered again.
-        std::int32_t dropped = Parser().DroppedCount();
-        host.Deliver({packet});
-        while (Parser().DroppedCount() != dropped) {
-            dropped = Parser().DroppedCount();
+    // The host's data thread may deliver faster than the worker decodes; a
+    // PES dropped for a full ring, the end mark's among them, is delivered
+    // again.
+    const auto deliver = [&host](const PesList& packets) {
+        for (const auto& packet : packets) {
+            std::int32_t dropped = Parser().DroppedCount();
             host.Deliver({packet});
+            while (Parser().DroppedCount() != dropped) {
+                dropped = Parser().DroppedCount();
+                host.Deliver({packet});
+            }
         }
-    }
-    host.Deliver(EndMark());
+    };
+    deliver(pes);
+    deliver(EndMark());
     Played played;
     do {
         played.notices.push_back(host.NextNotice());

@@ -9,10 +9,16 @@
 namespace ttx::tool {
 
 // Keeps the calling thread, and the threads that it starts from now on, on
-// the CPU it runs on now, of those it may run on; and on POSIX marks them
-// as batch work, so that a thread woken by the other's notification or
-// record waits for the other to reach its own wait rather than taking the
-// CPU from it at once. Where the system refuses, things stay as they were.
+// the CPU it runs on now, of those it may run on; and marks them as batch
+// work, so that a thread woken by the other's notification or record waits
+// for the other to reach its own wait rather than taking the CPU from it at
+// once. On Windows, where threads do not inherit their creator's placement
+// and the module's worker is the module's own, the system places them.
+// Where the system refuses, things stay as they were.
 void KeepOnThisCpu();
+
+// For a thread started since: back on the CPUs, and under the scheduling
+// policy, that the process had before.
+void LeaveThisCpu();
 
 }  // namespace ttx::tool

@@ -67,7 +67,7 @@ std::uint64_t HostEvents::NotificationCount() const {
 
 std::map<std::uint32_t, PageArrivals> HostEvents::Arrivals() {
     std::lock_guard lock(mutex);
-    return arrivals;
+    return {arrivals.begin(), arrivals.end()};
 }
 
 std::int32_t HostEvents::LastSubpage(std::int32_t page) {

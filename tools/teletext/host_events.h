@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "intake/filter_request.h"
@@ -60,8 +61,9 @@ class HostEvents {
     // Changes under the mutex; read without it by the data thread.
     std::atomic<std::uint64_t> notifications{0};
     std::uint64_t awaited = 0;  // the count that the data thread waits for
-    std::map<std::uint32_t, PageArrivals> arrivals;
-    std::map<std::int32_t, std::int32_t> lastSubpage;
+    // Looked up for every notification: hashed, and ordered only when asked.
+    std::unordered_map<std::uint32_t, PageArrivals> arrivals;
+    std::unordered_map<std::int32_t, std::int32_t> lastSubpage;
     std::vector<SubtitleText> subtitles;
 };
 

@@ -206,12 +206,7 @@ Playback::Playback(const Channel& playing, ModuleHost& moduleHost, PesWatch pesW
       gate(std::move(pesGate)),
       model(playing.subtitlePage > 0),
       pacer(std::make_unique<Pacer>(moduleHost, model)),
-      reader([this](std::uint16_t pid, std::span<const std::uint8_t> pes) {
-          if (pid == channel.pid && !stopped) Take(pes);
-          if (keep && std::find(keptPids.begin(), keptPids.end(), pid) != keptPids.end()) {
-              keep(pid, pes);
-          }
-      }) {
+      reader([this](std::uint16_t pid, std::span<const std::uint8_t> pes) { Demuxed(pid, pes); }) {
     reader.SetAutoTeletext(false);
     reader.SelectPid(channel.pid);
 }
@@ -247,13 +242,21 @@ bool Playback::Feed(std::span<const std::uint8_t> block) {
 bool Playback::FeedPes(std::span<const std::uint8_t> pes) {
     if (stopped) return false;
     Take(pes);
-    // Batches of about the size the reader's blocks give.
-    pesSinceBatch += pes.size();
-    if (pesSinceBatch >= readBlockSize) {
-        pesSinceBatch = 0;
-        pacer->Deliver(false);
-    }
+    EndOfBlock(pes.size());
     return !stopped;
+}
+
+bool Playback::FeedDemuxed(std::uint16_t pid, std::span<const std::uint8_t> pes) {
+    if (stopped) return false;
+    Demuxed(pid, pes);
+    EndOfBlock(pes.size());
+    return !stopped;
+}
+
+std::vector<std::uint16_t> Playback::Pids() const {
+    std::vector<std::uint16_t> pids = keptPids;
+    if (std::find(pids.begin(), pids.end(), channel.pid) == pids.end()) pids.push_back(channel.pid);
+    return pids;
 }
 
 const PlaybackReport& Playback::Finish() {
@@ -269,6 +272,22 @@ const PlaybackReport& Playback::Finish() {
     report.caughtUp = pacer->caughtUp;
     report.dropped = host.Dropped();
     return report;
+}
+
+void Playback::Demuxed(std::uint16_t pid, std::span<const std::uint8_t> pes) {
+    if (pid == channel.pid && !stopped) Take(pes);
+    if (keep && std::find(keptPids.begin(), keptPids.end(), pid) != keptPids.end()) {
+        keep(pid, pes);
+    }
+}
+
+void Playback::EndOfBlock(std::size_t pesBytes) {
+    // Batches of about the size the reader's blocks give.
+    pesSinceBatch += pesBytes;
+    if (pesSinceBatch >= readBlockSize) {
+        pesSinceBatch = 0;
+        pacer->Deliver(false);
+    }
 }
 
 // The watcher sees each PES in the order the module gets it.

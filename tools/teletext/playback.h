@@ -64,6 +64,12 @@ class Playback {
 
     // False once the gate has stopped the stream.
     bool Feed(std::span<const std::uint8_t> block);
+    // One PES that a demultiplexer of its own took out of the stream, of
+    // one of the PIDs that Pids gives, in the stream's order. The same as
+    // Feed of the packets that carried it.
+    bool FeedDemuxed(std::uint16_t pid, std::span<const std::uint8_t> pes);
+    // The PIDs whose PES the playback takes: the channel's and those kept.
+    std::vector<std::uint16_t> Pids() const;
     // One PES of the channel, as the demultiplexer would have found it in
     // the stream: for a stream played from its PES. The same as Feed.
     bool FeedPes(std::span<const std::uint8_t> pes);
@@ -78,8 +84,12 @@ class Playback {
     ts::TsStats Stats() const { return reader.Stats(); }
 
   private:
-    // A PES of the channel from the reader.
+    // A PES from the reader.
+    void Demuxed(std::uint16_t pid, std::span<const std::uint8_t> pes);
+    // A PES of the channel.
     void Take(std::span<const std::uint8_t> pes);
+    // After the PES of about a block: the held records go out.
+    void EndOfBlock(std::size_t pesBytes);
     // Held by the pacer until the end of its batch.
     void Hold(std::span<const std::uint8_t> pes);
 

@@ -11,6 +11,7 @@
 #include "charsets/language_selection.h"
 #include "tools/teletext/console.h"
 #include "tools/teletext/cpu_placement.h"
+#include "tools/teletext/demux_ahead.h"
 
 namespace ttx::tool {
 namespace {
@@ -239,10 +240,11 @@ class Progress {
           input(inputStream),
           shown(wanted && !Quiet() && StderrIsTerminal() && input.FileSize() > progressThreshold) {}
 
-    void Update() {
+    // bytesRead: of the input, by whichever thread reads it.
+    void Update(std::uint64_t bytesRead) {
         if (!shown) return;
-        const auto percent = static_cast<int>(
-            std::min<std::uint64_t>(input.BytesRead() * 100 / input.FileSize(), 100));
+        const auto percent =
+            static_cast<int>(std::min<std::uint64_t>(bytesRead * 100 / input.FileSize(), 100));
         if (percent == shownPercent) return;
         shownPercent = percent;
         std::cerr << "\rplaying " << name << ' '
@@ -269,6 +271,38 @@ void NoteInput(const ts::TsStats& stats, const InputStream& input) {
         Warn(std::to_string(input.DatagramsLost()) +
              " datagrams lost: the tool fell behind the stream");
     }
+}
+
+// A recording whose window the data thread serves: read and demultiplexed
+// on a thread of its own, ahead of the data thread. What the reader saw.
+ts::TsStats PlayAhead(HeldInput& held, Playback& playback, Progress& progress, std::string& error) {
+    ts::TsStats stats;
+    {
+        std::size_t heldTaken = 0;
+        DemuxAhead demux(playback.Pids(), [&](std::vector<std::uint8_t>& block, std::string& why) {
+            // The blocks that the survey read come first.
+            if (heldTaken < held.blocks.size()) {
+                block = std::move(held.blocks[heldTaken++]);
+                return true;
+            }
+            if (held.ended) {
+                block.clear();
+                return true;
+            }
+            return held.input->Next(block, why);
+        });
+        DemuxedBatch batch;
+        while (demux.Next(batch)) {
+            for (const DemuxedBatch::Pes& pes : batch.pes) {
+                playback.FeedDemuxed(pes.pid, batch.BytesOf(pes));
+            }
+            progress.Update(batch.bytesRead);
+        }
+        error = demux.Error();
+        stats = demux.Stats();
+    }
+    held.blocks.clear();
+    return stats;
 }
 
 // After the module played the channel: whether it got the channel's PES
@@ -368,15 +402,22 @@ int PlayOpenedChannel(const PlayOptions& given, const Survey& survey, Session& s
     input->SetIdleHook([&] {
         if (outputPending) updateOutput();
     });
-    for (const auto& block : held->blocks) playback.Feed(block);
-    held->blocks.clear();
-    bool played = afterBlock();
-    std::vector<std::uint8_t> block;
-    while (played && !held->ended) {
-        if (!input->Next(block, error) || block.empty()) break;
-        playback.Feed(block);
-        progress.Update();
+    bool played = true;
+    ts::TsStats stats;
+    if (session.host->Place() == WindowPlace::callingThread && !gate) {
+        stats = PlayAhead(*held, playback, progress, error);
+    } else {
+        for (const auto& block : held->blocks) playback.Feed(block);
+        held->blocks.clear();
         played = afterBlock();
+        std::vector<std::uint8_t> block;
+        while (played && !held->ended) {
+            if (!input->Next(block, error) || block.empty()) break;
+            playback.Feed(block);
+            progress.Update(input->BytesRead());
+            played = afterBlock();
+        }
+        stats = playback.Stats();
     }
     input->SetIdleHook({});
     session.report = playback.Finish();
@@ -385,7 +426,7 @@ int PlayOpenedChannel(const PlayOptions& given, const Survey& survey, Session& s
     if (!played) return exitBadInput;
     if (!spoolError.empty()) return Fail(exitBadInput, spoolError);
     session.inputEnded = true;
-    NoteInput(playback.Stats(), *input);
+    NoteInput(stats, *input);
     return CheckDelivery(session, input->Live());
 }
 

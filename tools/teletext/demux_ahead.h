@@ -1,0 +1,85 @@
+// Reads a recording and takes its PES out of the transport stream on a
+// thread of its own, ahead of the data thread, which gets them in batches
+// of about half a megabyte. Reading and demultiplexing are about half the
+// work of playing a recording; the other half, handing the PES to the module
+// and serving its notifications, stays on the data thread and the module's
+// worker, which hand each other a batch far more often and do so on one CPU.
+// A batch is a hand-off of milliseconds of work, so the two CPUs wake each
+// other a few hundred times an hour of stream.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <span>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/ts/ts_reader.h"
+
+namespace ttx::tool {
+
+struct DemuxedBatch {
+    struct Pes {
+        std::uint16_t pid;
+        std::size_t offset;  // in bytes
+        std::size_t size;
+    };
+    std::vector<std::uint8_t> bytes;  // the PES, one after another
+    std::vector<Pes> pes;
+    std::uint64_t bytesRead = 0;  // of the input, up to the end of this batch
+
+    std::span<const std::uint8_t> BytesOf(const Pes& one) const {
+        return {bytes.data() + one.offset, one.size};
+    }
+};
+
+// Reads the next block of transport stream into block, empty at the end;
+// false with a message when the input cannot be read. Called on the
+// demultiplexing thread only.
+using BlockReader = std::function<bool(std::vector<std::uint8_t>& block, std::string& error)>;
+
+class DemuxAhead {
+  public:
+    // Starts reading at once; pids: those whose PES the batches carry.
+    DemuxAhead(const std::vector<std::uint16_t>& pids, BlockReader read);
+    // Stops reading and waits for the thread.
+    ~DemuxAhead();
+    DemuxAhead(const DemuxAhead&) = delete;
+    DemuxAhead& operator=(const DemuxAhead&) = delete;
+
+    // The data thread: waits for the next batch, and gives the one it had
+    // back for reuse. False at the end of the input, or when reading failed
+    // (Error then says why).
+    bool Next(DemuxedBatch& batch);
+
+    // Once Next returned false.
+    const std::string& Error() const { return error; }
+    ts::TsStats Stats() const { return reader.Stats(); }
+
+  private:
+    void Run();
+    // The demultiplexing thread: hands over the batch it fills, waiting
+    // while the data thread has enough in hand. False once stopped.
+    bool HandOver();
+
+    BlockReader read;
+    ts::TsReader reader;
+    DemuxedBatch filling;  // the demultiplexing thread's
+    std::string error;     // written by that thread before it ends
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    // Guarded by the mutex.
+    std::deque<DemuxedBatch> ready;
+    std::vector<DemuxedBatch> spare;
+    bool ended = false;
+    bool stopping = false;
+
+    std::thread thread;  // started once the reader is set up
+};
+
+}  // namespace ttx::tool
