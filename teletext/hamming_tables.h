@@ -63,6 +63,13 @@ constexpr ByteTable MakeBitReverseTable() {
     return table;
 }
 
+// Decoding a byte as it is carried: reversal, then decoding, in one table.
+constexpr ByteTable MakeCarriedHammingTable(const ByteTable& reverse, const ByteTable& decode) {
+    ByteTable table{};
+    for (unsigned byte = 0; byte < 256; ++byte) table[byte] = decode[reverse[byte]];
+    return table;
+}
+
 }  // namespace detail
 
 // Entry i is i with its eight bits in reverse order.
@@ -71,7 +78,15 @@ inline constexpr ByteTable bitReverseTable = detail::MakeBitReverseTable();
 // Indexed by a byte in ETS 300 706 bit order (after bitReverseTable).
 inline constexpr ByteTable hammingDecodeTable = detail::MakeHammingDecodeTable();
 
+// Indexed by a byte as DVB carries it: hammingDecodeTable[bitReverseTable[byte]]
+// in one lookup, for the address, header and extension bytes of every packet.
+inline constexpr ByteTable carriedHammingTable =
+    detail::MakeCarriedHammingTable(bitReverseTable, hammingDecodeTable);
+
+constexpr std::uint8_t HammingOfCarried(std::uint8_t byte) { return carriedHammingTable[byte]; }
+
 static_assert(detail::HammingEncode(0) == 0x15 && detail::HammingEncode(1) == 0x02);
 static_assert(bitReverseTable[0x15] == 0xA8 && bitReverseTable[0x02] == 0x40);
+static_assert(HammingOfCarried(0xA8) == 0 && HammingOfCarried(0x40) == 1);
 
 }  // namespace ttx

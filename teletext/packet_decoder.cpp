@@ -13,8 +13,6 @@ namespace {
 
 constexpr int firstExtensionRow = 26;
 
-std::uint8_t Ham(std::uint8_t byte) { return hammingDecodeTable[bitReverseTable[byte]]; }
-
 // Each of eight bytes at once through bitReverseTable, computed: swapping
 // the nibbles, then the bit pairs, then the bits of each pair. A few shifts
 // and masks of a 64-bit word take the place of eight table lookups.
@@ -41,11 +39,42 @@ static_assert(MatchesTable());
 // dropped unchecked.
 constexpr std::uint64_t dataBits = 0x7F7F7F7F7F7F7F7Fu;
 
+// A row of characters, 40 bytes as carried into their seven data bits.
+void StoreCharacters(const std::uint8_t* bytes, std::uint8_t* row) {
+    // All 40 bytes are read before any is written, which spares the
+    // compiler a test for rows that overlap the record.
+    std::uint64_t words[rowColumns / 8];
+    static_assert(sizeof words == rowColumns);
+    std::memcpy(words, bytes, sizeof words);
+    for (std::uint64_t& word : words) word = ReverseEachByte(word) & dataBits;
+    std::memcpy(row, words, sizeof words);
+}
+
+// An extension row, 40 Hamming 8/4 values.
+void StoreHammingValues(const std::uint8_t* bytes, std::uint8_t* row) {
+    for (int column = 0; column < rowColumns; ++column)
+        row[column] = HammingOfCarried(bytes[column]);
+}
+
 }  // namespace
 
 std::int64_t PacketDecoder::ReadPts(const std::uint8_t* packet) {
     if ((packet[pes::ptsFlagsOffset] & pes::ptsFlag) == 0) return -1;
     return pes::PtsFromBytes(packet + pes::ptsOffset);
+}
+
+// Inline in the loop over the data units: most units are rows, and a call
+// for each cost more than the row's decoding.
+inline void PacketDecoder::StoreRow(const std::uint8_t* unit, MagazineBuffer& buffer,
+                                    int packetNumber) {
+    const std::uint8_t* bytes = unit + pes::dataOffset;
+    std::uint8_t* row = buffer.record.rows[packetNumber];
+    if (packetNumber < firstExtensionRow) {
+        StoreCharacters(bytes, row);
+    } else {
+        StoreHammingValues(bytes, row);
+    }
+    buffer.rowPresent[packetNumber] = 1;
 }
 
 void PacketDecoder::DecodePacket(const std::uint8_t* data, std::int32_t length, bool readsPts,
@@ -69,8 +98,8 @@ void PacketDecoder::DecodePacket(const std::uint8_t* data, std::int32_t length, 
 
     for (std::int32_t n = 0; n < units; ++n, unit += pes::dataUnitSize) {
         if (!pes::IsTeletextUnit(unit)) continue;
-        const std::uint8_t a = Ham(unit[pes::addressOffset]);
-        const std::uint8_t b = Ham(unit[pes::addressOffset + 1]);
+        const std::uint8_t a = HammingOfCarried(unit[pes::addressOffset]);
+        const std::uint8_t b = HammingOfCarried(unit[pes::addressOffset + 1]);
         const int magazine = a & 0x07;
         const int packetNumber = (a >> 3) | (b << 1);
         if (packetNumber >= pageRows) continue;  // packets 30 and 31 are not used
@@ -84,10 +113,10 @@ void PacketDecoder::DecodePacket(const std::uint8_t* data, std::int32_t length, 
 
 void PacketDecoder::HandlePageHeader(const std::uint8_t* unit, int magazine, PageSink& sink) {
     const std::uint8_t* header = unit + pes::dataOffset;
-    const std::uint8_t units = Ham(header[0]);
-    const std::uint8_t tens = Ham(header[1]);
-    const std::uint8_t s1 = Ham(header[2]);
-    const std::uint8_t s2 = Ham(header[3]);
+    const std::uint8_t units = HammingOfCarried(header[0]);
+    const std::uint8_t tens = HammingOfCarried(header[1]);
+    const std::uint8_t s1 = HammingOfCarried(header[2]);
+    const std::uint8_t s2 = HammingOfCarried(header[3]);
 
     MagazineBuffer& buffer = magazines[magazine];
     if (buffer.HasPageOpen()) CompletePage(buffer, sink);
@@ -108,23 +137,6 @@ void PacketDecoder::CompletePage(MagazineBuffer& buffer, PageSink& sink) {
     buffer.record.pageNumber = 0;
     buffer.record.subpageNumber = 0;
     std::memset(buffer.rowPresent, 0, sizeof buffer.rowPresent);
-}
-
-void PacketDecoder::StoreRow(const std::uint8_t* unit, MagazineBuffer& buffer, int packetNumber) {
-    const std::uint8_t* bytes = unit + pes::dataOffset;
-    std::uint8_t* row = buffer.record.rows[packetNumber];
-    if (packetNumber < firstExtensionRow) {
-        // All 40 bytes are read before any is written, which spares the
-        // compiler a test for rows that overlap the record.
-        std::uint64_t words[rowColumns / 8];
-        static_assert(sizeof words == rowColumns);
-        std::memcpy(words, bytes, sizeof words);
-        for (std::uint64_t& word : words) word = ReverseEachByte(word) & dataBits;
-        std::memcpy(row, words, sizeof words);
-    } else {
-        for (int column = 0; column < rowColumns; ++column) row[column] = Ham(bytes[column]);
-    }
-    buffer.rowPresent[packetNumber] = 1;
 }
 
 void PacketDecoder::ClearMagazines() { std::memset(magazines, 0, sizeof magazines); }

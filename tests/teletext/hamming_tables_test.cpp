@@ -31,5 +31,13 @@ TEST(HammingTablesTest, ReversesEveryByte) {
     EXPECT_EQ(hammingDecodeTable[bitReverseTable[0x40]], 1);
 }
 
+TEST(HammingTablesTest, DecodesEveryCarriedByteAsReversalThenDecoding) {
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        const auto value = static_cast<std::uint8_t>(byte);
+        EXPECT_EQ(HammingOfCarried(value), hammingDecodeTable[encoder::ReverseBits(value)])
+            << "byte " << byte;
+    }
+}
+
 }  // namespace
 }  // namespace ttx

@@ -126,6 +126,16 @@ TEST(TeletextStreams, SectionsFailingTheirCrcAreCountedAndIgnored) {
     ASSERT_EQ(repaired.teletext.size(), 1U);
     EXPECT_TRUE(repaired.teletext[0].fromPsi);
     EXPECT_EQ(repaired.teletext[0].pages.size(), 1U);
+
+    // A damaged copy after the good section on the same PID is still
+    // checked, and the good one repeated passes again.
+    mux.WriteSection(0x1000, badPmt);
+    mux.WriteSection(0x1000,
+                     encoder::PmtSection(Pmt(1, {{0x06, 0x0300, TeletextDescriptor(entries)}})));
+    const ReadResult repeated = Read(mux.Bytes());
+    EXPECT_EQ(repeated.stats.crcErrors, 3U);
+    ASSERT_EQ(repeated.teletext.size(), 1U);
+    EXPECT_TRUE(repeated.teletext[0].fromPsi);
 }
 
 TEST(TeletextStreams, WithoutPsiOnlyEbuDataIdentifiersCount) {

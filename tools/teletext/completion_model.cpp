@@ -9,8 +9,6 @@ namespace {
 
 constexpr auto dataUnitSize = static_cast<std::size_t>(pes::dataUnitSize);
 
-std::uint8_t Ham(std::uint8_t byte) { return hammingDecodeTable[bitReverseTable[byte]]; }
-
 }  // namespace
 
 std::uint32_t CompletionModel::Feed(std::span<const std::uint8_t> record) {
@@ -28,13 +26,15 @@ std::uint32_t CompletionModel::Feed(std::span<const std::uint8_t> record) {
     for (std::size_t at = unitsStart; at + dataUnitSize <= record.size(); at += dataUnitSize) {
         const std::uint8_t* unit = record.data() + at;
         if (!pes::IsTeletextUnit(unit)) continue;
-        const std::uint8_t a = Ham(unit[pes::addressOffset]);
-        const std::uint8_t b = Ham(unit[pes::addressOffset + 1]);
-        if (((a >> 3) | (b << 1)) != 0) continue;  // not a page header
+        // The second address byte holds the upper four bits of the packet
+        // number: looked at first, it turns most rows away in one lookup.
+        if (HammingOfCarried(unit[pes::addressOffset + 1]) != 0) continue;
+        const std::uint8_t a = HammingOfCarried(unit[pes::addressOffset]);
+        if ((a >> 3) != 0) continue;  // packet 1, not a page header
         bool& open = pageOpen[a & 0x07];
         if (open) ++completed;
         const std::uint8_t* header = unit + pes::dataOffset;
-        open = Ham(header[0]) <= 9 && Ham(header[1]) <= 9;
+        open = HammingOfCarried(header[0]) <= 9 && HammingOfCarried(header[1]) <= 9;
     }
     return completed;
 }

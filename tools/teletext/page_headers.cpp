@@ -9,18 +9,16 @@ namespace {
 
 constexpr auto dataUnitSize = static_cast<std::size_t>(pes::dataUnitSize);
 
-std::uint8_t Ham(std::uint8_t byte) { return hammingDecodeTable[bitReverseTable[byte]]; }
-
 PageHeaderFields ReadHeader(int magazine, const std::uint8_t* codes) {
     PageHeaderFields fields;
     fields.magazine = magazine;
-    const std::uint8_t units = Ham(codes[0]);
-    const std::uint8_t tens = Ham(codes[1]);
+    const std::uint8_t units = HammingOfCarried(codes[0]);
+    const std::uint8_t tens = HammingOfCarried(codes[1]);
     if (units <= 9 && tens <= 9) fields.page = magazine * 100 + tens * 10 + units;
     // The subcode's S4 nibble carries C5 in bit 2 and C6 in bit 3; the last
     // nibble C11 to C14 in bits 0 to 3.
-    fields.subtitle = (Ham(codes[5]) & 0x08) != 0;
-    const std::uint8_t c11to14 = Ham(codes[7]);
+    fields.subtitle = (HammingOfCarried(codes[5]) & 0x08) != 0;
+    const std::uint8_t c11to14 = HammingOfCarried(codes[7]);
     fields.nationalOption = static_cast<std::uint8_t>((c11to14 >> 1 & 1) << 2 |
                                                       (c11to14 >> 2 & 1) << 1 | (c11to14 >> 3));
     return fields;
@@ -37,8 +35,8 @@ void ForEachPageHeader(std::span<const std::uint8_t> pes,
     for (std::size_t at = unitsStart; at + dataUnitSize <= pes.size(); at += dataUnitSize) {
         const std::uint8_t* unit = pes.data() + at;
         if (!pes::IsTeletextUnit(unit)) continue;
-        const std::uint8_t a = Ham(unit[pes::addressOffset]);
-        const std::uint8_t b = Ham(unit[pes::addressOffset + 1]);
+        const std::uint8_t a = HammingOfCarried(unit[pes::addressOffset]);
+        const std::uint8_t b = HammingOfCarried(unit[pes::addressOffset + 1]);
         if (((a >> 3) | (b << 1)) != 0) continue;  // not packet 0
         onHeader(ReadHeader((a & 7) == 0 ? 8 : a & 7, unit + pes::dataOffset));
     }

@@ -30,18 +30,23 @@ bool HasOptionalHeader(std::uint8_t streamId) {
 }  // namespace
 
 std::optional<PesHeader> ParsePesHeader(std::span<const std::uint8_t> pes) {
+    // Every field is written straight into the result, which every return
+    // gives: a header built apart would be copied into it with wide loads
+    // right after its narrow stores, which stalls the processor.
+    std::optional<PesHeader> parsed;
     if (pes.size() < fixedSize || pes[0] != 0x00 || pes[1] != 0x00 || pes[2] != 0x01) {
-        return std::nullopt;
+        return parsed;
     }
-    PesHeader header;
+    PesHeader& header = parsed.emplace();
     header.streamId = pes[3];
     header.packetLength = static_cast<std::uint16_t>(pes[4] << 8 | pes[5]);
     header.payloadOffset = fixedSize;
     if (!HasOptionalHeader(header.streamId)) {
-        return header;
+        return parsed;
     }
     if (pes.size() < optionalStart) {
-        return std::nullopt;
+        parsed.reset();
+        return parsed;
     }
     header.payloadOffset = optionalStart + pes[8];
     const bool ptsFlag = (pes[7] & 0x80) != 0;
@@ -49,7 +54,7 @@ std::optional<PesHeader> ParsePesHeader(std::span<const std::uint8_t> pes) {
         header.pts =
             static_cast<std::uint64_t>(::ttx::pes::PtsFromBytes(pes.data() + optionalStart));
     }
-    return header;
+    return parsed;
 }
 
 bool LooksLikeTeletext(std::span<const std::uint8_t> pes) {

@@ -2,6 +2,7 @@
 // 2.4.4.2 (stuffing after the last section of a packet).
 #include "tools/ts/section_assembler.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 
@@ -79,9 +80,13 @@ void SectionAssembler::Extract() {
 
 void SectionAssembler::Deliver(std::span<const std::uint8_t> section) {
     const bool longForm = (section[1] & 0x80) != 0;
-    if (longForm && (section.size() < sectionHeader + 4 || Crc32Mpeg2(section) != 0)) {
-        ++crcErrors;
-        return;
+    if (longForm &&
+        !std::equal(section.begin(), section.end(), lastPassed.begin(), lastPassed.end())) {
+        if (section.size() < sectionHeader + 4 || Crc32Mpeg2(section) != 0) {
+            ++crcErrors;
+            return;
+        }
+        lastPassed.assign(section.begin(), section.end());
     }
     onSection(section);
 }

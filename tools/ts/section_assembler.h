@@ -31,6 +31,9 @@ class SectionAssembler {
 
     SectionHandler onSection;
     std::vector<std::uint8_t> buffer;
+    // The last long-form section that passed its CRC: PSI repeats its
+    // sections unchanged many times a second, and the same bytes pass again.
+    std::vector<std::uint8_t> lastPassed;
     bool active = false;
     std::uint64_t crcErrors = 0;
 };

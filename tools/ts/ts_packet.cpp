@@ -20,8 +20,10 @@ std::uint64_t ReadPcr(std::span<const std::uint8_t> at) {
 
 }  // namespace
 
-std::optional<TsPacket> ParseTsPacket(std::span<const std::uint8_t, packetSize> bytes) {
-    TsPacket packet;
+// Written field by field into the caller's packet: one built here and
+// returned whole would be copied out with wide loads right after its narrow
+// stores, a stall on every packet that cost more than all of the parsing.
+bool ParseTsPacket(std::span<const std::uint8_t, packetSize> bytes, TsPacket& packet) {
     packet.transportError = (bytes[1] & 0x80) != 0;
     packet.unitStart = (bytes[1] & 0x40) != 0;
     packet.pid = static_cast<std::uint16_t>((bytes[1] & 0x1F) << 8 | bytes[2]);
@@ -29,7 +31,7 @@ std::optional<TsPacket> ParseTsPacket(std::span<const std::uint8_t, packetSize> 
     const unsigned control = bytes[3] >> 4 & 3U;
     packet.continuity = static_cast<std::uint8_t>(bytes[3] & 0x0F);
     if (control == 0) {
-        return std::nullopt;
+        return false;
     }
     packet.hasPayload = (control & 1U) != 0;
 
@@ -39,7 +41,7 @@ std::optional<TsPacket> ParseTsPacket(std::span<const std::uint8_t, packetSize> 
         // 2.4.3.5: 183 with no payload, at most 182 before one.
         const std::size_t limit = packet.hasPayload ? 182 : 183;
         if (length > limit) {
-            return std::nullopt;
+            return false;
         }
         const std::span<const std::uint8_t> field =
             std::span<const std::uint8_t>(bytes).subspan(headerSize + 1, length);
@@ -54,7 +56,7 @@ std::optional<TsPacket> ParseTsPacket(std::span<const std::uint8_t, packetSize> 
     if (packet.hasPayload) {
         packet.payload = std::span<const std::uint8_t>(bytes).subspan(payloadStart);
     }
-    return packet;
+    return true;
 }
 
 }  // namespace ttx::ts

@@ -25,9 +25,9 @@ struct TsPacket {
     std::span<const std::uint8_t> payload = {};  // points into the bytes given to ParseTsPacket
 };
 
-// Reads one packet whose first byte is the sync byte. Returns nothing when
-// adaptation_field_control is the reserved 00 or the adaptation field does
-// not fit in the packet.
-std::optional<TsPacket> ParseTsPacket(std::span<const std::uint8_t, packetSize> bytes);
+// Reads one packet whose first byte is the sync byte into `packet`, which
+// holds its defaults. False when adaptation_field_control is the reserved 00
+// or the adaptation field does not fit in the packet.
+bool ParseTsPacket(std::span<const std::uint8_t, packetSize> bytes, TsPacket& packet);
 
 }  // namespace ttx::ts

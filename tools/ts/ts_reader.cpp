@@ -26,7 +26,10 @@ void AddOnce(std::vector<std::uint16_t>& values, std::uint16_t value) {
 TsReader::TsReader(PesHandler handler)
     : onPes(std::move(handler)),
       sync([this](std::span<const std::uint8_t, packetSize> bytes) { HandlePacket(bytes); }),
-      patSections([this](std::span<const std::uint8_t> section) { HandlePat(section); }) {}
+      patSections([this](std::span<const std::uint8_t> section) { HandlePat(section); }),
+      routes(nullPid + 1) {
+    routes[patPid].sections = &patSections;
+}
 
 void TsReader::SelectPid(std::uint16_t pid) { StartPes(static_cast<std::uint16_t>(pid & nullPid)); }
 
@@ -89,20 +92,20 @@ std::vector<TeletextStream> TsReader::TeletextStreams() const {
 void TsReader::HandlePacket(std::span<const std::uint8_t, packetSize> bytes) {
     ++stats.packets;
     const std::uint16_t pid = static_cast<std::uint16_t>((bytes[1] & 0x1F) << 8 | bytes[2]);
-    ++stats.pids[pid].packets;
-    const std::optional<TsPacket> packet = ParseTsPacket(bytes);
-    if (!packet) {
+    ++StatsOf(pid).packets;
+    TsPacket packet;
+    if (!ParseTsPacket(bytes, packet)) {
         ++stats.invalidPackets;
         return;
     }
-    if (packet->transportError) {
+    if (packet.transportError) {
         // Its header may be as damaged as the rest: the counter check of the
         // next packet on the PID finds what was lost.
         ++stats.transportErrors;
         return;
     }
-    TrackPcr(*packet);
-    switch (continuity.Check(*packet)) {
+    TrackPcr(packet);
+    switch (continuity.Check(packet)) {
         case Continuity::duplicate:
             return;
         case Continuity::loss:
@@ -112,27 +115,24 @@ void TsReader::HandlePacket(std::span<const std::uint8_t, packetSize> bytes) {
         case Continuity::inOrder:
             break;
     }
-    if (packet->scrambling != 0) {
+    if (packet.scrambling != 0) {
         LoseOn(pid);  // an unreadable payload
         return;
     }
-    if (packet->hasPayload) {
-        HandlePayload(*packet);
+    if (packet.hasPayload) {
+        HandlePayload(packet);
     }
 }
 
 void TsReader::HandlePayload(const TsPacket& packet) {
     const std::uint16_t pid = packet.pid;
-    if (pid == patPid) {
-        patSections.Add(packet.unitStart, packet.payload);
+    const PidRoute& route = routes[pid];
+    if (route.sections != nullptr) {
+        route.sections->Add(packet.unitStart, packet.payload);
         return;
     }
-    if (const auto pmt = pmtSections.find(pid); pmt != pmtSections.end()) {
-        pmt->second.Add(packet.unitStart, packet.payload);
-        return;
-    }
-    if (const auto pes = pesAssemblers.find(pid); pes != pesAssemblers.end()) {
-        pes->second.Add(packet.unitStart, packet.payload);
+    if (route.pes != nullptr) {
+        route.pes->Add(packet.unitStart, packet.payload);
         return;
     }
     // Recordings without PSI: the first bytes of a PES tell teletext apart
@@ -156,8 +156,9 @@ void TsReader::HandlePat(std::span<const std::uint8_t> section) {
         program.programNumber = entry.programNumber;
         program.pmtPid = entry.pid;
         const std::uint16_t pmtPid = entry.pid;
-        pmtSections.try_emplace(
+        const auto assembler = pmtSections.try_emplace(
             pmtPid, [this, pmtPid](std::span<const std::uint8_t> pmt) { HandlePmt(pmtPid, pmt); });
+        routes[pmtPid].sections = &assembler.first->second;
     }
 }
 
@@ -197,33 +198,45 @@ void TsReader::TrackPcr(const TsPacket& packet) {
 }
 
 void TsReader::LoseOn(std::uint16_t pid) {
-    if (pid == patPid) {
-        patSections.Lose();
-    } else if (const auto pmt = pmtSections.find(pid); pmt != pmtSections.end()) {
-        pmt->second.Lose();
-    } else if (const auto pes = pesAssemblers.find(pid); pes != pesAssemblers.end()) {
-        pes->second.Lose();
+    const PidRoute& route = routes[pid];
+    if (route.sections != nullptr) {
+        route.sections->Lose();
+    } else if (route.pes != nullptr) {
+        route.pes->Lose();
     }
 }
 
 PesAssembler& TsReader::StartPes(std::uint16_t pid) {
-    return pesAssemblers
-        .try_emplace(pid, [this, pid](std::span<const std::uint8_t> pes) { DeliverPes(pid, pes); })
-        .first->second;
+    PesAssembler& assembler =
+        pesAssemblers
+            .try_emplace(pid,
+                         [this, pid](std::span<const std::uint8_t> pes) { DeliverPes(pid, pes); })
+            .first->second;
+    routes[pid].pes = &assembler;
+    return assembler;
 }
 
 void TsReader::DeliverPes(std::uint16_t pid, std::span<const std::uint8_t> pes) {
-    ++stats.pids[pid].pesCount;
+    PidStats& pidStats = StatsOf(pid);
+    ++pidStats.pesCount;
     if (const std::optional<PesHeader> header = ParsePesHeader(pes); header && header->pts) {
         if (!stats.firstPts) {
             stats.firstPts = header->pts;
         }
         stats.lastPts = header->pts;
-        stats.pids[pid].pts.Add(*header->pts);
+        pidStats.pts.Add(*header->pts);
     }
     if (onPes) {
         onPes(pid, pes);
     }
+}
+
+PidStats& TsReader::StatsOf(std::uint16_t pid) {
+    PidRoute& route = routes[pid];
+    if (route.stats == nullptr) {
+        route.stats = &stats.pids[pid];
+    }
+    return *route.stats;
 }
 
 bool ReadTsFile(const std::string& path, TsReader& reader) {

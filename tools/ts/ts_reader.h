@@ -80,6 +80,18 @@ class TsReader {
     void LoseOn(std::uint16_t pid);
     PesAssembler& StartPes(std::uint16_t pid);
     void DeliverPes(std::uint16_t pid, std::span<const std::uint8_t> pes);
+    PidStats& StatsOf(std::uint16_t pid);
+
+    // Where each PID's packets go, looked up by PID rather than searched
+    // for in the maps on every packet: its counters in stats.pids, made at
+    // its first packet, and its assembler, the PAT's or a PMT's taking the
+    // place of a PES assembler on the same PID. Pointers to elements of the
+    // maps, which stay where they are.
+    struct PidRoute {
+        PidStats* stats = nullptr;
+        SectionAssembler* sections = nullptr;
+        PesAssembler* pes = nullptr;
+    };
 
     PesHandler onPes;
     bool autoTeletext = true;
@@ -91,6 +103,7 @@ class TsReader {
     std::set<std::uint16_t> discovered;                     // teletext PIDs known from their PES
     std::map<std::uint16_t, Program> programs;
     TsStats stats;
+    std::vector<PidRoute> routes;  // by PID
 };
 
 // Feeds the whole file at `path` to `reader` and finishes it; false when the
