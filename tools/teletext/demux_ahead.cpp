@@ -1,7 +1,7 @@
 // The demultiplexing thread and its hand-over of batches.
 #include "tools/teletext/demux_ahead.h"
 
-#include "tools/teletext/cpu_placement.h"
+#include "tools/teletext/recording_threads.h"
 
 namespace ttx::tool {
 namespace {

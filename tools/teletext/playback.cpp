@@ -33,9 +33,10 @@ constexpr std::uint64_t bytesInFlightBudget = 80000;
 static_assert(bytesInFlightBudget + RingRecord::headerSize + filterMaxRecord <
               (dropThresholdPercent + 1) * (filterRingSize / 100));
 // Records held back beyond this wait for room in the ring. The data thread
-// reads on while the worker decodes; it waits only when it has read this
-// far ahead, since every wait costs it a wake-up.
-constexpr std::uint64_t heldBytesLimit = 1 << 20;
+// reads on while the worker decodes, up to two rings' worth: further ahead,
+// what it holds is only copied forward again as the ring takes it, and a
+// recording played with a demultiplexing thread is read ahead there.
+constexpr std::uint64_t heldBytesLimit = 2 * bytesInFlightBudget;
 // A block is one batch: about 29 KB of PES, tens of microseconds of work.
 constexpr std::size_t readBlockSize = 32 << 10;
 // A recording read as fast as it goes wakes a worker that has taken all it

@@ -10,8 +10,8 @@
 
 #include "charsets/language_selection.h"
 #include "tools/teletext/console.h"
-#include "tools/teletext/cpu_placement.h"
 #include "tools/teletext/demux_ahead.h"
+#include "tools/teletext/recording_threads.h"
 
 namespace ttx::tool {
 namespace {
@@ -352,7 +352,8 @@ int PlayChannel(const PlayOptions& given, const Survey& survey, const ChannelOpt
     // the data thread serves the window. A live input's reads wait for the
     // stream, and the module's messages would wait with them.
     const bool recording = survey.held && survey.held->input->FileSize() > 0 &&
-                           !survey.held->input->Live() && !given.input.follow;
+                           !survey.held->input->Live() && !given.input.follow &&
+                           DataThreadServesWindow();
     const WindowPlace place = recording ? WindowPlace::callingThread : WindowPlace::ownThread;
     if (const int code = OpenChannel(given, survey, options, place, session); code != exitSuccess) {
         return code;
@@ -434,8 +435,9 @@ int PlaySpooled(const PlayOptions& given, const Survey& survey, const ChannelOpt
                 PesSpool& spool, Session& session,
                 const std::function<void(std::span<const std::uint8_t>)>& watch) {
     // Kept PES are played from memory or a file, as fast as they go.
-    if (const int code = OpenChannel(given, survey, options, WindowPlace::callingThread, session);
-        code != exitSuccess) {
+    const WindowPlace place =
+        DataThreadServesWindow() ? WindowPlace::callingThread : WindowPlace::ownThread;
+    if (const int code = OpenChannel(given, survey, options, place, session); code != exitSuccess) {
         return code;
     }
     std::string error;

@@ -1,6 +1,6 @@
 // POSIX: the affinity mask and the scheduling policy, which threads that
 // the calling thread creates inherit.
-#include "tools/teletext/cpu_placement.h"
+#include "tools/teletext/recording_threads.h"
 
 #include <sched.h>
 
@@ -15,6 +15,8 @@ cpu_set_t formerCpus;
 std::atomic<bool> kept{false};
 
 }  // namespace
+
+bool DataThreadServesWindow() { return true; }
 
 void KeepOnThisCpu() {
     const int cpu = sched_getcpu();

@@ -1,0 +1,32 @@
+// How the threads that play a recording as fast as it goes are arranged on
+// this system. The data thread and the module's worker hand each other a
+// batch of records and its notifications some two thousand times an hour of
+// stream, and each batch is tens of microseconds of work: where waking a
+// thread on another CPU costs more than that, as on the machines this tool
+// was measured on, the two take less time, and far less CPU time, on one
+// CPU, each running while the other waits; and the data thread serves the
+// host window itself, so that no third thread is woken for every batch.
+#pragma once
+
+namespace ttx::tool {
+
+// Whether the data thread serves the tool's host window for a recording.
+// On POSIX it does. Under Wine every look at a message queue is a call to
+// the Wine server: the hour took 40 s with the data thread looking after
+// every block and 33 s with a window thread of its own, which is kept there.
+bool DataThreadServesWindow();
+
+// Keeps the calling thread, and the threads that it starts from now on, on
+// the CPU it runs on now, of those it may run on; and marks them as batch
+// work, so that a thread woken by the other's notification or record waits
+// for the other to reach its own wait rather than taking the CPU from it at
+// once. On Windows, where threads do not inherit their creator's placement
+// and the module's worker is the module's own, the system places them.
+// Where the system refuses, things stay as they were.
+void KeepOnThisCpu();
+
+// For a thread started since: back on the CPUs, and under the scheduling
+// policy, that the process had before.
+void LeaveThisCpu();
+
+}  // namespace ttx::tool
