@@ -26,5 +26,7 @@ std::uint64_t RegularFileSize(int fd);
 // descriptor (natively); on Windows a pipe's read blocks until bytes or
 // its end come. The status only: the caller words a failure from errno.
 ReadResult Read(int fd, std::uint8_t* data, std::size_t size, std::uint32_t timeoutMs);
+// The same for a regular file, whose reads never wait: without asking first.
+ReadResult ReadFromFile(int fd, std::uint8_t* data, std::size_t size);
 
 }  // namespace ttx::tool::files

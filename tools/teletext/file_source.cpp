@@ -20,7 +20,8 @@ class FileSource : public ByteSource {
 
     ReadResult Read(std::uint8_t* data, std::size_t size, std::uint32_t timeoutMs,
                     std::string& error) override {
-        const ReadResult result = files::Read(fd, data, size, timeoutMs);
+        const ReadResult result = fileSize > 0 ? files::ReadFromFile(fd, data, size)
+                                               : files::Read(fd, data, size, timeoutMs);
         if (result.status == ReadStatus::failed) error = std::strerror(errno);
         return result;
     }

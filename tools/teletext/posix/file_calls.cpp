@@ -32,6 +32,10 @@ ReadResult Read(int fd, std::uint8_t* data, std::size_t size, std::uint32_t time
     pollfd waiting{fd, POLLIN, 0};
     const int ready = poll(&waiting, 1, static_cast<int>(timeoutMs));
     if (ready == 0 || (ready < 0 && errno == EINTR)) return {ReadStatus::timeout, 0};
+    return ReadFromFile(fd, data, size);
+}
+
+ReadResult ReadFromFile(int fd, std::uint8_t* data, std::size_t size) {
     const ssize_t got = read(fd, data, size);
     if (got > 0) return {ReadStatus::data, static_cast<std::size_t>(got)};
     if (got == 0) return {ReadStatus::end, 0};

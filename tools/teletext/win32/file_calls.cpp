@@ -34,6 +34,10 @@ std::uint64_t RegularFileSize(int fd) {
 }
 
 ReadResult Read(int fd, std::uint8_t* data, std::size_t size, std::uint32_t) {
+    return ReadFromFile(fd, data, size);
+}
+
+ReadResult ReadFromFile(int fd, std::uint8_t* data, std::size_t size) {
     const int got = _read(fd, data, static_cast<unsigned>(size));
     if (got > 0) return {ReadStatus::data, static_cast<std::size_t>(got)};
     if (got == 0) return {ReadStatus::end, 0};
