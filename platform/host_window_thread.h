@@ -1,6 +1,6 @@
 // A host window on a thread of its own, as the host application has one:
 // every message sent or posted to it runs its handler on that thread. The
-// tool's host and the tests' hosts answer the module from such windows; the
+// tests' hosts, and the tool's for a live input, answer the module from such windows; the
 // module itself only sends and posts to them.
 #pragma once
 
