@@ -83,24 +83,10 @@ void MessageQueue::TakeArriving(std::vector<PostedMessage>& batch,
     batch.clear();
     std::unique_lock lock(mutex);
     inHand = 0;
-    bool served = false;
-    for (;;) {
-        if (!sent.empty()) {
-            SentMessage* message = sent.front();
-            sent.pop_front();
-            lock.unlock();
-            Dispatch(*message);
-            lock.lock();
-            served = true;
-            continue;
-        }
-        if (served || !posted.empty() || quitRequested) break;
-        if (std::chrono::steady_clock::now() >= deadline) break;
-        sleeping = true;
-        const bool timedOut = signal.wait_until(lock, deadline) == std::cv_status::timeout;
-        sleeping = false;
-        if (timedOut) break;
-    }
+    const std::uint64_t servedBefore = sentServed;
+    ServeSentUntil(
+        lock, [&] { return sentServed != servedBefore || !posted.empty() || quitRequested; },
+        deadline);
     batch.swap(posted);
     inHand = batch.size();
 }
@@ -116,8 +102,9 @@ void MessageQueue::Wake() {
     Signal();
 }
 
-void MessageQueue::ServeSentUntil(std::unique_lock<std::mutex>& lock,
-                                  const std::function<bool()>& done) {
+bool MessageQueue::ServeSentUntil(std::unique_lock<std::mutex>& lock,
+                                  const std::function<bool()>& done,
+                                  std::chrono::steady_clock::time_point deadline) {
     for (;;) {
         // Sent messages first, as Windows dispatches them before it returns
         // a posted one: a sender waits, and a stream of posts must not keep
@@ -128,13 +115,21 @@ void MessageQueue::ServeSentUntil(std::unique_lock<std::mutex>& lock,
             lock.unlock();
             Dispatch(*message);
             lock.lock();
+            ++sentServed;
             continue;
         }
-        if (done()) return;
+        if (done()) return true;
+        const bool timed = deadline != std::chrono::steady_clock::time_point::max();
+        // A deadline already passed asks the system nothing.
+        if (timed && std::chrono::steady_clock::now() >= deadline) return false;
         // The condition is tested again after every wake: a wake may be
         // spurious, or for a change that done() does not wait for.
         sleeping = true;
-        signal.wait(lock);
+        if (timed) {
+            signal.wait_until(lock, deadline);
+        } else {
+            signal.wait(lock);
+        }
         sleeping = false;
     }
 }

@@ -87,8 +87,11 @@ class MessageQueue {
   private:
     friend void ReplyTo(SentMessage& message, MessageResult result);
 
-    // With the mutex held: serves sent messages until done() holds.
-    void ServeSentUntil(std::unique_lock<std::mutex>& lock, const std::function<bool()>& done);
+    // With the mutex held: serves sent messages until done() holds, or the
+    // deadline passes; false then.
+    bool ServeSentUntil(std::unique_lock<std::mutex>& lock, const std::function<bool()>& done,
+                        std::chrono::steady_clock::time_point deadline =
+                            std::chrono::steady_clock::time_point::max());
     // With the mutex held, after a change: wakes the queue's thread if it sleeps.
     void Signal();
 
@@ -104,6 +107,7 @@ class MessageQueue {
     // thread asks for the next: as on Windows, the queue holds every message
     // that its thread has not yet handled.
     std::size_t inHand = 0;
+    std::uint64_t sentServed = 0;  // sent messages dispatched so far
     std::deque<SentMessage*> sent;
     std::vector<PostedMessage> posted;
 };

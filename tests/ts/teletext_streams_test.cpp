@@ -119,8 +119,8 @@ TEST(TeletextStreams, SectionsFailingTheirCrcAreCountedAndIgnored) {
     EXPECT_TRUE(broken.teletext[0].fromPes);
     EXPECT_TRUE(broken.teletext[0].pages.empty());
 
-    mux.WriteSection(0x1000,
-                     encoder::PmtSection(Pmt(1, {{0x06, 0x0300, TeletextDescriptor(entries)}})));
+    const auto goodPmt = encoder::PmtSection(Pmt(1, {{0x06, 0x0300, TeletextDescriptor(entries)}}));
+    mux.WriteSection(0x1000, goodPmt);
     const ReadResult repaired = Read(mux.Bytes());
     EXPECT_EQ(repaired.stats.crcErrors, 2U);
     ASSERT_EQ(repaired.teletext.size(), 1U);
@@ -130,8 +130,7 @@ TEST(TeletextStreams, SectionsFailingTheirCrcAreCountedAndIgnored) {
     // A damaged copy after the good section on the same PID is still
     // checked, and the good one repeated passes again.
     mux.WriteSection(0x1000, badPmt);
-    mux.WriteSection(0x1000,
-                     encoder::PmtSection(Pmt(1, {{0x06, 0x0300, TeletextDescriptor(entries)}})));
+    mux.WriteSection(0x1000, goodPmt);
     const ReadResult repeated = Read(mux.Bytes());
     EXPECT_EQ(repeated.stats.crcErrors, 3U);
     ASSERT_EQ(repeated.teletext.size(), 1U);
