@@ -16,15 +16,24 @@
 namespace ttx::tool {
 namespace {
 
-// Each test writes a file of its own: CTest runs the tests side by side.
-std::string DemoRecording() {
-    const std::string path = testing::TempDir() + "/playback-demo-" +
-                             testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
-                             std::to_string(std::random_device{}()) + ".ts";
-    std::ofstream out(path, std::ios::binary);
-    encoder::WriteDemoRecording(out, {.seconds = 12});
-    return path;
-}
+// Each test writes a file of its own, CTest runs the tests side by side, and
+// the file goes when the test is done with it.
+struct DemoRecording {
+    DemoRecording()
+        : path(testing::TempDir() + "/playback-demo-" +
+               testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+               std::to_string(std::random_device{}()) + ".ts") {
+        std::ofstream out(path, std::ios::binary);
+        encoder::WriteDemoRecording(out, {.seconds = 12});
+    }
+    ~DemoRecording() {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+    }
+    DemoRecording(const DemoRecording&) = delete;
+    DemoRecording& operator=(const DemoRecording&) = delete;
+    const std::string path;
+};
 
 Survey SurveyFile(const std::string& path) {
     ts::TsReader reader;
@@ -52,7 +61,8 @@ TEST(PlaybackTest, ForeseesEveryNotificationAndDropsNothing) {
         std::string path;
         bool subtitles;
     };
-    std::vector<Case> cases = {{DemoRecording(), true}, {DemoRecording(), false}};
+    const DemoRecording withSubtitles, without;
+    std::vector<Case> cases = {{withSubtitles.path, true}, {without.path, false}};
     for (const char* name : {"tsduck012-arte-fra.ts", "se-ard-deu-dan.ts", "cinegy-801-eng.ts",
                              "tsduck108-rai-ita-4pid.ts", "tsduck143-corrupt-swe-nld.ts",
                              "tsduck202-eng801-filler.ts"}) {
@@ -83,9 +93,9 @@ TEST(PlaybackTest, ForeseesEveryNotificationAndDropsNothing) {
 }
 
 TEST(PlaybackTest, ChannelRecordCarriesTheDescriptorEntry) {
-    const std::string path = DemoRecording();
+    const DemoRecording recording;
     std::string error;
-    const Survey survey = SurveyFile(path);
+    const Survey survey = SurveyFile(recording.path);
     struct Case {
         ChannelOptions options;
         std::int32_t subtitlePage;
