@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "tools/ts/ts_packet.h"
 
@@ -16,19 +15,32 @@ enum class Continuity {
     loss,       // packets are missing before this one
 };
 
-class ContinuityCheck {
-  public:
-    ContinuityCheck();
-
-    Continuity Check(const TsPacket& packet);
-
-  private:
-    struct PidState {
-        bool seen = false;
-        bool duplicated = false;
-        std::uint8_t last = 0;
-    };
-    std::vector<PidState> pids;
+// One PID's counter as its last packet with payload left it.
+struct ContinuityState {
+    bool seen = false;
+    bool duplicated = false;
+    std::uint8_t last = 0;
 };
+
+// Checks `packet` against the state of its PID and steps the state. Inline:
+// it runs for every packet of every PID.
+inline Continuity CheckContinuity(ContinuityState& state, const TsPacket& packet) {
+    // Null packets carry no counter worth checking, and packets without
+    // payload do not advance it.
+    if (packet.pid == nullPid || !packet.hasPayload) {
+        return Continuity::inOrder;
+    }
+    Continuity result = Continuity::inOrder;
+    const std::uint8_t expected = static_cast<std::uint8_t>((state.last + 1) & 0x0F);
+    if (state.seen && packet.continuity != expected && !packet.discontinuity) {
+        // Only one repetition of a packet is allowed.
+        result = (packet.continuity == state.last && !state.duplicated) ? Continuity::duplicate
+                                                                        : Continuity::loss;
+    }
+    state.duplicated = result == Continuity::duplicate;
+    state.seen = true;
+    state.last = packet.continuity;
+    return result;
+}
 
 }  // namespace ttx::ts

@@ -55,6 +55,14 @@ std::size_t PacketSync::Scan(std::span<const std::uint8_t> bytes, bool atEnd) {
 }
 
 bool PacketSync::StepLocked(std::span<const std::uint8_t> bytes, std::size_t& at, bool atEnd) {
+    // Almost always: packets back to back, each followed by the next one's
+    // sync byte, handed over together.
+    const std::size_t run = RunLength(bytes, at);
+    if (run > 0) {
+        onPacket(bytes.subspan(at, run));
+        at += run;
+        return true;
+    }
     const std::size_t available = bytes.size() - at;
     if (bytes[at] != syncByte) {
         locked = false;
@@ -78,7 +86,7 @@ bool PacketSync::StepLocked(std::span<const std::uint8_t> bytes, std::size_t& at
             return true;
         }
     }
-    onPacket(std::span<const std::uint8_t, packetSize>(bytes.data() + at, packetSize));
+    onPacket(bytes.subspan(at, packetSize));
     at += packetSize;
     return true;
 }
@@ -97,6 +105,15 @@ bool PacketSync::StepSearching(std::span<const std::uint8_t> bytes, std::size_t&
     ++skippedBytes;
     ++at;
     return true;
+}
+
+std::size_t PacketSync::RunLength(std::span<const std::uint8_t> bytes, std::size_t at) {
+    std::size_t end = at;
+    while (bytes.size() - end > packetSize && bytes[end] == syncByte &&
+           bytes[end + packetSize] == syncByte) {
+        end += packetSize;
+    }
+    return end - at;
 }
 
 bool PacketSync::SyncsAgree(std::span<const std::uint8_t> bytes, std::size_t at, bool lenient) {

@@ -16,7 +16,9 @@ namespace ttx::ts {
 
 class PacketSync {
   public:
-    using PacketHandler = std::function<void(std::span<const std::uint8_t, packetSize>)>;
+    // Receives whole packets that lie back to back, one or more at a call:
+    // one call for a run of packets rather than one for each packet.
+    using PacketHandler = std::function<void(std::span<const std::uint8_t> packets)>;
 
     // Sync bytes 188 apart needed before locking; fewer do at the end of
     // the input when all that remain agree.
@@ -40,8 +42,12 @@ class PacketSync {
     // gives how many were consumed.
     std::size_t Scan(std::span<const std::uint8_t> bytes, bool atEnd);
     // Each step consumes bytes from `at` or returns false to wait for more.
+    // A locked step consumes a run of packets and hands it over.
     bool StepLocked(std::span<const std::uint8_t> bytes, std::size_t& at, bool atEnd);
     bool StepSearching(std::span<const std::uint8_t> bytes, std::size_t& at, bool atEnd);
+    // Bytes from `at` in packets that start with a sync byte and are
+    // followed by one: those that no further byte can turn into garbage.
+    static std::size_t RunLength(std::span<const std::uint8_t> bytes, std::size_t at);
     // Whether sync bytes follow `at` every 188 bytes, lockCount in all;
     // `lenient`: those past the end of `bytes` count as agreeing.
     static bool SyncsAgree(std::span<const std::uint8_t> bytes, std::size_t at, bool lenient);

@@ -2,6 +2,7 @@
 // 2.4.3.2 (a PES starts only where payload_unit_start_indicator is set).
 #include "tools/ts/pes_assembler.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace ttx::ts {
@@ -10,11 +11,11 @@ namespace {
 
 constexpr std::size_t lengthEnd = 6;  // prefix, stream_id and PES_packet_length
 
-bool HasPrefix(const std::vector<std::uint8_t>& pes) {
-    return pes.size() >= 3 && pes[0] == 0x00 && pes[1] == 0x00 && pes[2] == 0x01;
+bool HasPrefix(const std::uint8_t* pes) {
+    return pes[0] == 0x00 && pes[1] == 0x00 && pes[2] == 0x01;
 }
 
-std::size_t DeclaredSize(const std::vector<std::uint8_t>& pes) {
+std::size_t DeclaredSize(const std::uint8_t* pes) {
     return lengthEnd + (static_cast<std::size_t>(pes[4]) << 8 | pes[5]);
 }
 
@@ -25,21 +26,24 @@ PesAssembler::PesAssembler(PesHandler handler) : onPes(std::move(handler)) {}
 void PesAssembler::Add(bool unitStart, std::span<const std::uint8_t> payload) {
     if (unitStart) {
         if (active) {
-            const bool unbounded = buffer.size() >= lengthEnd && DeclaredSize(buffer) == lengthEnd;
-            if (unbounded) {
-                onPes(buffer);
+            if (Unbounded()) {
+                onPes(Held());
             } else {
                 Drop();  // shorter than its PES_packet_length says
             }
         }
-        buffer.clear();
+        filled = 0;
         active = true;
+        nextCheck = lengthEnd;
+        declared = 0;
     }
     if (!active) {
         return;  // the middle of a PES whose start was not seen
     }
-    buffer.insert(buffer.end(), payload.begin(), payload.end());
-    CompleteIfLong();
+    Append(payload);
+    if (filled >= nextCheck) {
+        Check();
+    }
 }
 
 void PesAssembler::Lose() {
@@ -52,38 +56,57 @@ void PesAssembler::Finish() {
     if (!active) {
         return;
     }
-    if (buffer.size() >= lengthEnd && DeclaredSize(buffer) == lengthEnd) {
-        onPes(buffer);
+    if (Unbounded()) {
+        onPes(Held());
         active = false;
-        buffer.clear();
+        filled = 0;
     } else {
         Drop();
     }
 }
 
-void PesAssembler::CompleteIfLong() {
-    if (buffer.size() >= 3 && !HasPrefix(buffer)) {
+void PesAssembler::Check() {
+    if (declared == 0) {
+        // The fixed header is in: a start code that is wrong now stays wrong,
+        // and the length is known from here on.
+        if (!HasPrefix(buffer.data())) {
+            Drop();
+            return;
+        }
+        declared = DeclaredSize(buffer.data());
+        // A PES with no length ends at the next start, unless it outgrows
+        // the limit first; one with a length ends there, well below it.
+        nextCheck = declared == lengthEnd ? maxPesSize + 1 : declared;
+        if (filled < nextCheck) {
+            return;
+        }
+    }
+    if (declared == lengthEnd) {
         Drop();
         return;
     }
-    if (buffer.size() < lengthEnd) {
-        return;
-    }
-    const std::size_t declared = DeclaredSize(buffer);
-    if (declared > lengthEnd && buffer.size() >= declared) {
-        // Bytes after the declared end in the same packet are not part of it.
-        onPes(std::span<const std::uint8_t>(buffer).first(declared));
-        active = false;
-        buffer.clear();
-    } else if (buffer.size() > maxPesSize) {
-        Drop();
-    }
+    // Bytes after the declared end in the same packet are not part of it.
+    onPes(Held().first(declared));
+    active = false;
+    filled = 0;
 }
+
+void PesAssembler::Append(std::span<const std::uint8_t> payload) {
+    if (buffer.size() - filled < payload.size()) {
+        // Grown, never shrunk: after the first few PES of a PID the buffer
+        // holds the next one without reallocating.
+        buffer.resize(std::max(2 * buffer.size(), filled + payload.size()));
+    }
+    std::copy(payload.begin(), payload.end(), buffer.begin() + static_cast<std::ptrdiff_t>(filled));
+    filled += payload.size();
+}
+
+bool PesAssembler::Unbounded() const { return declared == lengthEnd; }
 
 void PesAssembler::Drop() {
     ++dropped;
     active = false;
-    buffer.clear();
+    filled = 0;
 }
 
 }  // namespace ttx::ts

@@ -37,12 +37,28 @@ class PesAssembler {
     std::uint64_t Dropped() const { return dropped; }
 
   private:
-    void CompleteIfLong();
+    // The PES in progress has reached nextCheck bytes: its header is checked
+    // once, then it is delivered whole or dropped as too long.
+    void Check();
+    // Whether the PES in progress has its fixed header and a
+    // PES_packet_length of 0.
+    bool Unbounded() const;
+    // Copies `payload` after the bytes held, the one copy a PES is made in.
+    void Append(std::span<const std::uint8_t> payload);
+    std::span<const std::uint8_t> Held() const {
+        return std::span<const std::uint8_t>(buffer).first(filled);
+    }
     void Drop();
 
     PesHandler onPes;
-    std::vector<std::uint8_t> buffer;
+    std::vector<std::uint8_t> buffer;  // its first `filled` bytes hold the PES in progress
+    std::size_t filled = 0;
     bool active = false;
+    // Of the PES in progress: the size of its header and body as its
+    // PES_packet_length declares them, 0 until its fixed header is in; and
+    // the size at which Check is next due.
+    std::size_t declared = 0;
+    std::size_t nextCheck = 0;
     std::uint64_t dropped = 0;
 };
 

@@ -14,6 +14,8 @@ inline constexpr std::uint8_t syncByte = 0x47;
 inline constexpr std::uint16_t nullPid = 0x1FFF;
 
 struct TsPacket {
+    static constexpr std::size_t headerSize = 4;
+
     bool transportError = false;
     bool unitStart = false;  // payload_unit_start_indicator
     std::uint16_t pid = 0;
@@ -25,9 +27,32 @@ struct TsPacket {
     std::span<const std::uint8_t> payload = {};  // points into the bytes given to ParseTsPacket
 };
 
+// The adaptation field of a packet whose header fields are in `packet`, and
+// the payload after it; false when the field does not fit in the packet.
+bool ReadAdaptationField(std::span<const std::uint8_t, packetSize> bytes, TsPacket& packet);
+
 // Reads one packet whose first byte is the sync byte into `packet`, which
 // holds its defaults. False when adaptation_field_control is the reserved 00
-// or the adaptation field does not fit in the packet.
-bool ParseTsPacket(std::span<const std::uint8_t, packetSize> bytes, TsPacket& packet);
+// or the adaptation field does not fit in the packet. Inline, and written
+// field by field into the caller's packet, for it runs on every packet: a
+// packet built here and returned whole would be copied out with wide loads
+// right after its narrow stores, a stall that cost more than the parsing.
+inline bool ParseTsPacket(std::span<const std::uint8_t, packetSize> bytes, TsPacket& packet) {
+    packet.transportError = (bytes[1] & 0x80) != 0;
+    packet.unitStart = (bytes[1] & 0x40) != 0;
+    packet.pid = static_cast<std::uint16_t>((bytes[1] & 0x1F) << 8 | bytes[2]);
+    packet.scrambling = static_cast<std::uint8_t>(bytes[3] >> 6);
+    const unsigned control = bytes[3] >> 4 & 3U;
+    packet.continuity = static_cast<std::uint8_t>(bytes[3] & 0x0F);
+    if (control == 0) {
+        return false;
+    }
+    packet.hasPayload = (control & 1U) != 0;
+    if ((control & 2U) != 0) {
+        return ReadAdaptationField(bytes, packet);
+    }
+    packet.payload = std::span<const std::uint8_t>(bytes).subspan(TsPacket::headerSize);
+    return true;
+}
 
 }  // namespace ttx::ts

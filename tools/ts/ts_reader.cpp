@@ -14,6 +14,7 @@ namespace ttx::ts {
 namespace {
 
 constexpr std::uint16_t patPid = 0x0000;
+constexpr std::size_t programNumberEnd = 5;  // table_id, section_length, program_number
 
 void AddOnce(std::vector<std::uint16_t>& values, std::uint16_t value) {
     if (std::find(values.begin(), values.end(), value) == values.end()) {
@@ -25,7 +26,7 @@ void AddOnce(std::vector<std::uint16_t>& values, std::uint16_t value) {
 
 TsReader::TsReader(PesHandler handler)
     : onPes(std::move(handler)),
-      sync([this](std::span<const std::uint8_t, packetSize> bytes) { HandlePacket(bytes); }),
+      sync([this](std::span<const std::uint8_t> packets) { HandlePackets(packets); }),
       patSections([this](std::span<const std::uint8_t> section) { HandlePat(section); }),
       routes(nullPid + 1) {
     routes[patPid].sections = &patSections;
@@ -44,6 +45,10 @@ void TsReader::Finish() {
 
 TsStats TsReader::Stats() const {
     TsStats result = stats;
+    // Every packet is counted once, on its PID.
+    for (const auto& [pid, counts] : stats.pids) {
+        result.packets += counts.packets;
+    }
     result.syncLosses = sync.SyncLosses();
     result.skippedBytes = sync.SkippedBytes();
     result.crcErrors = patSections.CrcErrors();
@@ -89,9 +94,15 @@ std::vector<TeletextStream> TsReader::TeletextStreams() const {
     return streams;
 }
 
+void TsReader::HandlePackets(std::span<const std::uint8_t> packets) {
+    for (std::size_t at = 0; at < packets.size(); at += packetSize) {
+        HandlePacket(std::span<const std::uint8_t, packetSize>(packets.data() + at, packetSize));
+    }
+}
+
 void TsReader::HandlePacket(std::span<const std::uint8_t, packetSize> bytes) {
-    ++stats.packets;
     const std::uint16_t pid = static_cast<std::uint16_t>((bytes[1] & 0x1F) << 8 | bytes[2]);
+    PidRoute& route = routes[pid];
     ++StatsOf(pid).packets;
     TsPacket packet;
     if (!ParseTsPacket(bytes, packet)) {
@@ -105,7 +116,7 @@ void TsReader::HandlePacket(std::span<const std::uint8_t, packetSize> bytes) {
         return;
     }
     TrackPcr(packet);
-    switch (continuity.Check(packet)) {
+    switch (CheckContinuity(route.continuity, packet)) {
         case Continuity::duplicate:
             return;
         case Continuity::loss:
@@ -144,6 +155,12 @@ void TsReader::HandlePayload(const TsPacket& packet) {
 }
 
 void TsReader::HandlePat(std::span<const std::uint8_t> section) {
+    // The PAT is sent many times a second, nearly always unchanged, and the
+    // same bytes again leave the programs as they are.
+    if (std::ranges::equal(section, lastPat)) {
+        return;
+    }
+    lastPat.assign(section.begin(), section.end());
     const std::optional<std::vector<PatEntry>> entries = ParsePat(section);
     if (!entries) {
         return;
@@ -163,13 +180,24 @@ void TsReader::HandlePat(std::span<const std::uint8_t> section) {
 }
 
 void TsReader::HandlePmt(std::uint16_t pid, std::span<const std::uint8_t> section) {
+    // Every PMT that parses names its program in these bytes.
+    if (section.size() < programNumberEnd) {
+        return;
+    }
+    const auto program = programs.find(static_cast<std::uint16_t>(section[3] << 8 | section[4]));
+    if (program == programs.end() || program->second.pmtPid != pid) {
+        return;  // not the PMT that the PAT names for this program
+    }
+    // The PMT repeats unchanged many times a second: the same bytes as the
+    // program's map was read from give that map again, and the PES of its
+    // teletext PIDs are assembled already if they were to be.
+    MapSource& source = mapSources[program->first];
+    if (std::ranges::equal(section, source.section) && (source.autoTeletext || !autoTeletext)) {
+        return;
+    }
     std::optional<ProgramMap> map = ParsePmt(section);
     if (!map) {
         return;
-    }
-    const auto program = programs.find(map->programNumber);
-    if (program == programs.end() || program->second.pmtPid != pid) {
-        return;  // not the PMT that the PAT names for this program
     }
     if (autoTeletext) {
         for (const ElementaryStream& es : map->streams) {
@@ -180,6 +208,8 @@ void TsReader::HandlePmt(std::uint16_t pid, std::span<const std::uint8_t> sectio
         }
     }
     program->second.map = std::move(map);
+    source.section.assign(section.begin(), section.end());
+    source.autoTeletext = autoTeletext;
 }
 
 void TsReader::TrackPcr(const TsPacket& packet) {

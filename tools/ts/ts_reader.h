@@ -72,6 +72,7 @@ class TsReader {
     std::vector<TeletextStream> TeletextStreams() const;
 
   private:
+    void HandlePackets(std::span<const std::uint8_t> packets);
     void HandlePacket(std::span<const std::uint8_t, packetSize> bytes);
     void HandlePayload(const TsPacket& packet);
     void HandlePat(std::span<const std::uint8_t> section);
@@ -82,26 +83,36 @@ class TsReader {
     void DeliverPes(std::uint16_t pid, std::span<const std::uint8_t> pes);
     PidStats& StatsOf(std::uint16_t pid);
 
-    // Where each PID's packets go, looked up by PID rather than searched
-    // for in the maps on every packet: its counters in stats.pids, made at
-    // its first packet, and its assembler, the PAT's or a PMT's taking the
-    // place of a PES assembler on the same PID. Pointers to elements of the
-    // maps, which stay where they are.
+    // Each PID's state and where its packets go, looked up by PID rather
+    // than searched for in the maps on every packet: its counters in
+    // stats.pids, made at its first packet, its continuity counter, and its
+    // assembler, the PAT's or a PMT's taking the place of a PES assembler on
+    // the same PID. Pointers to elements of the maps, which stay where they
+    // are.
     struct PidRoute {
         PidStats* stats = nullptr;
         SectionAssembler* sections = nullptr;
         PesAssembler* pes = nullptr;
+        ContinuityState continuity;
+    };
+
+    // The PMT section that a program's map was last read from, and whether
+    // the PES of its teletext PIDs were to be assembled then.
+    struct MapSource {
+        std::vector<std::uint8_t> section;
+        bool autoTeletext = false;
     };
 
     PesHandler onPes;
     bool autoTeletext = true;
     PacketSync sync;
-    ContinuityCheck continuity;
     SectionAssembler patSections;
     std::map<std::uint16_t, SectionAssembler> pmtSections;  // by PMT PID
     std::map<std::uint16_t, PesAssembler> pesAssemblers;    // by PID
     std::set<std::uint16_t> discovered;                     // teletext PIDs known from their PES
     std::map<std::uint16_t, Program> programs;
+    std::map<std::uint16_t, MapSource> mapSources;  // by program_number
+    std::vector<std::uint8_t> lastPat;              // the last PAT section handled
     TsStats stats;
     std::vector<PidRoute> routes;  // by PID
 };
