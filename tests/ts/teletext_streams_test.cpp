@@ -137,6 +137,51 @@ TEST(TeletextStreams, SectionsFailingTheirCrcAreCountedAndIgnored) {
     EXPECT_TRUE(repeated.teletext[0].fromPsi);
 }
 
+TEST(TeletextStreams, RepeatedPsiGivesWhatReadingItAnewWould) {
+    const std::array<TeletextEntry, 1> english = {{{"eng", 1, 1, 0x00}}};
+    const std::array<TeletextEntry, 1> swedish = {{{"swe", 1, 1, 0x00}}};
+    const auto first = encoder::PmtSection(Pmt(1, {{0x06, 0x0300, TeletextDescriptor(english)}}));
+    const auto second = encoder::PmtSection(Pmt(1, {{0x06, 0x0301, TeletextDescriptor(swedish)}}));
+
+    // The program moves to another PMT PID and back: the first PMT, the same
+    // bytes as before, gives the program's map again.
+    TsMuxer moving;
+    WritePat(moving, {{1, 0x1000}});
+    moving.WriteSection(0x1000, first);
+    WritePat(moving, {{1, 0x1001}});
+    moving.WriteSection(0x1001, second);
+    WritePat(moving, {{1, 0x1000}});
+    moving.WriteSection(0x1000, first);
+    const ReadResult moved = Read(moving.Bytes());
+    ASSERT_EQ(moved.teletext.size(), 1U);
+    EXPECT_EQ(moved.teletext[0].pid, 0x0300);
+
+    // A PMT read while teletext PIDs were not followed, repeated once they
+    // are: its teletext PID is assembled from then on, though its PES do not
+    // look like teletext.
+    encoder::PesFields audio;
+    audio.streamId = 0xC0;
+    const std::vector<encoder::DataUnit> units = {encoder::StuffingUnit()};
+    TsMuxer mux;
+    WritePat(mux, {{1, 0x1000}});
+    mux.WriteSection(0x1000, first);
+    // Two more packets, for the reader to lock on and read the PMT at once.
+    WritePat(mux, {{1, 0x1000}});
+    WritePat(mux, {{1, 0x1000}});
+    const std::size_t readBefore = mux.Bytes().size();
+    WritePat(mux, {{1, 0x1000}});
+    mux.WriteSection(0x1000, first);
+    mux.WritePes(0x0300, encoder::EncodePes(audio, units));
+    const std::span<const std::uint8_t> bytes = mux.Bytes();
+    TsReader reader;
+    reader.SetAutoTeletext(false);
+    reader.Feed(bytes.first(readBefore));
+    reader.SetAutoTeletext(true);
+    reader.Feed(bytes.subspan(readBefore));
+    reader.Finish();
+    EXPECT_EQ(reader.Stats().pids.at(0x0300).pesCount, 1U);
+}
+
 TEST(TeletextStreams, WithoutPsiOnlyEbuDataIdentifiersCount) {
     const std::vector<encoder::DataUnit> units = {encoder::StuffingUnit()};
     encoder::PesFields subtitling;

@@ -38,17 +38,21 @@ bool ReadAdaptationField(std::span<const std::uint8_t, packetSize> bytes, TsPack
 // packet built here and returned whole would be copied out with wide loads
 // right after its narrow stores, a stall that cost more than the parsing.
 inline bool ParseTsPacket(std::span<const std::uint8_t, packetSize> bytes, TsPacket& packet) {
-    packet.transportError = (bytes[1] & 0x80) != 0;
-    packet.unitStart = (bytes[1] & 0x40) != 0;
-    packet.pid = static_cast<std::uint16_t>((bytes[1] & 0x1F) << 8 | bytes[2]);
-    packet.scrambling = static_cast<std::uint8_t>(bytes[3] >> 6);
-    const unsigned control = bytes[3] >> 4 & 3U;
-    packet.continuity = static_cast<std::uint8_t>(bytes[3] & 0x0F);
-    if (control == 0) {
+    // Read once: a store to a field could alias the bytes and force a reload.
+    const unsigned flagsAndPid = bytes[1];
+    const unsigned pidLow = bytes[2];
+    const unsigned control = bytes[3];
+    packet.transportError = (flagsAndPid & 0x80) != 0;
+    packet.unitStart = (flagsAndPid & 0x40) != 0;
+    packet.pid = static_cast<std::uint16_t>((flagsAndPid & 0x1F) << 8 | pidLow);
+    packet.scrambling = static_cast<std::uint8_t>(control >> 6);
+    packet.continuity = static_cast<std::uint8_t>(control & 0x0F);
+    const unsigned adaptationControl = control >> 4 & 3U;
+    if (adaptationControl == 0) {
         return false;
     }
-    packet.hasPayload = (control & 1U) != 0;
-    if ((control & 2U) != 0) {
+    packet.hasPayload = (adaptationControl & 1U) != 0;
+    if ((adaptationControl & 2U) != 0) {
         return ReadAdaptationField(bytes, packet);
     }
     packet.payload = std::span<const std::uint8_t>(bytes).subspan(TsPacket::headerSize);

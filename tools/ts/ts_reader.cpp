@@ -100,7 +100,7 @@ void TsReader::HandlePackets(std::span<const std::uint8_t> packets) {
     }
 }
 
-void TsReader::HandlePacket(std::span<const std::uint8_t, packetSize> bytes) {
+inline void TsReader::HandlePacket(std::span<const std::uint8_t, packetSize> bytes) {
     const std::uint16_t pid = static_cast<std::uint16_t>((bytes[1] & 0x1F) << 8 | bytes[2]);
     PidRoute& route = routes[pid];
     ++StatsOf(pid).packets;
@@ -131,13 +131,14 @@ void TsReader::HandlePacket(std::span<const std::uint8_t, packetSize> bytes) {
         return;
     }
     if (packet.hasPayload) {
-        HandlePayload(packet);
+        HandlePayload(route, packet);
     }
 }
 
-void TsReader::HandlePayload(const TsPacket& packet) {
+// Inline, in the loop over a run's packets with HandlePacket: the packet's
+// fields then stay in registers.
+inline void TsReader::HandlePayload(const PidRoute& route, const TsPacket& packet) {
     const std::uint16_t pid = packet.pid;
-    const PidRoute& route = routes[pid];
     if (route.sections != nullptr) {
         route.sections->Add(packet.unitStart, packet.payload);
         return;

@@ -74,7 +74,8 @@ class TsReader {
   private:
     void HandlePackets(std::span<const std::uint8_t> packets);
     void HandlePacket(std::span<const std::uint8_t, packetSize> bytes);
-    void HandlePayload(const TsPacket& packet);
+    struct PidRoute;
+    void HandlePayload(const PidRoute& route, const TsPacket& packet);
     void HandlePat(std::span<const std::uint8_t> section);
     void HandlePmt(std::uint16_t pid, std::span<const std::uint8_t> section);
     void TrackPcr(const TsPacket& packet);
