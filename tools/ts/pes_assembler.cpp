@@ -23,27 +23,18 @@ std::size_t DeclaredSize(const std::uint8_t* pes) {
 
 PesAssembler::PesAssembler(PesHandler handler) : onPes(std::move(handler)) {}
 
-void PesAssembler::Add(bool unitStart, std::span<const std::uint8_t> payload) {
-    if (unitStart) {
-        if (active) {
-            if (Unbounded()) {
-                onPes(Held());
-            } else {
-                Drop();  // shorter than its PES_packet_length says
-            }
+void PesAssembler::Start() {
+    if (active) {
+        if (Unbounded()) {
+            onPes(Held());
+        } else {
+            Drop();  // shorter than its PES_packet_length says
         }
-        filled = 0;
-        active = true;
-        nextCheck = lengthEnd;
-        declared = 0;
     }
-    if (!active) {
-        return;  // the middle of a PES whose start was not seen
-    }
-    Append(payload);
-    if (filled >= nextCheck) {
-        Check();
-    }
+    filled = 0;
+    active = true;
+    nextCheck = lengthEnd;
+    declared = 0;
 }
 
 void PesAssembler::Lose() {
@@ -91,14 +82,10 @@ void PesAssembler::Check() {
     filled = 0;
 }
 
-void PesAssembler::Append(std::span<const std::uint8_t> payload) {
-    if (buffer.size() - filled < payload.size()) {
-        // Grown, never shrunk: after the first few PES of a PID the buffer
-        // holds the next one without reallocating.
-        buffer.resize(std::max(2 * buffer.size(), filled + payload.size()));
-    }
-    std::copy(payload.begin(), payload.end(), buffer.begin() + static_cast<std::ptrdiff_t>(filled));
-    filled += payload.size();
+void PesAssembler::Grow(std::size_t more) {
+    // Grown, never shrunk: after the first few PES of a PID the buffer holds
+    // the next one without reallocating.
+    buffer.resize(std::max(2 * buffer.size(), filled + more));
 }
 
 bool PesAssembler::Unbounded() const { return declared == lengthEnd; }

@@ -3,6 +3,7 @@
 // payload_unit_start set and is delivered whole, once, or not at all.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -24,8 +25,26 @@ class PesAssembler {
 
     // The payload of the PID's next packet. A PES ends when PES_packet_length
     // is reached or, when that is 0, at the next payload_unit_start; one that
-    // falls short of a nonzero length there is dropped.
-    void Add(bool unitStart, std::span<const std::uint8_t> payload);
+    // falls short of a nonzero length there is dropped. Inline, for it runs
+    // on every packet of the PID: copying the payload is all it does on most.
+    void Add(bool unitStart, std::span<const std::uint8_t> payload) {
+        if (unitStart) {
+            Start();
+        }
+        if (!active) {
+            return;  // the middle of a PES whose start was not seen
+        }
+        // The one copy a PES is made in.
+        if (buffer.size() - filled < payload.size()) {
+            Grow(payload.size());
+        }
+        std::copy(payload.begin(), payload.end(),
+                  buffer.begin() + static_cast<std::ptrdiff_t>(filled));
+        filled += payload.size();
+        if (filled >= nextCheck) {
+            Check();
+        }
+    }
 
     // Packets were lost: the PES in progress is dropped, not delivered half.
     void Lose();
@@ -37,14 +56,16 @@ class PesAssembler {
     std::uint64_t Dropped() const { return dropped; }
 
   private:
+    // A payload_unit_start: the PES in progress ends, a new one begins.
+    void Start();
+    // Makes room for `more` bytes after the `filled` ones.
+    void Grow(std::size_t more);
     // The PES in progress has reached nextCheck bytes: its header is checked
     // once, then it is delivered whole or dropped as too long.
     void Check();
     // Whether the PES in progress has its fixed header and a
     // PES_packet_length of 0.
     bool Unbounded() const;
-    // Copies `payload` after the bytes held, the one copy a PES is made in.
-    void Append(std::span<const std::uint8_t> payload);
     std::span<const std::uint8_t> Held() const {
         return std::span<const std::uint8_t>(buffer).first(filled);
     }
