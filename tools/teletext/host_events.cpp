@@ -9,6 +9,20 @@ namespace ttx::tool {
 platform::MessageResult HostEvents::Handle(std::uint32_t message, platform::MessageParam wParam,
                                            platform::MessageParam lParam) {
     std::lock_guard lock(mutex);
+    return HandleLocked(message, wParam, lParam);
+}
+
+void HostEvents::HandleRun(std::span<const platform::PostedWindowMessage> run) {
+    // A notification's work is a few look-ups: the lock would cost as much.
+    std::lock_guard lock(mutex);
+    for (const platform::PostedWindowMessage& posted : run) {
+        HandleLocked(posted.message, posted.wParam, posted.lParam);
+    }
+}
+
+platform::MessageResult HostEvents::HandleLocked(std::uint32_t message,
+                                                 platform::MessageParam wParam,
+                                                 platform::MessageParam lParam) {
     if (message == notificationMessage) {
         const auto code = static_cast<std::uint32_t>(wParam);
         auto [entry, added] = arrivals.try_emplace(code);
