@@ -69,8 +69,14 @@ class HostEvents {
     // Changes under the mutex; read without it by the data thread.
     std::atomic<std::uint64_t> notifications{0};
     std::uint64_t awaited = 0;  // the count that the data thread waits for
+    // A subpage's arrivals, and its page's entry in lastSubpage, which a
+    // rehash leaves in place: one look-up per notification finds both.
+    struct ArrivalRecord {
+        PageArrivals arrivals;
+        std::int32_t* pageLastSubpage = nullptr;
+    };
     // Looked up for every notification: hashed, and ordered only when asked.
-    std::unordered_map<std::uint32_t, PageArrivals> arrivals;
+    std::unordered_map<std::uint32_t, ArrivalRecord> arrivals;
     std::unordered_map<std::int32_t, std::int32_t> lastSubpage;
     std::vector<SubtitleText> subtitles;
 };
