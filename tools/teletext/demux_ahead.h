@@ -1,11 +1,13 @@
 // Reads a recording and takes its PES out of the transport stream on a
 // thread of its own, ahead of the data thread, which gets them in batches
-// of about half a megabyte. Reading and demultiplexing are about half the
-// work of playing a recording; the other half, handing the PES to the module
-// and serving its notifications, stays on the data thread and the module's
-// worker, which hand each other a batch far more often and do so on one CPU.
-// A batch is a hand-off of milliseconds of work, so the two CPUs wake each
-// other a few hundred times an hour of stream.
+// of 128 KB. Reading and demultiplexing are about a third of the work of
+// playing a recording; the rest, handing the PES to the module and serving
+// its notifications, stays on the data thread and the module's worker,
+// which hand each other a batch far more often and do so on one CPU. The
+// reading thread sleeps when it is several batches ahead and wakes when the
+// data thread has taken most of them, so the two CPUs wake each other a few
+// hundred times an hour of stream, while what is ahead stays small enough
+// to be still in the caches when the data thread takes it.
 #pragma once
 
 #include <condition_variable>
@@ -72,7 +74,8 @@ class DemuxAhead {
     std::string error;     // written by that thread before it ends
 
     std::mutex mutex;
-    std::condition_variable changed;
+    std::condition_variable batchReady;  // for the data thread
+    std::condition_variable roomFreed;   // for the demultiplexing thread
     // Guarded by the mutex.
     std::deque<DemuxedBatch> ready;
     std::vector<DemuxedBatch> spare;
