@@ -19,6 +19,7 @@
 #include "platform/thread.h"
 #include "tools/teletext/byte_source.h"
 #include "tools/teletext/end_of_input.h"
+#include "tools/teletext/held_records.h"
 #include "tools/ts/pes_header.h"
 
 namespace ttx::tool {
@@ -55,8 +56,7 @@ class Pacer {
 
     // A record from the demultiplexer, held until the end of its block.
     void Hold(std::span<const std::uint8_t> pes) {
-        held.push_back({bytes.size(), pes.size()});
-        bytes.insert(bytes.end(), pes.begin(), pes.end());
+        held.Push(pes);
         heldBytes += ringRecordHeader + pes.size();
     }
 
@@ -67,7 +67,7 @@ class Pacer {
         host.ServeWindow();
         if (!finish && WorkerIdle() && HeldBytes() < wakeBatchBytes) return;
         DeliverWhileRoom();
-        while (firstHeld < held.size() && (finish || HeldBytes() > heldBytesLimit)) {
+        while (!held.Empty() && (finish || HeldBytes() > heldBytesLimit)) {
             WaitForRoom(HeldBytes());
             DeliverWhileRoom();
         }
@@ -84,10 +84,6 @@ class Pacer {
     bool caughtUp = true;
 
   private:
-    struct Held {
-        std::size_t offset;
-        std::size_t size;
-    };
     struct Record {
         std::uint64_t bytes;
         std::uint64_t notificationsAfter;
@@ -107,28 +103,14 @@ class Pacer {
     }
 
     void DeliverWhileRoom() {
-        for (; firstHeld < held.size(); ++firstHeld) {
-            const std::span<const std::uint8_t> pes(bytes.data() + held[firstHeld].offset,
-                                                    held[firstHeld].size);
+        while (!held.Empty()) {
+            const std::span<const std::uint8_t> pes = held.Front();
             if (!HasRoom(ringRecordHeader + pes.size())) break;
             host.Deliver(pes);
             Sent(pes.size(), model.Feed(pes));
             heldBytes -= ringRecordHeader + pes.size();
+            held.PopFront();
         }
-        if (firstHeld == held.size()) {
-            held.clear();
-            bytes.clear();
-            firstHeld = 0;
-            return;
-        }
-        // What is left moves to the front, in its order, once what went out
-        // outweighs it: each byte moves at most once on average.
-        const std::size_t keptFrom = held[firstHeld].offset;
-        if (keptFrom < bytes.size() - keptFrom) return;
-        bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(keptFrom));
-        held.erase(held.begin(), held.begin() + static_cast<std::ptrdiff_t>(firstHeld));
-        for (Held& record : held) record.offset -= keptFrom;
-        firstHeld = 0;
     }
 
     // Without waiting: tells whether `bytes` more fit the budget, once the
@@ -191,10 +173,8 @@ class Pacer {
     ModuleHost& host;
     HostEvents& events;
     CompletionModel& model;
-    std::vector<std::uint8_t> bytes;  // the held records, one after another
-    std::vector<Held> held;
-    std::size_t firstHeld = 0;    // those before it have gone out
-    std::uint64_t heldBytes = 0;  // of those still held, with their ring headers
+    HeldRecords held;
+    std::uint64_t heldBytes = 0;  // with their ring headers
     std::deque<Record> inFlight;
     std::uint64_t inFlightBytes = 0;
 };

@@ -1,0 +1,57 @@
+// The pacing's held records: whatever their sizes and however pushes and
+// takes interleave, each record comes out whole, unchanged and in order.
+#include "tools/teletext/held_records.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+namespace ttx::tool {
+namespace {
+
+std::vector<std::uint8_t> Record(std::size_t size, std::uint8_t seed) {
+    std::vector<std::uint8_t> bytes(size);
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<std::uint8_t>(seed + i * 7);
+    return bytes;
+}
+
+TEST(HeldRecordsTest, GivesBackEveryRecordInOrder) {
+    struct Case {
+        const char* name;
+        std::vector<std::size_t> sizes;
+        std::size_t takeEvery;  // a record is taken after each this many pushes
+    };
+    const Case cases[] = {
+        {"PES of a few KB, taken as they come", {1500, 2300, 184, 1500, 4000}, 1},
+        {"more than a chunk held at once", std::vector<std::size_t>(200, 1500), 3},
+        {"records larger than a chunk among small ones", {100, 70000, 200, 150000, 50, 66000}, 2},
+        {"empty records", {0, 10, 0, 0, 5}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeldRecords held;
+        std::deque<std::vector<std::uint8_t>> expected;
+        const auto takeOne = [&] {
+            ASSERT_FALSE(held.Empty());
+            const auto front = held.Front();
+            EXPECT_EQ(std::vector<std::uint8_t>(front.begin(), front.end()), expected.front());
+            held.PopFront();
+            expected.pop_front();
+        };
+        // Twice, so that the second round runs on the chunks the first gave back.
+        for (int round = 0; round < 2; ++round) {
+            for (std::size_t n = 0; n < c.sizes.size(); ++n) {
+                expected.push_back(Record(c.sizes[n], static_cast<std::uint8_t>(n + round)));
+                held.Push(expected.back());
+                if ((n + 1) % c.takeEvery == 0) takeOne();
+            }
+            while (!expected.empty()) takeOne();
+            EXPECT_TRUE(held.Empty());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ttx::tool
