@@ -1,5 +1,6 @@
 // The pacing's held records: whatever their sizes and however pushes and
-// takes interleave, each record comes out whole, unchanged and in order.
+// takes interleave, each record comes out whole, unchanged, in order and
+// with its count of pages.
 #include "tools/teletext/held_records.h"
 
 #include <gtest/gtest.h>
@@ -33,18 +34,22 @@ TEST(HeldRecordsTest, GivesBackEveryRecordInOrder) {
         SCOPED_TRACE(c.name);
         HeldRecords held;
         std::deque<std::vector<std::uint8_t>> expected;
+        std::uint32_t taken = 0;
         const auto takeOne = [&] {
             ASSERT_FALSE(held.Empty());
-            const auto front = held.Front();
-            EXPECT_EQ(std::vector<std::uint8_t>(front.begin(), front.end()), expected.front());
+            const HeldRecord& front = held.Front();
+            EXPECT_EQ(std::vector<std::uint8_t>(front.bytes.begin(), front.bytes.end()),
+                      expected.front());
+            EXPECT_EQ(front.pagesCompleted, taken++);
             held.PopFront();
             expected.pop_front();
         };
         // Twice, so that the second round runs on the chunks the first gave back.
+        std::uint32_t pushed = 0;
         for (int round = 0; round < 2; ++round) {
             for (std::size_t n = 0; n < c.sizes.size(); ++n) {
                 expected.push_back(Record(c.sizes[n], static_cast<std::uint8_t>(n + round)));
-                held.Push(expected.back());
+                held.Push(expected.back(), pushed++);
                 if ((n + 1) % c.takeEvery == 0) takeOne();
             }
             while (!expected.empty()) takeOne();

@@ -19,10 +19,12 @@ constexpr std::size_t resumeAt = 2;
 
 }  // namespace
 
-DemuxAhead::DemuxAhead(const std::vector<std::uint16_t>& pids, BlockReader blockReader)
+DemuxAhead::DemuxAhead(const std::vector<std::uint16_t>& pids, BlockReader blockReader,
+                       PesForesight foresight)
     : read(std::move(blockReader)),
+      foresee(std::move(foresight)),
       reader([this](std::uint16_t pid, std::span<const std::uint8_t> pes) {
-          filling.pes.push_back({pid, filling.bytes.size(), pes.size()});
+          filling.pes.push_back({pid, filling.bytes.size(), pes.size(), foresee(pid, pes)});
           filling.bytes.insert(filling.bytes.end(), pes.begin(), pes.end());
       }) {
     reader.SetAutoTeletext(false);

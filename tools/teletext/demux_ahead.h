@@ -29,6 +29,7 @@ struct DemuxedBatch {
         std::uint16_t pid;
         std::size_t offset;  // in bytes
         std::size_t size;
+        std::uint32_t foreseen;  // what the foresight gave for it
     };
     std::vector<std::uint8_t> bytes;  // the PES, one after another
     std::vector<Pes> pes;
@@ -44,10 +45,15 @@ struct DemuxedBatch {
 // demultiplexing thread only.
 using BlockReader = std::function<bool(std::vector<std::uint8_t>& block, std::string& error)>;
 
+// Called on the demultiplexing thread for each PES as it is found, in the
+// stream's order: what the batch carries beside it.
+using PesForesight =
+    std::function<std::uint32_t(std::uint16_t pid, std::span<const std::uint8_t> pes)>;
+
 class DemuxAhead {
   public:
     // Starts reading at once; pids: those whose PES the batches carry.
-    DemuxAhead(const std::vector<std::uint16_t>& pids, BlockReader read);
+    DemuxAhead(const std::vector<std::uint16_t>& pids, BlockReader read, PesForesight foresee);
     // Stops reading and waits for the thread.
     ~DemuxAhead();
     DemuxAhead(const DemuxAhead&) = delete;
@@ -69,6 +75,7 @@ class DemuxAhead {
     bool HandOver();
 
     BlockReader read;
+    PesForesight foresee;
     ts::TsReader reader;
     DemuxedBatch filling;  // the demultiplexing thread's
     std::string error;     // written by that thread before it ends

@@ -12,7 +12,7 @@ constexpr std::size_t chunkBytes = 64 << 10;
 
 }  // namespace
 
-void HeldRecords::Push(std::span<const std::uint8_t> record) {
+void HeldRecords::Push(std::span<const std::uint8_t> record, std::uint32_t pagesCompleted) {
     if (chunks.empty() || chunks.back().capacity - chunks.back().used < record.size()) {
         StartChunk(record.size());
     }
@@ -21,7 +21,7 @@ void HeldRecords::Push(std::span<const std::uint8_t> record) {
     if (!record.empty()) std::memcpy(copy, record.data(), record.size());
     chunk.used += record.size();
     ++chunk.records;
-    records.emplace_back(copy, record.size());
+    records.push_back({{copy, record.size()}, pagesCompleted});
 }
 
 void HeldRecords::PopFront() {

@@ -12,14 +12,19 @@
 
 namespace ttx::tool {
 
+struct HeldRecord {
+    std::span<const std::uint8_t> bytes;
+    std::uint32_t pagesCompleted;  // as the completion model foresaw
+};
+
 class HeldRecords {
   public:
     // A copy of record goes to the back.
-    void Push(std::span<const std::uint8_t> record);
+    void Push(std::span<const std::uint8_t> record, std::uint32_t pagesCompleted);
 
     bool Empty() const { return records.empty(); }
     // The oldest record; not empty.
-    std::span<const std::uint8_t> Front() const { return records.front(); }
+    const HeldRecord& Front() const { return records.front(); }
     // Forgets the oldest record; not empty.
     void PopFront();
 
@@ -37,7 +42,7 @@ class HeldRecords {
 
     std::deque<Chunk> chunks;  // the oldest record is in the first
     std::vector<Chunk> spare;
-    std::deque<std::span<const std::uint8_t>> records;
+    std::deque<HeldRecord> records;
 };
 
 }  // namespace ttx::tool

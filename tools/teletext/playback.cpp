@@ -51,12 +51,12 @@ constexpr std::uint32_t catchUpTimeoutMs = 5000;
 
 class Pacer {
   public:
-    Pacer(ModuleHost& moduleHost, CompletionModel& completionModel)
-        : host(moduleHost), events(moduleHost.Events()), model(completionModel) {}
+    explicit Pacer(ModuleHost& moduleHost) : host(moduleHost), events(moduleHost.Events()) {}
 
-    // A record from the demultiplexer, held until the end of its block.
-    void Hold(std::span<const std::uint8_t> pes) {
-        held.Push(pes);
+    // A record from the demultiplexer, held until the end of its block,
+    // with the pages that the completion model foresaw it completes.
+    void Hold(std::span<const std::uint8_t> pes, std::uint32_t pagesCompleted) {
+        held.Push(pes, pagesCompleted);
         heldBytes += ringRecordHeader + pes.size();
     }
 
@@ -104,11 +104,11 @@ class Pacer {
 
     void DeliverWhileRoom() {
         while (!held.Empty()) {
-            const std::span<const std::uint8_t> pes = held.Front();
-            if (!HasRoom(ringRecordHeader + pes.size())) break;
-            host.Deliver(pes);
-            Sent(pes.size(), model.Feed(pes));
-            heldBytes -= ringRecordHeader + pes.size();
+            const HeldRecord& record = held.Front();
+            if (!HasRoom(ringRecordHeader + record.bytes.size())) break;
+            host.Deliver(record.bytes);
+            Sent(record.bytes.size(), record.pagesCompleted);
+            heldBytes -= ringRecordHeader + record.bytes.size();
             held.PopFront();
         }
     }
@@ -172,7 +172,6 @@ class Pacer {
 
     ModuleHost& host;
     HostEvents& events;
-    CompletionModel& model;
     HeldRecords held;
     std::uint64_t heldBytes = 0;  // with their ring headers
     std::deque<Record> inFlight;
@@ -186,8 +185,10 @@ Playback::Playback(const Channel& playing, ModuleHost& moduleHost, PesWatch pesW
       watch(std::move(pesWatch)),
       gate(std::move(pesGate)),
       model(playing.subtitlePage > 0),
-      pacer(std::make_unique<Pacer>(moduleHost, model)),
-      reader([this](std::uint16_t pid, std::span<const std::uint8_t> pes) { Demuxed(pid, pes); }) {
+      pacer(std::make_unique<Pacer>(moduleHost)),
+      reader([this](std::uint16_t pid, std::span<const std::uint8_t> pes) {
+          Demuxed(pid, pes, std::nullopt);
+      }) {
     reader.SetAutoTeletext(false);
     reader.SelectPid(channel.pid);
 }
@@ -222,14 +223,19 @@ bool Playback::Feed(std::span<const std::uint8_t> block) {
 
 bool Playback::FeedPes(std::span<const std::uint8_t> pes) {
     if (stopped) return false;
-    Take(pes);
+    Take(pes, std::nullopt);
     EndOfBlock(pes.size());
     return !stopped;
 }
 
-bool Playback::FeedDemuxed(std::uint16_t pid, std::span<const std::uint8_t> pes) {
+std::uint32_t Playback::Foresee(std::uint16_t pid, std::span<const std::uint8_t> pes) {
+    return pid == channel.pid ? model.Feed(pes) : 0;
+}
+
+bool Playback::FeedDemuxed(std::uint16_t pid, std::span<const std::uint8_t> pes,
+                           std::uint32_t foreseen) {
     if (stopped) return false;
-    Demuxed(pid, pes);
+    Demuxed(pid, pes, foreseen);
     EndOfBlock(pes.size());
     return !stopped;
 }
@@ -242,11 +248,10 @@ std::vector<std::uint16_t> Playback::Pids() const {
 
 const PlaybackReport& Playback::Finish() {
     reader.Finish();
-    // The model has seen every record once the held ones are out. The
-    // tool's own PES, not counted among the recording's.
-    pacer->Deliver(true);
+    // The model has seen every record: each as it was held. The tool's own
+    // PES, not counted among the recording's.
     const auto closing = ClosingHeadersPes(model.OpenMagazines());
-    if (!closing.empty()) Hold(closing);
+    if (!closing.empty()) Hold(closing, model.Feed(closing));
     pacer->CatchUp();
     report.expectedNotifications = pacer->expected;
     report.notifications = host.Events().NotificationCount();
@@ -255,8 +260,9 @@ const PlaybackReport& Playback::Finish() {
     return report;
 }
 
-void Playback::Demuxed(std::uint16_t pid, std::span<const std::uint8_t> pes) {
-    if (pid == channel.pid && !stopped) Take(pes);
+void Playback::Demuxed(std::uint16_t pid, std::span<const std::uint8_t> pes,
+                       std::optional<std::uint32_t> foreseen) {
+    if (pid == channel.pid && !stopped) Take(pes, foreseen);
     if (keep && std::find(keptPids.begin(), keptPids.end(), pid) != keptPids.end()) {
         keep(pid, pes);
     }
@@ -272,12 +278,12 @@ void Playback::EndOfBlock(std::size_t pesBytes) {
 }
 
 // The watcher sees each PES in the order the module gets it.
-void Playback::Hold(std::span<const std::uint8_t> pes) {
-    pacer->Hold(pes);
+void Playback::Hold(std::span<const std::uint8_t> pes, std::uint32_t pagesCompleted) {
+    pacer->Hold(pes, pagesCompleted);
     if (watch) watch(pes);
 }
 
-void Playback::Take(std::span<const std::uint8_t> pes) {
+void Playback::Take(std::span<const std::uint8_t> pes, std::optional<std::uint32_t> foreseen) {
     const auto header = ts::ParsePesHeader(pes);
     const std::optional<std::uint64_t> pts = header ? header->pts : std::nullopt;
     if (!report.firstPts && pts) report.firstPts = pts;
@@ -285,7 +291,7 @@ void Playback::Take(std::span<const std::uint8_t> pes) {
         stopped = true;
         return;
     }
-    Hold(pes);
+    Hold(pes, foreseen ? *foreseen : model.Feed(pes));
     // A paced stream goes out as it comes: held to the end of its block,
     // its records would reach the module in bursts.
     if (gate) pacer->Deliver(false);
