@@ -284,12 +284,12 @@ void Playback::Hold(std::span<const std::uint8_t> pes, std::uint32_t pagesComple
 }
 
 void Playback::Take(std::span<const std::uint8_t> pes, std::optional<std::uint32_t> foreseen) {
-    const auto header = ts::ParsePesHeader(pes);
-    const std::optional<std::uint64_t> pts = header ? header->pts : std::nullopt;
-    if (!report.firstPts && pts) report.firstPts = pts;
-    if (gate && !gate(pts)) {
-        stopped = true;
-        return;
+    if (gate) {
+        const auto header = ts::ParsePesHeader(pes);
+        if (!gate(header ? header->pts : std::nullopt)) {
+            stopped = true;
+            return;
+        }
     }
     Hold(pes, foreseen ? *foreseen : model.Feed(pes));
     // A paced stream goes out as it comes: held to the end of its block,

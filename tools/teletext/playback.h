@@ -20,7 +20,6 @@ namespace ttx::tool {
 struct PlaybackReport {
     std::uint64_t pesDelivered = 0;
     std::uint64_t bytesDelivered = 0;
-    std::optional<std::uint64_t> firstPts;  // of the teletext stream, 90 kHz
     std::uint64_t expectedNotifications = 0;
     std::uint64_t notifications = 0;
     std::int32_t dropped = 0;  // -1 where the module's ring cannot be seen
