@@ -46,7 +46,7 @@ TEST(HeldRecordsTest, GivesBackEveryRecordInOrder) {
         };
         // Twice, so that the second round runs on the chunks the first gave back.
         std::uint32_t pushed = 0;
-        for (int round = 0; round < 2; ++round) {
+        for (std::size_t round = 0; round < 2; ++round) {
             for (std::size_t n = 0; n < c.sizes.size(); ++n) {
                 expected.push_back(Record(c.sizes[n], static_cast<std::uint8_t>(n + round)));
                 held.Push(expected.back(), pushed++);
