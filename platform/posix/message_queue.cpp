@@ -39,7 +39,7 @@ struct ThreadQueue {
     std::shared_ptr<MessageQueue> queue;
     // The window this thread posted to last, its owner and the count of
     // registry changes when it was looked up: the module's worker posts every
-    // notification to one window, which lives as long as the channel.
+    // notification to the one window that the host gave it.
     WindowHandle postedWindow = 0;
     std::uint64_t postedWindowChanges = 0;
     std::shared_ptr<MessageQueue> postedWindowOwner;

@@ -38,7 +38,7 @@ class MessageQueue {
     static constexpr std::size_t postedCapacity = 10000;
 
     // The calling thread's queue, made on first use; it lives as long as a
-    // window of the thread refers to it.
+    // window of the thread refers to it, or a thread that posted to one last.
     static std::shared_ptr<MessageQueue> OfThisThread();
 
     // From another thread: queues a sent message for this queue's thread.
