@@ -6,18 +6,28 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 
 #include "platform/host_window_thread.h"
 #include "platform/window_message.h"
 
 namespace ttx::platform {
 
+// Runs on the serving thread for a run of messages posted to the window,
+// oldest first, that the system hands over together: it does for each what
+// the window's handler does, and pays once for what the handler pays per
+// message, as a lock.
+using PostedRunHandler = std::function<void(std::span<const PostedWindowMessage> run)>;
+
 class ServedHostWindow {
   public:
     // The window belongs to the calling thread, which alone may serve and
-    // destroy it.
-    explicit ServedHostWindow(WindowHandler handler);
+    // destroy it. Without a run handler every message reaches handler. The
+    // stand-in's queue hands its posted messages over in runs; Win32
+    // dispatches each alone, to handler.
+    explicit ServedHostWindow(WindowHandler handler, PostedRunHandler runHandler = nullptr);
     // Messages still queued for the window reach no handler; a sender gets 0.
     ~ServedHostWindow();
     ServedHostWindow(const ServedHostWindow&) = delete;

@@ -12,6 +12,14 @@ using WindowHandle = std::uint32_t;
 using MessageParam = std::uintptr_t;
 using MessageResult = std::intptr_t;
 
+// A message posted to a window, as the window's thread takes it.
+struct PostedWindowMessage {
+    WindowHandle window;
+    std::uint32_t message;
+    MessageParam wParam;
+    MessageParam lParam;
+};
+
 // Sends a message and waits until the window's thread has handled it.
 MessageResult SendWindowMessage(WindowHandle window, std::uint32_t message, MessageParam wParam,
                                 MessageParam lParam);

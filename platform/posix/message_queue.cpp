@@ -1,6 +1,7 @@
 // Per-thread message queues and the window registry of the POSIX stand-in.
 #include "platform/posix/message_queue.h"
 
+#include <atomic>
 #include <map>
 
 #include "platform/posix/stand_in_window.h"
@@ -16,6 +17,10 @@ struct WindowEntry {
 std::mutex registryMutex;
 std::map<WindowHandle, WindowEntry> windows;
 WindowHandle nextWindow = 0x00010000;
+// Counts the changes of the registry, each made under its mutex: a thread
+// that finds the count as it was at its last look-up knows that the window
+// it found then still exists with the same owner, and takes no lock.
+std::atomic<std::uint64_t> registryChanges{0};
 
 // The sent message that this thread is handling, and whether it was replied.
 struct CurrentSent {
@@ -27,13 +32,24 @@ thread_local CurrentSent currentSent;
 // The holder of the thread's queue is destroyed when the thread ends, and for
 // the main thread at exit before the static objects are: the module's parser
 // is one of them, and its destruction waits for its worker, which needs a
-// queue. From then on every call gets a queue of its own.
+// queue. From then on every call gets a queue of its own, and every post
+// looks its window up under the registry's lock.
 thread_local bool threadQueueGone = false;
 struct ThreadQueue {
     std::shared_ptr<MessageQueue> queue;
+    // The window this thread posted to last, its owner and the count of
+    // registry changes when it was looked up: the module's worker posts every
+    // notification to the one window that the host gave it.
+    WindowHandle postedWindow = 0;
+    std::uint64_t postedWindowChanges = 0;
+    std::shared_ptr<MessageQueue> postedWindowOwner;
     ~ThreadQueue() { threadQueueGone = true; }
 };
 thread_local ThreadQueue threadQueue;
+
+// Under the registry's lock: records a change that makes every cached
+// look-up stale.
+void CountRegistryChange() { registryChanges.fetch_add(1, std::memory_order_release); }
 
 }  // namespace
 
@@ -49,7 +65,7 @@ void MessageQueue::Deliver(SentMessage& message) {
     Signal();
 }
 
-bool MessageQueue::Deliver(const PostedMessage& message) {
+bool MessageQueue::Deliver(const PostedWindowMessage& message) {
     std::lock_guard lock(mutex);
     if (posted.size() + inHand >= postedCapacity) return false;
     posted.push_back(message);
@@ -66,7 +82,7 @@ void MessageQueue::ServePending() {
     ServeSentUntil([this] { return sent.empty(); });
 }
 
-bool MessageQueue::TakePosted(std::vector<PostedMessage>& batch) {
+bool MessageQueue::TakePosted(std::vector<PostedWindowMessage>& batch) {
     batch.clear();
     std::unique_lock lock(mutex);
     inHand = 0;
@@ -78,7 +94,7 @@ bool MessageQueue::TakePosted(std::vector<PostedMessage>& batch) {
     return !batch.empty();
 }
 
-void MessageQueue::TakeArriving(std::vector<PostedMessage>& batch,
+void MessageQueue::TakeArriving(std::vector<PostedWindowMessage>& batch,
                                 std::chrono::steady_clock::time_point deadline) {
     batch.clear();
     std::unique_lock lock(mutex);
@@ -105,6 +121,7 @@ void MessageQueue::Wake() {
 bool MessageQueue::ServeSentUntil(std::unique_lock<std::mutex>& lock,
                                   const std::function<bool()>& done,
                                   std::chrono::steady_clock::time_point deadline) {
+    bool timedOut = false;
     for (;;) {
         // Sent messages first, as Windows dispatches them before it returns
         // a posted one: a sender waits, and a stream of posts must not keep
@@ -119,16 +136,16 @@ bool MessageQueue::ServeSentUntil(std::unique_lock<std::mutex>& lock,
             continue;
         }
         if (done()) return true;
-        const bool timed = deadline != std::chrono::steady_clock::time_point::max();
-        // A deadline already passed asks the system nothing.
-        if (timed && std::chrono::steady_clock::now() >= deadline) return false;
+        // A deadline of now asks the system nothing, not even the time; a
+        // later one is found passed by the wait that reaches it.
+        if (deadline == noWait || timedOut) return false;
         // The condition is tested again after every wake: a wake may be
         // spurious, or for a change that done() does not wait for.
         sleeping = true;
-        if (timed) {
-            signal.wait_until(lock, deadline);
-        } else {
+        if (deadline == std::chrono::steady_clock::time_point::max()) {
             signal.wait(lock);
+        } else {
+            timedOut = signal.wait_until(lock, deadline) == std::cv_status::timeout;
         }
         sleeping = false;
     }
@@ -175,6 +192,27 @@ std::shared_ptr<MessageQueue> OwnerOf(WindowHandle window) {
     return entry == windows.end() ? nullptr : entry->second.owner;
 }
 
+bool PostToOwner(const PostedWindowMessage& message) {
+    if (threadQueueGone) {
+        const std::shared_ptr<MessageQueue> owner = OwnerOf(message.window);
+        return owner && owner->Deliver(message);
+    }
+    ThreadQueue& cache = threadQueue;
+    // A window destroyed before this call began has changed the count, and
+    // the post fails as it did when it was looked up under the lock.
+    if (cache.postedWindow != message.window ||
+        cache.postedWindowChanges != registryChanges.load(std::memory_order_acquire)) {
+        std::lock_guard lock(registryMutex);
+        const auto entry = windows.find(message.window);
+        cache.postedWindow = message.window;
+        cache.postedWindowChanges = registryChanges.load(std::memory_order_relaxed);
+        cache.postedWindowOwner = entry == windows.end() ? nullptr : entry->second.owner;
+    }
+    // The cache holds the owner, so that it outlives the delivery even when
+    // its window and thread go meanwhile.
+    return cache.postedWindowOwner && cache.postedWindowOwner->Deliver(message);
+}
+
 std::uintptr_t SenderOfHandledMessage() {
     // Once replied, the message may be gone with its sender's frame.
     if (currentSent.message == nullptr || currentSent.replied) return 0;
@@ -200,12 +238,14 @@ WindowHandle CreateStandInWindow(WindowHandler handler) {
     const WindowHandle window = posix::nextWindow++;
     posix::windows[window] = posix::WindowEntry{
         posix::MessageQueue::OfThisThread(), std::make_shared<WindowHandler>(std::move(handler))};
+    posix::CountRegistryChange();
     return window;
 }
 
 void DestroyStandInWindow(WindowHandle window) {
     std::lock_guard lock(posix::registryMutex);
     posix::windows.erase(window);
+    posix::CountRegistryChange();
 }
 
 }  // namespace ttx::platform

@@ -32,27 +32,20 @@ struct SentMessage {
     bool replied = false;  // guarded by the sender's mutex
 };
 
-struct PostedMessage {
-    WindowHandle window;
-    std::uint32_t message;
-    MessageParam wParam;
-    MessageParam lParam;
-};
-
 class MessageQueue {
   public:
     // As many posted messages as a Windows message queue holds.
     static constexpr std::size_t postedCapacity = 10000;
 
     // The calling thread's queue, made on first use; it lives as long as a
-    // window of the thread refers to it.
+    // window of the thread refers to it, or a thread that posted to one last.
     static std::shared_ptr<MessageQueue> OfThisThread();
 
     // From another thread: queues a sent message for this queue's thread.
     void Deliver(SentMessage& message);
     // Any thread: queues a posted message; false when the queue is full, as
     // Windows refuses a post to a full queue.
-    bool Deliver(const PostedMessage& message);
+    bool Deliver(const PostedWindowMessage& message);
 
     // On this queue's thread: serves sent messages until done() holds. Every
     // sent message queued is served before done is tested, under the
@@ -66,14 +59,19 @@ class MessageQueue {
     // messages meanwhile, and moves every posted message into batch, oldest
     // first, so that one wake serves them all. False, with batch empty, once
     // a quit is requested and every message posted before it was taken.
-    bool TakePosted(std::vector<PostedMessage>& batch);
+    bool TakePosted(std::vector<PostedWindowMessage>& batch);
+
+    // A deadline for TakeArriving that has passed already, known without
+    // reading the clock.
+    static constexpr std::chrono::steady_clock::time_point noWait =
+        std::chrono::steady_clock::time_point::min();
 
     // On this queue's thread: serves the sent messages queued, waiting until
     // the deadline for one to come when none is, and moves every posted
     // message into batch, oldest first. Returns at once when a message is
     // queued, and at the deadline when none comes; the time passing is no
     // wake-up that a delivery needs, for every delivery wakes the thread.
-    void TakeArriving(std::vector<PostedMessage>& batch,
+    void TakeArriving(std::vector<PostedWindowMessage>& batch,
                       std::chrono::steady_clock::time_point deadline);
 
     // Any thread: asks the queue's thread to end its loop, as PostQuitMessage
@@ -88,7 +86,8 @@ class MessageQueue {
     friend void ReplyTo(SentMessage& message, MessageResult result);
 
     // With the mutex held: serves sent messages until done() holds, or the
-    // deadline passes; false then.
+    // deadline passes; false then. A deadline of noWait serves what is
+    // queued and waits for nothing.
     bool ServeSentUntil(std::unique_lock<std::mutex>& lock, const std::function<bool()>& done,
                         std::chrono::steady_clock::time_point deadline =
                             std::chrono::steady_clock::time_point::max());
@@ -109,7 +108,7 @@ class MessageQueue {
     std::size_t inHand = 0;
     std::uint64_t sentServed = 0;  // sent messages dispatched so far
     std::deque<SentMessage*> sent;
-    std::vector<PostedMessage> posted;
+    std::vector<PostedWindowMessage> posted;
 };
 
 // Runs a sent message's handler on the calling thread and replies with its
@@ -129,5 +128,10 @@ std::uintptr_t SenderOfHandledMessage();
 
 // The queue of the thread that created a window, or null for an unknown window.
 std::shared_ptr<MessageQueue> OwnerOf(WindowHandle window);
+
+// Any thread: queues a posted message for the thread that created its
+// window; false for an unknown window or a full queue. Without a lock while
+// the registry has not changed since the thread's last post to the window.
+bool PostToOwner(const PostedWindowMessage& message);
 
 }  // namespace ttx::platform::posix

@@ -25,9 +25,9 @@ StandInWindowThread::~StandInWindowThread() {
 
 void StandInWindowThread::Run(WindowHandler handler) {
     const std::shared_ptr<posix::MessageQueue> queue = posix::MessageQueue::OfThisThread();
-    std::vector<posix::PostedMessage> batch;
+    std::vector<PostedWindowMessage> batch;
     while (queue->TakePosted(batch)) {
-        for (const posix::PostedMessage& message : batch) {
+        for (const PostedWindowMessage& message : batch) {
             handler(message.message, message.wParam, message.lParam);
         }
     }

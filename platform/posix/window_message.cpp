@@ -22,9 +22,7 @@ MessageResult SendWindowMessage(WindowHandle window, std::uint32_t message, Mess
 
 bool PostWindowMessage(WindowHandle window, std::uint32_t message, MessageParam wParam,
                        MessageParam lParam) {
-    const std::shared_ptr<posix::MessageQueue> owner = posix::OwnerOf(window);
-    if (!owner) return false;
-    return owner->Deliver(posix::PostedMessage{window, message, wParam, lParam});
+    return posix::PostToOwner(PostedWindowMessage{window, message, wParam, lParam});
 }
 
 }  // namespace ttx::platform

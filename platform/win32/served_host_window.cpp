@@ -13,7 +13,8 @@ struct ServedHostWindow::State {
     HWND window = nullptr;
 };
 
-ServedHostWindow::ServedHostWindow(WindowHandler handler) : state(std::make_unique<State>()) {
+ServedHostWindow::ServedHostWindow(WindowHandler handler, PostedRunHandler)
+    : state(std::make_unique<State>()) {
     state->handler = std::move(handler);
     state->window = CreateMessageOnlyWindow(state->handler);
 }

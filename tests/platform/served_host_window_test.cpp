@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <future>
+#include <span>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -45,6 +47,40 @@ TEST(ServedHostWindowTest, PostedMessagesWaitForTheThreadAndComeInOrder) {
     window.ServeQueued();
     ASSERT_EQ(handled.posted.size(), 100u);
     for (MessageParam n = 0; n < 100; ++n) EXPECT_EQ(handled.posted[n], n);
+}
+
+// Two windows of one thread, the first with a run handler: its runs and the
+// second window's messages between them come in the order they were posted,
+// each once, whether the system hands the runs over whole or one by one.
+TEST(ServedHostWindowTest, RunsOfPostsAndPostsToAnotherWindowComeInOrder) {
+    for (const std::string posts : {"AAAA", "ABAABBA", "BBAB", "BA"}) {
+        SCOPED_TRACE(posts);
+        std::string handled;
+        const auto record = [&handled](char window) {
+            return [&handled, window](std::uint32_t, MessageParam wParam, MessageParam) {
+                handled += window;
+                handled += static_cast<char>('0' + wParam);
+                return MessageResult{0};
+            };
+        };
+        ServedHostWindow first(record('A'), [&](std::span<const PostedWindowMessage> run) {
+            for (const PostedWindowMessage& message : run) {
+                handled += 'A';
+                handled += static_cast<char>('0' + message.wParam);
+            }
+        });
+        ServedHostWindow second(record('B'));
+        std::string expected;
+        MessageParam n = 0;
+        for (const char window : posts) {
+            const ServedHostWindow& to = window == 'A' ? first : second;
+            ASSERT_TRUE(PostWindowMessage(to.Handle(), postedMessage, n, 0));
+            expected += window;
+            expected += static_cast<char>('0' + n++);
+        }
+        first.ServeQueued();
+        EXPECT_EQ(handled, expected);
+    }
 }
 
 TEST(ServedHostWindowTest, ASenderWakesTheWaitingThreadAndGetsItsResult) {

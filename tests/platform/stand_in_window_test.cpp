@@ -152,6 +152,36 @@ TEST(StandInWindowTest, AWindowWithAFullQueueEndsWhenDestroyed) {
     EXPECT_EQ(handled, accepted);
 }
 
+// The poster keeps the window it posted to last: a window made or destroyed
+// since must still send each post where a look-up would.
+TEST(StandInWindowTest, PostsFollowTheWindowsMadeAndDestroyedSinceThePosterLastPosted) {
+    Tally first;
+    Tally second;
+    const auto counting = [](Tally& tally) {
+        return [&tally](std::uint32_t message, MessageParam, MessageParam) {
+            tally.Add(message);
+            return MessageResult{0};
+        };
+    };
+    auto firstWindow = std::make_unique<StandInWindowThread>(counting(first));
+    const WindowHandle firstHandle = firstWindow->Handle();
+    ASSERT_TRUE(PostWindowMessage(firstHandle, postedMessage, 0, 0));
+    auto secondWindow = std::make_unique<StandInWindowThread>(counting(second));
+    ASSERT_TRUE(PostWindowMessage(firstHandle, postedMessage, 0, 0));
+    ASSERT_TRUE(PostWindowMessage(secondWindow->Handle(), postedMessage, 0, 0));
+    ASSERT_TRUE(PostWindowMessage(firstHandle, postedMessage, 0, 0));
+    EXPECT_TRUE(first.Await(3, 0));
+    EXPECT_TRUE(second.Await(1, 0));
+
+    // Destroyed on its own thread, which the reset joins: the next post sees it gone.
+    firstWindow.reset();
+    EXPECT_FALSE(PostWindowMessage(firstHandle, postedMessage, 0, 0));
+    EXPECT_TRUE(PostWindowMessage(secondWindow->Handle(), postedMessage, 0, 0));
+    EXPECT_FALSE(PostWindowMessage(firstHandle, postedMessage, 0, 0));
+    EXPECT_TRUE(second.Await(2, 0));
+    EXPECT_EQ(first.Posted(), 3u);
+}
+
 TEST(StandInWindowTest, PostsToAnUnknownWindowFail) {
     EXPECT_FALSE(PostWindowMessage(0, postedMessage, 0, 0));
     EXPECT_FALSE(PostWindowMessage(0x7FFF0000, postedMessage, 0, 0));

@@ -1,6 +1,7 @@
 // The demultiplexing thread: its batches carry the PES that a reader of the
-// same blocks finds, in order, across batches; a failed read ends them with
-// its message; and it stops when the data thread is done before the input.
+// same blocks finds, in order, across batches, each with what the foresight
+// gave for it; a failed read ends them with its message; and it stops when
+// the data thread is done before the input.
 #include "tools/teletext/demux_ahead.h"
 
 #include <gtest/gtest.h>
@@ -15,8 +16,14 @@ namespace {
 struct FoundPes {
     std::uint16_t pid;
     std::vector<std::uint8_t> bytes;
+    std::uint32_t foreseen;
     bool operator==(const FoundPes&) const = default;
 };
+
+// A foresight whose answer tells the PES apart.
+std::uint32_t Foresight(std::uint16_t pid, std::span<const std::uint8_t> pes) {
+    return static_cast<std::uint32_t>(pes.size()) * 31u + pes.back() + pid;
+}
 
 // Twelve seconds of the demo service in blocks of 64 KB, many times over:
 // several batches' worth.
@@ -56,7 +63,7 @@ std::vector<FoundPes> TakeAll(DemuxAhead& demux, std::size_t& batches) {
         ++batches;
         for (const DemuxedBatch::Pes& pes : batch.pes) {
             const auto bytes = batch.BytesOf(pes);
-            found.push_back({pes.pid, {bytes.begin(), bytes.end()}});
+            found.push_back({pes.pid, {bytes.begin(), bytes.end()}, pes.foreseen});
         }
     }
     return found;
@@ -67,7 +74,7 @@ TEST(DemuxAheadTest, BatchesCarryWhatAReaderOfTheSameBlocksFinds) {
     const std::vector<std::uint16_t> pids = {encoder::demoTeletextPid};
     std::vector<FoundPes> expected;
     ts::TsReader reader([&](std::uint16_t pid, std::span<const std::uint8_t> pes) {
-        expected.push_back({pid, {pes.begin(), pes.end()}});
+        expected.push_back({pid, {pes.begin(), pes.end()}, Foresight(pid, pes)});
     });
     reader.SetAutoTeletext(false);
     for (const std::uint16_t pid : pids) reader.SelectPid(pid);
@@ -75,7 +82,7 @@ TEST(DemuxAheadTest, BatchesCarryWhatAReaderOfTheSameBlocksFinds) {
     reader.Finish();
     ASSERT_FALSE(expected.empty());
 
-    DemuxAhead demux(pids, ReaderOf(blocks));
+    DemuxAhead demux(pids, ReaderOf(blocks), Foresight);
     std::size_t batches = 0;
     EXPECT_EQ(TakeAll(demux, batches), expected);
     EXPECT_GT(batches, 1u);
@@ -85,7 +92,7 @@ TEST(DemuxAheadTest, BatchesCarryWhatAReaderOfTheSameBlocksFinds) {
 
 TEST(DemuxAheadTest, AFailedReadEndsTheBatchesWithItsMessage) {
     const auto blocks = Blocks(1);
-    DemuxAhead demux({encoder::demoTeletextPid}, ReaderOf(blocks, 3));
+    DemuxAhead demux({encoder::demoTeletextPid}, ReaderOf(blocks, 3), Foresight);
     std::size_t batches = 0;
     TakeAll(demux, batches);
     EXPECT_EQ(demux.Error(), "the disk went away");
@@ -100,7 +107,8 @@ TEST(DemuxAheadTest, StopsWhenTheDataThreadIsDoneFirst) {
         [&blocks, next = std::size_t{0}](std::vector<std::uint8_t>& block, std::string&) mutable {
             block = blocks[next++ % blocks.size()];
             return true;
-        });
+        },
+        Foresight);
     DemuxedBatch batch;
     EXPECT_TRUE(demux.Next(batch));
 }

@@ -6,18 +6,25 @@
 namespace ttx::tool {
 namespace {
 
-// A batch's PES: milliseconds of the module's work, a few hundred hand-overs
-// an hour of stream.
-constexpr std::size_t batchBytes = 512 << 10;
+// A batch's PES: about a millisecond of the module's work. Larger batches,
+// or more of them ahead, measured slower: what the reading thread wrote has
+// left the caches by the time the data thread reads it.
+constexpr std::size_t batchBytes = 128 << 10;
 // Batches the data thread may have waiting: the reading runs this far ahead.
-constexpr std::size_t readyLimit = 2;
+constexpr std::size_t readyLimit = 6;
+// Once stopped at that limit, the reading goes on when the data thread has
+// taken all but this many: each wake of the reading thread is worth four
+// batches, half a megabyte of stream.
+constexpr std::size_t resumeAt = 2;
 
 }  // namespace
 
-DemuxAhead::DemuxAhead(const std::vector<std::uint16_t>& pids, BlockReader blockReader)
+DemuxAhead::DemuxAhead(const std::vector<std::uint16_t>& pids, BlockReader blockReader,
+                       PesForesight foresight)
     : read(std::move(blockReader)),
+      foresee(std::move(foresight)),
       reader([this](std::uint16_t pid, std::span<const std::uint8_t> pes) {
-          filling.pes.push_back({pid, filling.bytes.size(), pes.size()});
+          filling.pes.push_back({pid, filling.bytes.size(), pes.size(), foresee(pid, pes)});
           filling.bytes.insert(filling.bytes.end(), pes.begin(), pes.end());
       }) {
     reader.SetAutoTeletext(false);
@@ -30,7 +37,7 @@ DemuxAhead::~DemuxAhead() {
         std::lock_guard lock(mutex);
         stopping = true;
     }
-    changed.notify_all();
+    roomFreed.notify_all();
     thread.join();
 }
 
@@ -41,12 +48,11 @@ bool DemuxAhead::Next(DemuxedBatch& batch) {
         batch.pes.clear();
         spare.push_back(std::move(batch));
     }
-    changed.notify_all();
-    changed.wait(lock, [this] { return !ready.empty() || ended; });
+    batchReady.wait(lock, [this] { return !ready.empty() || ended; });
     if (ready.empty()) return false;
     batch = std::move(ready.front());
     ready.pop_front();
-    changed.notify_all();
+    if (ready.size() <= resumeAt) roomFreed.notify_one();
     return true;
 }
 
@@ -75,15 +81,16 @@ void DemuxAhead::Run() {
     if (!filling.pes.empty()) HandOver();
     std::lock_guard lock(mutex);
     ended = true;
-    changed.notify_all();
+    batchReady.notify_one();
 }
 
 bool DemuxAhead::HandOver() {
     std::unique_lock lock(mutex);
-    changed.wait(lock, [this] { return ready.size() < readyLimit || stopping; });
+    if (ready.size() >= readyLimit)
+        roomFreed.wait(lock, [this] { return ready.size() <= resumeAt || stopping; });
     if (stopping) return false;
     ready.push_back(std::move(filling));
-    changed.notify_all();
+    batchReady.notify_one();
     if (spare.empty()) {
         filling = DemuxedBatch{};
     } else {

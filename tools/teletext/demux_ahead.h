@@ -1,11 +1,13 @@
 // Reads a recording and takes its PES out of the transport stream on a
 // thread of its own, ahead of the data thread, which gets them in batches
-// of about half a megabyte. Reading and demultiplexing are about half the
-// work of playing a recording; the other half, handing the PES to the module
-// and serving its notifications, stays on the data thread and the module's
-// worker, which hand each other a batch far more often and do so on one CPU.
-// A batch is a hand-off of milliseconds of work, so the two CPUs wake each
-// other a few hundred times an hour of stream.
+// of 128 KB. Reading and demultiplexing are about a third of the work of
+// playing a recording; the rest, handing the PES to the module and serving
+// its notifications, stays on the data thread and the module's worker,
+// which hand each other a batch far more often and do so on one CPU. The
+// reading thread sleeps when it is several batches ahead and wakes when the
+// data thread has taken most of them, so the two CPUs wake each other a few
+// hundred times an hour of stream, while what is ahead stays small enough
+// to be still in the caches when the data thread takes it.
 #pragma once
 
 #include <condition_variable>
@@ -27,6 +29,7 @@ struct DemuxedBatch {
         std::uint16_t pid;
         std::size_t offset;  // in bytes
         std::size_t size;
+        std::uint32_t foreseen;  // what the foresight gave for it
     };
     std::vector<std::uint8_t> bytes;  // the PES, one after another
     std::vector<Pes> pes;
@@ -42,10 +45,15 @@ struct DemuxedBatch {
 // demultiplexing thread only.
 using BlockReader = std::function<bool(std::vector<std::uint8_t>& block, std::string& error)>;
 
+// Called on the demultiplexing thread for each PES as it is found, in the
+// stream's order: what the batch carries beside it.
+using PesForesight =
+    std::function<std::uint32_t(std::uint16_t pid, std::span<const std::uint8_t> pes)>;
+
 class DemuxAhead {
   public:
     // Starts reading at once; pids: those whose PES the batches carry.
-    DemuxAhead(const std::vector<std::uint16_t>& pids, BlockReader read);
+    DemuxAhead(const std::vector<std::uint16_t>& pids, BlockReader read, PesForesight foresee);
     // Stops reading and waits for the thread.
     ~DemuxAhead();
     DemuxAhead(const DemuxAhead&) = delete;
@@ -67,12 +75,14 @@ class DemuxAhead {
     bool HandOver();
 
     BlockReader read;
+    PesForesight foresee;
     ts::TsReader reader;
     DemuxedBatch filling;  // the demultiplexing thread's
     std::string error;     // written by that thread before it ends
 
     std::mutex mutex;
-    std::condition_variable changed;
+    std::condition_variable batchReady;  // for the data thread
+    std::condition_variable roomFreed;   // for the demultiplexing thread
     // Guarded by the mutex.
     std::deque<DemuxedBatch> ready;
     std::vector<DemuxedBatch> spare;

@@ -9,14 +9,32 @@ namespace ttx::tool {
 platform::MessageResult HostEvents::Handle(std::uint32_t message, platform::MessageParam wParam,
                                            platform::MessageParam lParam) {
     std::lock_guard lock(mutex);
+    return HandleLocked(message, wParam, lParam);
+}
+
+void HostEvents::HandleRun(std::span<const platform::PostedWindowMessage> run) {
+    // A notification's work is a few look-ups: the lock would cost as much.
+    std::lock_guard lock(mutex);
+    for (const platform::PostedWindowMessage& posted : run) {
+        HandleLocked(posted.message, posted.wParam, posted.lParam);
+    }
+}
+
+platform::MessageResult HostEvents::HandleLocked(std::uint32_t message,
+                                                 platform::MessageParam wParam,
+                                                 platform::MessageParam lParam) {
     if (message == notificationMessage) {
         const auto code = static_cast<std::uint32_t>(wParam);
         auto [entry, added] = arrivals.try_emplace(code);
+        ArrivalRecord& record = entry->second;
         const std::uint64_t position = notifications.load(std::memory_order_relaxed);
-        if (added) entry->second.firstArrival = static_cast<std::uint32_t>(position);
-        ++entry->second.count;
-        entry->second.lastArrival = static_cast<std::uint32_t>(position);
-        lastSubpage[static_cast<std::int32_t>(code / 100)] = static_cast<std::int32_t>(code % 100);
+        if (added) {
+            record.arrivals.firstArrival = static_cast<std::uint32_t>(position);
+            record.pageLastSubpage = &lastSubpage[static_cast<std::int32_t>(code / 100)];
+        }
+        ++record.arrivals.count;
+        record.arrivals.lastArrival = static_cast<std::uint32_t>(position);
+        *record.pageLastSubpage = static_cast<std::int32_t>(code % 100);
         notifications.store(position + 1, std::memory_order_release);
         // The data thread waits for a count, not for each notification.
         if (position + 1 == awaited) arrived.notify_all();
@@ -67,7 +85,9 @@ std::uint64_t HostEvents::NotificationCount() const {
 
 std::map<std::uint32_t, PageArrivals> HostEvents::Arrivals() {
     std::lock_guard lock(mutex);
-    return {arrivals.begin(), arrivals.end()};
+    std::map<std::uint32_t, PageArrivals> ordered;
+    for (const auto& [code, record] : arrivals) ordered.emplace(code, record.arrivals);
+    return ordered;
 }
 
 std::int32_t HostEvents::LastSubpage(std::int32_t page) {

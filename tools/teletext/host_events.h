@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -36,6 +37,9 @@ class HostEvents {
     // the module for a sent request.
     platform::MessageResult Handle(std::uint32_t message, platform::MessageParam wParam,
                                    platform::MessageParam lParam);
+    // The host window's thread: takes a run of posted messages as Handle
+    // takes each, under one lock.
+    void HandleRun(std::span<const platform::PostedWindowMessage> run);
 
     // Waits until count notifications have arrived, or until a period of
     // milliseconds has passed without a new one. True when they all arrived.
@@ -54,6 +58,10 @@ class HostEvents {
     std::vector<SubtitleText> Subtitles();
 
   private:
+    // With the mutex held: Handle's work.
+    platform::MessageResult HandleLocked(std::uint32_t message, platform::MessageParam wParam,
+                                         platform::MessageParam lParam);
+
     std::mutex mutex;
     std::condition_variable arrived;
     // Read for every PES: kept apart from the mutex that each notification takes.
@@ -61,8 +69,14 @@ class HostEvents {
     // Changes under the mutex; read without it by the data thread.
     std::atomic<std::uint64_t> notifications{0};
     std::uint64_t awaited = 0;  // the count that the data thread waits for
+    // A subpage's arrivals, and its page's entry in lastSubpage, which a
+    // rehash leaves in place: one look-up per notification finds both.
+    struct ArrivalRecord {
+        PageArrivals arrivals;
+        std::int32_t* pageLastSubpage = nullptr;
+    };
     // Looked up for every notification: hashed, and ordered only when asked.
-    std::unordered_map<std::uint32_t, PageArrivals> arrivals;
+    std::unordered_map<std::uint32_t, ArrivalRecord> arrivals;
     std::unordered_map<std::int32_t, std::int32_t> lastSubpage;
     std::vector<SubtitleText> subtitles;
 };

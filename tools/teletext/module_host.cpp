@@ -20,7 +20,9 @@ ModuleHost::ModuleHost(WindowPlace place) {
         return events.Handle(message, wParam, lParam);
     };
     if (place == WindowPlace::callingThread) {
-        servedWindow = std::make_unique<platform::ServedHostWindow>(std::move(handler));
+        servedWindow = std::make_unique<platform::ServedHostWindow>(
+            std::move(handler),
+            [this](std::span<const platform::PostedWindowMessage> run) { events.HandleRun(run); });
         window = servedWindow->Handle();
     } else {
         windowThread = std::make_unique<platform::HostWindowThread>(std::move(handler));

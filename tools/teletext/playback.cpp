@@ -19,6 +19,7 @@
 #include "platform/thread.h"
 #include "tools/teletext/byte_source.h"
 #include "tools/teletext/end_of_input.h"
+#include "tools/teletext/held_records.h"
 #include "tools/ts/pes_header.h"
 
 namespace ttx::tool {
@@ -50,13 +51,12 @@ constexpr std::uint32_t catchUpTimeoutMs = 5000;
 
 class Pacer {
   public:
-    Pacer(ModuleHost& moduleHost, CompletionModel& completionModel)
-        : host(moduleHost), events(moduleHost.Events()), model(completionModel) {}
+    explicit Pacer(ModuleHost& moduleHost) : host(moduleHost), events(moduleHost.Events()) {}
 
-    // A record from the demultiplexer, held until the end of its block.
-    void Hold(std::span<const std::uint8_t> pes) {
-        held.push_back({bytes.size(), pes.size()});
-        bytes.insert(bytes.end(), pes.begin(), pes.end());
+    // A record from the demultiplexer, held until the end of its block,
+    // with the pages that the completion model foresaw it completes.
+    void Hold(std::span<const std::uint8_t> pes, std::uint32_t pagesCompleted) {
+        held.Push(pes, pagesCompleted);
         heldBytes += ringRecordHeader + pes.size();
     }
 
@@ -67,7 +67,7 @@ class Pacer {
         host.ServeWindow();
         if (!finish && WorkerIdle() && HeldBytes() < wakeBatchBytes) return;
         DeliverWhileRoom();
-        while (firstHeld < held.size() && (finish || HeldBytes() > heldBytesLimit)) {
+        while (!held.Empty() && (finish || HeldBytes() > heldBytesLimit)) {
             WaitForRoom(HeldBytes());
             DeliverWhileRoom();
         }
@@ -84,10 +84,6 @@ class Pacer {
     bool caughtUp = true;
 
   private:
-    struct Held {
-        std::size_t offset;
-        std::size_t size;
-    };
     struct Record {
         std::uint64_t bytes;
         std::uint64_t notificationsAfter;
@@ -107,28 +103,14 @@ class Pacer {
     }
 
     void DeliverWhileRoom() {
-        for (; firstHeld < held.size(); ++firstHeld) {
-            const std::span<const std::uint8_t> pes(bytes.data() + held[firstHeld].offset,
-                                                    held[firstHeld].size);
-            if (!HasRoom(ringRecordHeader + pes.size())) break;
-            host.Deliver(pes);
-            Sent(pes.size(), model.Feed(pes));
-            heldBytes -= ringRecordHeader + pes.size();
+        while (!held.Empty()) {
+            const HeldRecord& record = held.Front();
+            if (!HasRoom(ringRecordHeader + record.bytes.size())) break;
+            host.Deliver(record.bytes);
+            Sent(record.bytes.size(), record.pagesCompleted);
+            heldBytes -= ringRecordHeader + record.bytes.size();
+            held.PopFront();
         }
-        if (firstHeld == held.size()) {
-            held.clear();
-            bytes.clear();
-            firstHeld = 0;
-            return;
-        }
-        // What is left moves to the front, in its order, once what went out
-        // outweighs it: each byte moves at most once on average.
-        const std::size_t keptFrom = held[firstHeld].offset;
-        if (keptFrom < bytes.size() - keptFrom) return;
-        bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(keptFrom));
-        held.erase(held.begin(), held.begin() + static_cast<std::ptrdiff_t>(firstHeld));
-        for (Held& record : held) record.offset -= keptFrom;
-        firstHeld = 0;
     }
 
     // Without waiting: tells whether `bytes` more fit the budget, once the
@@ -190,11 +172,8 @@ class Pacer {
 
     ModuleHost& host;
     HostEvents& events;
-    CompletionModel& model;
-    std::vector<std::uint8_t> bytes;  // the held records, one after another
-    std::vector<Held> held;
-    std::size_t firstHeld = 0;    // those before it have gone out
-    std::uint64_t heldBytes = 0;  // of those still held, with their ring headers
+    HeldRecords held;
+    std::uint64_t heldBytes = 0;  // with their ring headers
     std::deque<Record> inFlight;
     std::uint64_t inFlightBytes = 0;
 };
@@ -206,8 +185,10 @@ Playback::Playback(const Channel& playing, ModuleHost& moduleHost, PesWatch pesW
       watch(std::move(pesWatch)),
       gate(std::move(pesGate)),
       model(playing.subtitlePage > 0),
-      pacer(std::make_unique<Pacer>(moduleHost, model)),
-      reader([this](std::uint16_t pid, std::span<const std::uint8_t> pes) { Demuxed(pid, pes); }) {
+      pacer(std::make_unique<Pacer>(moduleHost)),
+      reader([this](std::uint16_t pid, std::span<const std::uint8_t> pes) {
+          Demuxed(pid, pes, std::nullopt);
+      }) {
     reader.SetAutoTeletext(false);
     reader.SelectPid(channel.pid);
 }
@@ -242,14 +223,19 @@ bool Playback::Feed(std::span<const std::uint8_t> block) {
 
 bool Playback::FeedPes(std::span<const std::uint8_t> pes) {
     if (stopped) return false;
-    Take(pes);
+    Take(pes, std::nullopt);
     EndOfBlock(pes.size());
     return !stopped;
 }
 
-bool Playback::FeedDemuxed(std::uint16_t pid, std::span<const std::uint8_t> pes) {
+std::uint32_t Playback::Foresee(std::uint16_t pid, std::span<const std::uint8_t> pes) {
+    return pid == channel.pid ? model.Feed(pes) : 0;
+}
+
+bool Playback::FeedDemuxed(std::uint16_t pid, std::span<const std::uint8_t> pes,
+                           std::uint32_t foreseen) {
     if (stopped) return false;
-    Demuxed(pid, pes);
+    Demuxed(pid, pes, foreseen);
     EndOfBlock(pes.size());
     return !stopped;
 }
@@ -262,11 +248,10 @@ std::vector<std::uint16_t> Playback::Pids() const {
 
 const PlaybackReport& Playback::Finish() {
     reader.Finish();
-    // The model has seen every record once the held ones are out. The
-    // tool's own PES, not counted among the recording's.
-    pacer->Deliver(true);
+    // The model has seen every record: each as it was held. The tool's own
+    // PES, not counted among the recording's.
     const auto closing = ClosingHeadersPes(model.OpenMagazines());
-    if (!closing.empty()) Hold(closing);
+    if (!closing.empty()) Hold(closing, model.Feed(closing));
     pacer->CatchUp();
     report.expectedNotifications = pacer->expected;
     report.notifications = host.Events().NotificationCount();
@@ -275,8 +260,9 @@ const PlaybackReport& Playback::Finish() {
     return report;
 }
 
-void Playback::Demuxed(std::uint16_t pid, std::span<const std::uint8_t> pes) {
-    if (pid == channel.pid && !stopped) Take(pes);
+void Playback::Demuxed(std::uint16_t pid, std::span<const std::uint8_t> pes,
+                       std::optional<std::uint32_t> foreseen) {
+    if (pid == channel.pid && !stopped) Take(pes, foreseen);
     if (keep && std::find(keptPids.begin(), keptPids.end(), pid) != keptPids.end()) {
         keep(pid, pes);
     }
@@ -292,20 +278,20 @@ void Playback::EndOfBlock(std::size_t pesBytes) {
 }
 
 // The watcher sees each PES in the order the module gets it.
-void Playback::Hold(std::span<const std::uint8_t> pes) {
-    pacer->Hold(pes);
+void Playback::Hold(std::span<const std::uint8_t> pes, std::uint32_t pagesCompleted) {
+    pacer->Hold(pes, pagesCompleted);
     if (watch) watch(pes);
 }
 
-void Playback::Take(std::span<const std::uint8_t> pes) {
-    const auto header = ts::ParsePesHeader(pes);
-    const std::optional<std::uint64_t> pts = header ? header->pts : std::nullopt;
-    if (!report.firstPts && pts) report.firstPts = pts;
-    if (gate && !gate(pts)) {
-        stopped = true;
-        return;
+void Playback::Take(std::span<const std::uint8_t> pes, std::optional<std::uint32_t> foreseen) {
+    if (gate) {
+        const auto header = ts::ParsePesHeader(pes);
+        if (!gate(header ? header->pts : std::nullopt)) {
+            stopped = true;
+            return;
+        }
     }
-    Hold(pes);
+    Hold(pes, foreseen ? *foreseen : model.Feed(pes));
     // A paced stream goes out as it comes: held to the end of its block,
     // its records would reach the module in bursts.
     if (gate) pacer->Deliver(false);

@@ -20,7 +20,6 @@ namespace ttx::tool {
 struct PlaybackReport {
     std::uint64_t pesDelivered = 0;
     std::uint64_t bytesDelivered = 0;
-    std::optional<std::uint64_t> firstPts;  // of the teletext stream, 90 kHz
     std::uint64_t expectedNotifications = 0;
     std::uint64_t notifications = 0;
     std::int32_t dropped = 0;  // -1 where the module's ring cannot be seen
@@ -64,10 +63,16 @@ class Playback {
 
     // False once the gate has stopped the stream.
     bool Feed(std::span<const std::uint8_t> block);
-    // One PES that a demultiplexer of its own took out of the stream, of
-    // one of the PIDs that Pids gives, in the stream's order. The same as
-    // Feed of the packets that carried it.
-    bool FeedDemuxed(std::uint16_t pid, std::span<const std::uint8_t> pes);
+    // For a demultiplexer of its own on another thread, as it takes each
+    // PES of the PIDs that Pids gives out of the stream, in the stream's
+    // order: foresees the pages that the PES completes, so that the data
+    // thread need not. Not called together with Feed or FeedPes, nor once
+    // FeedDemuxed has had the last PES.
+    std::uint32_t Foresee(std::uint16_t pid, std::span<const std::uint8_t> pes);
+    // One PES that such a demultiplexer took out of the stream, with what
+    // Foresee gave for it, in the stream's order. The same as Feed of the
+    // packets that carried it.
+    bool FeedDemuxed(std::uint16_t pid, std::span<const std::uint8_t> pes, std::uint32_t foreseen);
     // The PIDs whose PES the playback takes: the channel's and those kept.
     std::vector<std::uint16_t> Pids() const;
     // One PES of the channel, as the demultiplexer would have found it in
@@ -84,14 +89,15 @@ class Playback {
     ts::TsStats Stats() const { return reader.Stats(); }
 
   private:
-    // A PES from the reader.
-    void Demuxed(std::uint16_t pid, std::span<const std::uint8_t> pes);
+    // A PES from the reader; foreseen: what Foresee gave for it, if it was asked.
+    void Demuxed(std::uint16_t pid, std::span<const std::uint8_t> pes,
+                 std::optional<std::uint32_t> foreseen);
     // A PES of the channel.
-    void Take(std::span<const std::uint8_t> pes);
+    void Take(std::span<const std::uint8_t> pes, std::optional<std::uint32_t> foreseen);
     // After the PES of about a block: the held records go out.
     void EndOfBlock(std::size_t pesBytes);
     // Held by the pacer until the end of its batch.
-    void Hold(std::span<const std::uint8_t> pes);
+    void Hold(std::span<const std::uint8_t> pes, std::uint32_t pagesCompleted);
 
     const Channel& channel;
     ModuleHost& host;

@@ -273,28 +273,34 @@ void NoteInput(const ts::TsStats& stats, const InputStream& input) {
     }
 }
 
-// A recording whose window the data thread serves: read and demultiplexed
-// on a thread of its own, ahead of the data thread. What the reader saw.
+// A recording whose window the data thread serves: read, demultiplexed and
+// its notifications foreseen on a thread of its own, ahead of the data
+// thread. What the reader saw.
 ts::TsStats PlayAhead(HeldInput& held, Playback& playback, Progress& progress, std::string& error) {
     ts::TsStats stats;
     {
         std::size_t heldTaken = 0;
-        DemuxAhead demux(playback.Pids(), [&](std::vector<std::uint8_t>& block, std::string& why) {
-            // The blocks that the survey read come first.
-            if (heldTaken < held.blocks.size()) {
-                block = std::move(held.blocks[heldTaken++]);
-                return true;
-            }
-            if (held.ended) {
-                block.clear();
-                return true;
-            }
-            return held.input->Next(block, why);
-        });
+        DemuxAhead demux(
+            playback.Pids(),
+            [&](std::vector<std::uint8_t>& block, std::string& why) {
+                // The blocks that the survey read come first.
+                if (heldTaken < held.blocks.size()) {
+                    block = std::move(held.blocks[heldTaken++]);
+                    return true;
+                }
+                if (held.ended) {
+                    block.clear();
+                    return true;
+                }
+                return held.input->Next(block, why);
+            },
+            [&](std::uint16_t pid, std::span<const std::uint8_t> pes) {
+                return playback.Foresee(pid, pes);
+            });
         DemuxedBatch batch;
         while (demux.Next(batch)) {
             for (const DemuxedBatch::Pes& pes : batch.pes) {
-                playback.FeedDemuxed(pes.pid, batch.BytesOf(pes));
+                playback.FeedDemuxed(pes.pid, batch.BytesOf(pes), pes.foreseen);
             }
             progress.Update(batch.bytesRead);
         }

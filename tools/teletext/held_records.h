@@ -1,0 +1,48 @@
+// The records that the tool's pacing holds back for the module, in their
+// order. Each is copied in once and stays where it was put until it goes
+// out: taking records from the front moves none of the others.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace ttx::tool {
+
+struct HeldRecord {
+    std::span<const std::uint8_t> bytes;
+    std::uint32_t pagesCompleted;  // as the completion model foresaw
+};
+
+class HeldRecords {
+  public:
+    // A copy of record goes to the back.
+    void Push(std::span<const std::uint8_t> record, std::uint32_t pagesCompleted);
+
+    bool Empty() const { return records.empty(); }
+    // The oldest record; not empty.
+    const HeldRecord& Front() const { return records.front(); }
+    // Forgets the oldest record; not empty.
+    void PopFront();
+
+  private:
+    // Records are appended into the last chunk while they fit; a chunk
+    // whose records have all gone out is kept for reuse.
+    struct Chunk {
+        std::unique_ptr<std::uint8_t[]> bytes;
+        std::size_t capacity = 0;
+        std::size_t used = 0;
+        std::size_t records = 0;  // of those not yet taken
+    };
+
+    void StartChunk(std::size_t size);
+
+    std::deque<Chunk> chunks;  // the oldest record is in the first
+    std::vector<Chunk> spare;
+    std::deque<HeldRecord> records;
+};
+
+}  // namespace ttx::tool
