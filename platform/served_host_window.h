@@ -28,7 +28,9 @@ class ServedHostWindow {
     // stand-in's queue hands its posted messages over in runs; Win32
     // dispatches each alone, to handler.
     explicit ServedHostWindow(WindowHandler handler, PostedRunHandler runHandler = nullptr);
-    // Messages still queued for the window reach no handler; a sender gets 0.
+    // A sender whose message is still queued gets 0. Messages still posted
+    // to the window are dropped on Win32; the stand-in hands them to the
+    // handlers, which outlive the window in the tool.
     ~ServedHostWindow();
     ServedHostWindow(const ServedHostWindow&) = delete;
     ServedHostWindow& operator=(const ServedHostWindow&) = delete;

@@ -57,7 +57,7 @@ ServedHostWindow::ServedHostWindow(WindowHandler handler, PostedRunHandler runHa
 
 ServedHostWindow::~ServedHostWindow() {
     DestroyStandInWindow(state->window);
-    // What is left reaches no window; a sender gets 0.
+    // A sender still waiting gets 0; what was posted is handled.
     state->Serve(posix::MessageQueue::noWait);
 }
 

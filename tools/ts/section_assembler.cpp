@@ -80,15 +80,16 @@ void SectionAssembler::Extract() {
 
 void SectionAssembler::Deliver(std::span<const std::uint8_t> section) {
     const bool longForm = (section[1] & 0x80) != 0;
-    if (longForm &&
-        !std::equal(section.begin(), section.end(), lastPassed.begin(), lastPassed.end())) {
+    const bool repeat = longForm && std::equal(section.begin(), section.end(), lastPassed.begin(),
+                                               lastPassed.end());
+    if (longForm && !repeat) {
         if (section.size() < sectionHeader + 4 || Crc32Mpeg2(section) != 0) {
             ++crcErrors;
             return;
         }
         lastPassed.assign(section.begin(), section.end());
     }
-    onSection(section);
+    onSection(section, repeat);
 }
 
 }  // namespace ttx::ts

@@ -12,8 +12,10 @@ namespace ttx::ts {
 
 class SectionAssembler {
   public:
-    // Receives one complete section that passed its CRC, CRC included.
-    using SectionHandler = std::function<void(std::span<const std::uint8_t>)>;
+    // Receives one complete section that passed its CRC, CRC included;
+    // repeat: a long-form section byte for byte the one that passed last,
+    // which PSI sends many times a second and a handler may pass over.
+    using SectionHandler = std::function<void(std::span<const std::uint8_t>, bool repeat)>;
 
     explicit SectionAssembler(SectionHandler onSection);
 

@@ -27,7 +27,10 @@ void AddOnce(std::vector<std::uint16_t>& values, std::uint16_t value) {
 TsReader::TsReader(PesHandler handler)
     : onPes(std::move(handler)),
       sync([this](std::span<const std::uint8_t> packets) { HandlePackets(packets); }),
-      patSections([this](std::span<const std::uint8_t> section) { HandlePat(section); }),
+      patSections([this](std::span<const std::uint8_t> section, bool repeat) {
+          // The same bytes again leave the programs as they are.
+          if (!repeat) HandlePat(section);
+      }),
       routes(nullPid + 1) {
     routes[patPid].sections = &patSections;
 }
@@ -156,12 +159,6 @@ inline void TsReader::HandlePayload(const PidRoute& route, const TsPacket& packe
 }
 
 void TsReader::HandlePat(std::span<const std::uint8_t> section) {
-    // The PAT is sent many times a second, nearly always unchanged, and the
-    // same bytes again leave the programs as they are.
-    if (std::ranges::equal(section, lastPat)) {
-        return;
-    }
-    lastPat.assign(section.begin(), section.end());
     const std::optional<std::vector<PatEntry>> entries = ParsePat(section);
     if (!entries) {
         return;
@@ -175,7 +172,9 @@ void TsReader::HandlePat(std::span<const std::uint8_t> section) {
         program.pmtPid = entry.pid;
         const std::uint16_t pmtPid = entry.pid;
         const auto assembler = pmtSections.try_emplace(
-            pmtPid, [this, pmtPid](std::span<const std::uint8_t> pmt) { HandlePmt(pmtPid, pmt); });
+            pmtPid,
+            // A PMT's repeats are told apart per program, not per PID.
+            [this, pmtPid](std::span<const std::uint8_t> pmt, bool) { HandlePmt(pmtPid, pmt); });
         routes[pmtPid].sections = &assembler.first->second;
     }
 }

@@ -113,7 +113,6 @@ class TsReader {
     std::set<std::uint16_t> discovered;                     // teletext PIDs known from their PES
     std::map<std::uint16_t, Program> programs;
     std::map<std::uint16_t, MapSource> mapSources;  // by program_number
-    std::vector<std::uint8_t> lastPat;              // the last PAT section handled
     TsStats stats;
     std::vector<PidRoute> routes;  // by PID
 };
