@@ -13,49 +13,6 @@ namespace {
 
 constexpr int firstExtensionRow = 26;
 
-// Each of eight bytes at once through bitReverseTable, computed: swapping
-// the nibbles, then the bit pairs, then the bits of each pair. A few shifts
-// and masks of a 64-bit word take the place of eight table lookups.
-constexpr std::uint64_t ReverseEachByte(std::uint64_t bytes) {
-    bytes = (bytes >> 4 & 0x0F0F0F0F0F0F0F0Fu) | (bytes & 0x0F0F0F0F0F0F0F0Fu) << 4;
-    bytes = (bytes >> 2 & 0x3333333333333333u) | (bytes & 0x3333333333333333u) << 2;
-    bytes = (bytes >> 1 & 0x5555555555555555u) | (bytes & 0x5555555555555555u) << 1;
-    return bytes;
-}
-
-// Every byte value, in every position of the word, as the table has it.
-constexpr bool MatchesTable() {
-    for (unsigned byte = 0; byte < 256; ++byte) {
-        for (int shift = 0; shift < 64; shift += 8) {
-            const std::uint64_t reversed = ReverseEachByte(std::uint64_t{byte} << shift);
-            if (reversed != std::uint64_t{bitReverseTable[byte]} << shift) return false;
-        }
-    }
-    return true;
-}
-static_assert(MatchesTable());
-
-// The seven data bits of each byte after reversal; the odd-parity bit is
-// dropped unchecked.
-constexpr std::uint64_t dataBits = 0x7F7F7F7F7F7F7F7Fu;
-
-// A row of characters, 40 bytes as carried into their seven data bits.
-void StoreCharacters(const std::uint8_t* bytes, std::uint8_t* row) {
-    // All 40 bytes are read before any is written, which spares the
-    // compiler a test for rows that overlap the record.
-    std::uint64_t words[rowColumns / 8];
-    static_assert(sizeof words == rowColumns);
-    std::memcpy(words, bytes, sizeof words);
-    for (std::uint64_t& word : words) word = ReverseEachByte(word) & dataBits;
-    std::memcpy(row, words, sizeof words);
-}
-
-// An extension row, 40 Hamming 8/4 values.
-void StoreHammingValues(const std::uint8_t* bytes, std::uint8_t* row) {
-    for (int column = 0; column < rowColumns; ++column)
-        row[column] = HammingOfCarried(bytes[column]);
-}
-
 }  // namespace
 
 std::int64_t PacketDecoder::ReadPts(const std::uint8_t* packet) {
@@ -63,16 +20,14 @@ std::int64_t PacketDecoder::ReadPts(const std::uint8_t* packet) {
     return pes::PtsFromBytes(packet + pes::ptsOffset);
 }
 
-// Inline in the loop over the data units: most units are rows, and a call
-// for each cost more than the row's decoding.
 inline void PacketDecoder::StoreRow(const std::uint8_t* unit, MagazineBuffer& buffer,
                                     int packetNumber) {
     const std::uint8_t* bytes = unit + pes::dataOffset;
     std::uint8_t* row = buffer.record.rows[packetNumber];
     if (packetNumber < firstExtensionRow) {
-        StoreCharacters(bytes, row);
+        rowDecoding.characters(bytes, row);
     } else {
-        StoreHammingValues(bytes, row);
+        rowDecoding.hammingValues(bytes, row);
     }
     buffer.rowPresent[packetNumber] = 1;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "teletext/page_record.h"
+#include "teletext/row_decoding.h"
 
 namespace ttx {
 
@@ -40,8 +41,10 @@ class PacketDecoder {
   private:
     void HandlePageHeader(const std::uint8_t* unit, int magazine, PageSink& sink);
     void CompletePage(MagazineBuffer& buffer, PageSink& sink);
-    static void StoreRow(const std::uint8_t* unit, MagazineBuffer& buffer, int packetNumber);
+    void StoreRow(const std::uint8_t* unit, MagazineBuffer& buffer, int packetNumber);
 
+    // The same for every decoder of the process: the processor decides.
+    const RowDecoding& rowDecoding = FastestRowDecoding();
     std::int64_t lastPts = 0;
     // Magazine m (1 to 8) assembles in index m modulo 8.
     MagazineBuffer magazines[magazineCount] = {};

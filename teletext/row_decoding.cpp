@@ -1,0 +1,66 @@
+// Rows of teletext packets (ETS 300 706) as DVB carries them (EN 300 472),
+// in plain C++, and the choice between that and the shuffling form.
+#include "teletext/row_decoding.h"
+
+#include <cstring>
+
+#include "teletext/hamming_tables.h"
+#include "teletext/page_record.h"
+
+namespace ttx {
+namespace {
+
+// Each of eight bytes at once through bitReverseTable, computed: swapping
+// the nibbles, then the bit pairs, then the bits of each pair. A few shifts
+// and masks of a 64-bit word take the place of eight table lookups.
+constexpr std::uint64_t ReverseEachByte(std::uint64_t bytes) {
+    bytes = (bytes >> 4 & 0x0F0F0F0F0F0F0F0Fu) | (bytes & 0x0F0F0F0F0F0F0F0Fu) << 4;
+    bytes = (bytes >> 2 & 0x3333333333333333u) | (bytes & 0x3333333333333333u) << 2;
+    bytes = (bytes >> 1 & 0x5555555555555555u) | (bytes & 0x5555555555555555u) << 1;
+    return bytes;
+}
+
+// Every byte value, in every position of the word, as the table has it.
+constexpr bool MatchesTable() {
+    for (unsigned byte = 0; byte < 256; ++byte) {
+        for (int shift = 0; shift < 64; shift += 8) {
+            const std::uint64_t reversed = ReverseEachByte(std::uint64_t{byte} << shift);
+            if (reversed != std::uint64_t{bitReverseTable[byte]} << shift) return false;
+        }
+    }
+    return true;
+}
+static_assert(MatchesTable());
+
+// The seven data bits of each byte after reversal; the odd-parity bit is
+// dropped unchecked.
+constexpr std::uint64_t dataBits = 0x7F7F7F7F7F7F7F7Fu;
+
+void StoreCharacters(const std::uint8_t* bytes, std::uint8_t* row) {
+    // All 40 bytes are read before any is written, which spares the
+    // compiler a test for rows that overlap the record.
+    std::uint64_t words[rowColumns / 8];
+    static_assert(sizeof words == rowColumns);
+    std::memcpy(words, bytes, sizeof words);
+    for (std::uint64_t& word : words) word = ReverseEachByte(word) & dataBits;
+    std::memcpy(row, words, sizeof words);
+}
+
+void StoreHammingValues(const std::uint8_t* bytes, std::uint8_t* row) {
+    for (int column = 0; column < rowColumns; ++column)
+        row[column] = HammingOfCarried(bytes[column]);
+}
+
+constexpr RowDecoding portable{StoreCharacters, StoreHammingValues};
+
+}  // namespace
+
+const RowDecoding& PortableRowDecoding() { return portable; }
+
+const RowDecoding& FastestRowDecoding() {
+    static const RowDecoding* const fastest =
+        ShuffledRowDecoding() != nullptr ? ShuffledRowDecoding() : &portable;
+    return *fastest;
+}
+
+}  // namespace ttx
