@@ -2,7 +2,8 @@
 // for rows 0 to 25, Hamming 8/4 values for the extension rows 26 to 29. Two
 // forms give the same bytes: one in plain C++, and one that decodes 16 bytes
 // at once with SSSE3 byte shuffles where the processor has them. Rows are
-// most of what the decoder does, and the shuffles take a fifth of the time.
+// most of what the decoder does, and a shuffled character row takes 39
+// instructions where the plain one takes about a hundred.
 #pragma once
 
 #include <cstdint>
