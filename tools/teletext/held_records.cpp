@@ -21,11 +21,17 @@ void HeldRecords::Push(std::span<const std::uint8_t> record, std::uint32_t pages
     if (!record.empty()) std::memcpy(copy, record.data(), record.size());
     chunk.used += record.size();
     ++chunk.records;
-    records.push_back({{copy, record.size()}, pagesCompleted});
+    records.push_back({{{copy, record.size()}, pagesCompleted}, true});
+}
+
+void HeldRecords::Refer(std::span<const std::uint8_t> record, std::uint32_t pagesCompleted) {
+    records.push_back({{record, pagesCompleted}, false});
 }
 
 void HeldRecords::PopFront() {
+    const bool copied = records.front().copied;
     records.pop_front();
+    if (!copied) return;
     Chunk& oldest = chunks.front();
     if (--oldest.records > 0) return;
     oldest.used = 0;

@@ -1,6 +1,7 @@
 // The records that the tool's pacing holds back for the module, in their
 // order. Each is copied in once and stays where it was put until it goes
-// out: taking records from the front moves none of the others.
+// out, or, where its owner keeps it meanwhile, is held where it is: taking
+// records from the front moves none of the others.
 #pragma once
 
 #include <cstddef>
@@ -21,10 +22,13 @@ class HeldRecords {
   public:
     // A copy of record goes to the back.
     void Push(std::span<const std::uint8_t> record, std::uint32_t pagesCompleted);
+    // record itself goes to the back: its bytes stay as they are until it
+    // has been taken.
+    void Refer(std::span<const std::uint8_t> record, std::uint32_t pagesCompleted);
 
     bool Empty() const { return records.empty(); }
     // The oldest record; not empty.
-    const HeldRecord& Front() const { return records.front(); }
+    const HeldRecord& Front() const { return records.front().record; }
     // Forgets the oldest record; not empty.
     void PopFront();
 
@@ -38,11 +42,16 @@ class HeldRecords {
         std::size_t records = 0;  // of those not yet taken
     };
 
+    struct Entry {
+        HeldRecord record;
+        bool copied;  // into the chunks
+    };
+
     void StartChunk(std::size_t size);
 
-    std::deque<Chunk> chunks;  // the oldest record is in the first
+    std::deque<Chunk> chunks;  // the oldest record copied is in the first
     std::vector<Chunk> spare;
-    std::deque<HeldRecord> records;
+    std::deque<Entry> records;
 };
 
 }  // namespace ttx::tool

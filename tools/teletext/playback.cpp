@@ -54,9 +54,14 @@ class Pacer {
     explicit Pacer(ModuleHost& moduleHost) : host(moduleHost), events(moduleHost.Events()) {}
 
     // A record from the demultiplexer, held until the end of its block,
-    // with the pages that the completion model foresaw it completes.
-    void Hold(std::span<const std::uint8_t> pes, std::uint32_t pagesCompleted) {
-        held.Push(pes, pagesCompleted);
+    // with the pages that the completion model foresaw it completes. In
+    // place: the caller keeps it as it is until Deliver(true) has returned.
+    void Hold(std::span<const std::uint8_t> pes, std::uint32_t pagesCompleted, bool inPlace) {
+        if (inPlace) {
+            held.Refer(pes, pagesCompleted);
+        } else {
+            held.Push(pes, pagesCompleted);
+        }
         heldBytes += ringRecordHeader + pes.size();
     }
 
@@ -240,6 +245,8 @@ bool Playback::FeedDemuxed(std::uint16_t pid, std::span<const std::uint8_t> pes,
     return !stopped;
 }
 
+void Playback::EndOfBatch() { pacer->Deliver(true); }
+
 std::vector<std::uint16_t> Playback::Pids() const {
     std::vector<std::uint16_t> pids = keptPids;
     if (std::find(pids.begin(), pids.end(), channel.pid) == pids.end()) pids.push_back(channel.pid);
@@ -251,7 +258,7 @@ const PlaybackReport& Playback::Finish() {
     // The model has seen every record: each as it was held. The tool's own
     // PES, not counted among the recording's.
     const auto closing = ClosingHeadersPes(model.OpenMagazines());
-    if (!closing.empty()) Hold(closing, model.Feed(closing));
+    if (!closing.empty()) Hold(closing, model.Feed(closing), false);
     pacer->CatchUp();
     report.expectedNotifications = pacer->expected;
     report.notifications = host.Events().NotificationCount();
@@ -278,8 +285,8 @@ void Playback::EndOfBlock(std::size_t pesBytes) {
 }
 
 // The watcher sees each PES in the order the module gets it.
-void Playback::Hold(std::span<const std::uint8_t> pes, std::uint32_t pagesCompleted) {
-    pacer->Hold(pes, pagesCompleted);
+void Playback::Hold(std::span<const std::uint8_t> pes, std::uint32_t pagesCompleted, bool inPlace) {
+    pacer->Hold(pes, pagesCompleted, inPlace);
     if (watch) watch(pes);
 }
 
@@ -291,7 +298,8 @@ void Playback::Take(std::span<const std::uint8_t> pes, std::optional<std::uint32
             return;
         }
     }
-    Hold(pes, foreseen ? *foreseen : model.Feed(pes));
+    // Only what FeedDemuxed gives comes foreseen, and stays until EndOfBatch.
+    Hold(pes, foreseen ? *foreseen : model.Feed(pes), foreseen.has_value());
     // A paced stream goes out as it comes: held to the end of its block,
     // its records would reach the module in bursts.
     if (gate) pacer->Deliver(false);

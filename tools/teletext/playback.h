@@ -71,8 +71,12 @@ class Playback {
     std::uint32_t Foresee(std::uint16_t pid, std::span<const std::uint8_t> pes);
     // One PES that such a demultiplexer took out of the stream, with what
     // Foresee gave for it, in the stream's order. The same as Feed of the
-    // packets that carried it.
+    // packets that carried it, but not copied: the PES stays as it is until
+    // the next EndOfBatch has returned.
     bool FeedDemuxed(std::uint16_t pid, std::span<const std::uint8_t> pes, std::uint32_t foreseen);
+    // After a batch of FeedDemuxed: hands the module every PES held, waiting
+    // for room in its ring, so that the batch's memory may be used again.
+    void EndOfBatch();
     // The PIDs whose PES the playback takes: the channel's and those kept.
     std::vector<std::uint16_t> Pids() const;
     // One PES of the channel, as the demultiplexer would have found it in
@@ -96,8 +100,8 @@ class Playback {
     void Take(std::span<const std::uint8_t> pes, std::optional<std::uint32_t> foreseen);
     // After the PES of about a block: the held records go out.
     void EndOfBlock(std::size_t pesBytes);
-    // Held by the pacer until the end of its batch.
-    void Hold(std::span<const std::uint8_t> pes, std::uint32_t pagesCompleted);
+    // Held by the pacer until the end of its batch; inPlace: not copied.
+    void Hold(std::span<const std::uint8_t> pes, std::uint32_t pagesCompleted, bool inPlace);
 
     const Channel& channel;
     ModuleHost& host;

@@ -302,6 +302,8 @@ ts::TsStats PlayAhead(HeldInput& held, Playback& playback, Progress& progress, s
             for (const DemuxedBatch::Pes& pes : batch.pes) {
                 playback.FeedDemuxed(pes.pid, batch.BytesOf(pes), pes.foreseen);
             }
+            // Before the batch goes back to the demultiplexer for reuse.
+            playback.EndOfBatch();
             progress.Update(batch.bytesRead);
         }
         error = demux.Error();
