@@ -36,7 +36,13 @@ void AddInputOptions(CLI::App& command, InputOptions& options) {
         .add_option("INPUT", options.input,
                     "a recording, - (standard input), a FIFO, or udp://[SOURCE@]GROUP:PORT")
         ->type_name("")
-        ->required();
+        ->required()
+        // A udp:// input that is no address is bad usage, found before anything runs.
+        ->check([](const std::string& input) {
+            std::string error;
+            if (IsUdpUrl(input)) ParseUdpUrl(input, error);
+            return error;
+        });
     command.add_flag("--follow", options.follow,
                      "keep reading a recording that grows, as tail -f does");
     command
