@@ -51,15 +51,15 @@ void StoreHammingValues(const std::uint8_t* bytes, std::uint8_t* row) {
         row[column] = HammingOfCarried(bytes[column]);
 }
 
-constexpr RowDecoding portable{StoreCharacters, StoreHammingValues};
+constexpr RowDecoding plain{StoreCharacters, StoreHammingValues};
 
 }  // namespace
 
-const RowDecoding& PortableRowDecoding() { return portable; }
+const RowDecoding& PlainRowDecoding() { return plain; }
 
 const RowDecoding& FastestRowDecoding() {
     static const RowDecoding* const fastest =
-        ShuffledRowDecoding() != nullptr ? ShuffledRowDecoding() : &portable;
+        ShuffledRowDecoding() != nullptr ? ShuffledRowDecoding() : &plain;
     return *fastest;
 }
 

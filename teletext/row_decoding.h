@@ -19,7 +19,7 @@ struct RowDecoding {
 };
 
 // The plain form, on any processor.
-const RowDecoding& PortableRowDecoding();
+const RowDecoding& PlainRowDecoding();
 // The shuffling form, or null where the processor cannot run it.
 const RowDecoding* ShuffledRowDecoding();
 // The shuffling form where the processor has it, else the plain one.

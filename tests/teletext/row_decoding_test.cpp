@@ -36,7 +36,7 @@ void ExpectEveryByteInEveryColumn(const RowDecoding& decoding) {
 }
 
 TEST(RowDecodingTest, PlainFormFollowsTheTables) {
-    ExpectEveryByteInEveryColumn(PortableRowDecoding());
+    ExpectEveryByteInEveryColumn(PlainRowDecoding());
 }
 
 TEST(RowDecodingTest, ShufflingFormFollowsTheTables) {
