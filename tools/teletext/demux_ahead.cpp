@@ -23,12 +23,14 @@ DemuxAhead::DemuxAhead(const std::vector<std::uint16_t>& pids, BlockReader block
                        PesForesight foresight)
     : read(std::move(blockReader)),
       foresee(std::move(foresight)),
-      reader([this](std::uint16_t pid, std::span<const std::uint8_t> pes) {
-          filling.pes.push_back({pid, filling.bytes.size(), pes.size(), foresee(pid, pes)});
-          filling.bytes.insert(filling.bytes.end(), pes.begin(), pes.end());
-      }) {
+      inPlace(pids.size() == 1),
+      reader([this](std::uint16_t pid, std::span<const std::uint8_t> pes) { Found(pid, pes); }) {
     reader.SetAutoTeletext(false);
-    for (const std::uint16_t pid : pids) reader.SelectPid(pid);
+    if (inPlace) {
+        reader.SelectPidInto(pids.front(), filling.bytes);
+    } else {
+        for (const std::uint16_t pid : pids) reader.SelectPid(pid);
+    }
     thread = std::thread([this] { Run(); });
 }
 
@@ -43,8 +45,7 @@ DemuxAhead::~DemuxAhead() {
 
 bool DemuxAhead::Next(DemuxedBatch& batch) {
     std::unique_lock lock(mutex);
-    if (!batch.bytes.empty() || !batch.pes.empty()) {
-        batch.bytes.clear();
+    if (!batch.pes.empty()) {
         batch.pes.clear();
         spare.push_back(std::move(batch));
     }
@@ -75,7 +76,7 @@ void DemuxAhead::Run() {
         bytesRead += block.size();
         reader.Feed(block);
         filling.bytesRead = bytesRead;
-        if (filling.bytes.size() >= batchBytes && !HandOver()) return;
+        if (filling.Used() >= batchBytes && !HandOver()) return;
     }
     filling.bytesRead = bytesRead;
     if (!filling.pes.empty()) HandOver();
@@ -89,15 +90,31 @@ bool DemuxAhead::HandOver() {
     if (ready.size() >= readyLimit)
         roomFreed.wait(lock, [this] { return ready.size() <= resumeAt || stopping; });
     if (stopping) return false;
-    ready.push_back(std::move(filling));
-    batchReady.notify_one();
-    if (spare.empty()) {
-        filling = DemuxedBatch{};
-    } else {
-        filling = std::move(spare.back());
+    DemuxedBatch full;
+    if (!spare.empty()) {
+        full = std::move(spare.back());
         spare.pop_back();
     }
+    std::swap(full, filling);
+    // A PES begun in the full batch goes on in the next; its PID is the one.
+    if (inPlace) reader.CarryOver(full.pes.front().pid, full.bytes);
+    ready.push_back(std::move(full));
+    batchReady.notify_one();
     return true;
+}
+
+void DemuxAhead::Found(std::uint16_t pid, std::span<const std::uint8_t> pes) {
+    const std::uint32_t foreseen = foresee(pid, pes);
+    if (inPlace) {
+        // Where the reader assembled it.
+        const auto offset = static_cast<std::size_t>(pes.data() - filling.bytes.data());
+        filling.pes.push_back({pid, offset, pes.size(), foreseen});
+        return;
+    }
+    const std::size_t offset = filling.Used();
+    filling.bytes.resize(offset);
+    filling.bytes.insert(filling.bytes.end(), pes.begin(), pes.end());
+    filling.pes.push_back({pid, offset, pes.size(), foreseen});
 }
 
 }  // namespace ttx::tool

@@ -37,6 +37,14 @@ TsReader::TsReader(PesHandler handler)
 
 void TsReader::SelectPid(std::uint16_t pid) { StartPes(static_cast<std::uint16_t>(pid & nullPid)); }
 
+void TsReader::SelectPidInto(std::uint16_t pid, std::vector<std::uint8_t>& store) {
+    StartPes(static_cast<std::uint16_t>(pid & nullPid)).AssembleInto(store);
+}
+
+void TsReader::CarryOver(std::uint16_t pid, std::span<const std::uint8_t> previous) {
+    StartPes(static_cast<std::uint16_t>(pid & nullPid)).CarryOver(previous);
+}
+
 void TsReader::Feed(std::span<const std::uint8_t> data) { sync.Feed(data); }
 
 void TsReader::Finish() {

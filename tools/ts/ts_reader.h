@@ -49,6 +49,11 @@ class TsReader {
 
     // Assemble the PES of `pid` as well, from its next payload_unit_start.
     void SelectPid(std::uint16_t pid);
+    // As SelectPid, the PES assembled in `store` one after another, as
+    // PesAssembler::AssembleInto says; CarryOver once the caller has swapped
+    // `store` for another vector.
+    void SelectPidInto(std::uint16_t pid, std::vector<std::uint8_t>& store);
+    void CarryOver(std::uint16_t pid, std::span<const std::uint8_t> previous);
 
     // On (the default): the PES of every teletext PID, whether a PMT
     // announces it or its PES show it, are assembled too.
