@@ -3,12 +3,14 @@
 // payload_unit_start set and is delivered whole, once, or not at all.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <span>
 #include <vector>
+
+#include "tools/ts/ts_packet.h"
 
 namespace ttx::ts {
 
@@ -20,6 +22,8 @@ class PesAssembler {
     // Larger PES packets are dropped rather than held: teletext PES are a few
     // kilobytes, and an unbounded one must not take all memory.
     static constexpr std::size_t maxPesSize = 1 << 20;
+    // The payload of a packet without an adaptation field.
+    static constexpr std::size_t wholePayload = packetSize - TsPacket::headerSize;
 
     explicit PesAssembler(PesHandler onPes);
     // Holds a pointer to its own buffer.
@@ -53,8 +57,13 @@ class PesAssembler {
         if (bytes.size() - start - filled < payload.size()) {
             Grow(payload.size());
         }
-        std::copy(payload.begin(), payload.end(),
-                  bytes.begin() + static_cast<std::ptrdiff_t>(start + filled));
+        std::uint8_t* const to = bytes.data() + start + filled;
+        if (payload.size() == wholePayload) {
+            // Most payloads: a copy of a known size, made in place of a call.
+            std::memcpy(to, payload.data(), wholePayload);
+        } else {
+            std::memcpy(to, payload.data(), payload.size());
+        }
         filled += payload.size();
         if (filled >= nextCheck) {
             Check();

@@ -80,7 +80,8 @@ class TsReader {
     void HandlePackets(std::span<const std::uint8_t> packets);
     void HandlePacket(std::span<const std::uint8_t, packetSize> bytes);
     struct PidRoute;
-    void HandlePayload(const PidRoute& route, const TsPacket& packet);
+    void HandlePayload(const PidRoute& route, std::uint16_t pid, bool unitStart,
+                       std::span<const std::uint8_t> payload);
     void HandlePat(std::span<const std::uint8_t> section);
     void HandlePmt(std::uint16_t pid, std::span<const std::uint8_t> section);
     void TrackPcr(const TsPacket& packet);
