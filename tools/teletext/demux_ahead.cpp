@@ -16,6 +16,10 @@ constexpr std::size_t readyLimit = 6;
 // taken all but this many: each wake of the reading thread is worth four
 // batches, half a megabyte of stream.
 constexpr std::size_t resumeAt = 2;
+// Room that a new batch's bytes start with: a batch's PES and the one that
+// ends it, which the reader would otherwise reach by doubling, copying all
+// it has each time.
+constexpr std::size_t batchRoom = 2 * batchBytes;
 
 }  // namespace
 
@@ -27,6 +31,7 @@ DemuxAhead::DemuxAhead(const std::vector<std::uint16_t>& pids, BlockReader block
       reader([this](std::uint16_t pid, std::span<const std::uint8_t> pes) { Found(pid, pes); }) {
     reader.SetAutoTeletext(false);
     if (inPlace) {
+        filling.bytes.reserve(batchRoom);
         reader.SelectPidInto(pids.front(), filling.bytes);
     } else {
         for (const std::uint16_t pid : pids) reader.SelectPid(pid);
@@ -94,6 +99,8 @@ bool DemuxAhead::HandOver() {
     if (!spare.empty()) {
         full = std::move(spare.back());
         spare.pop_back();
+    } else if (inPlace) {
+        full.bytes.reserve(batchRoom);
     }
     std::swap(full, filling);
     // A PES begun in the full batch goes on in the next; its PID is the one.
