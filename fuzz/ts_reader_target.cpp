@@ -3,8 +3,12 @@
 // alone, so both readings must deliver the same PES, counts and streams;
 // and every byte is either in a packet found or counted as skipped. Read a
 // third time as UDP datagrams, each unwrapped from RTP where it is, the
-// payload must lie within its datagram.
+// payload must lie within its datagram. And the PID of the first PES found,
+// selected alone, gives the same PES and counts when they are assembled in
+// a store of the caller's that is swapped for another after every piece.
+#include <algorithm>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "fuzz/fuzz_targets.h"
@@ -74,6 +78,42 @@ Reading Read(std::span<const std::uint8_t> input, bool inPieces) {
     return reading;
 }
 
+// Only `pid`, in pieces: in the reader's own buffer, or in a store of the
+// caller's swapped after every piece, where each PES must follow the last.
+Reading ReadOnePid(std::span<const std::uint8_t> input, std::uint16_t pid, bool intoStore) {
+    Reading reading;
+    std::vector<std::uint8_t> store;
+    std::size_t end = 0;  // of the last PES in the store
+    ts::TsReader reader([&](std::uint16_t from, std::span<const std::uint8_t> pes) {
+        if (intoStore) {
+            if (pes.data() != store.data() + end) Fail("PES not where the last one ended");
+            end += pes.size();
+        }
+        reading.pes.push_back({from, std::vector<std::uint8_t>(pes.begin(), pes.end())});
+    });
+    reader.SetAutoTeletext(false);
+    if (intoStore) {
+        reader.SelectPidInto(pid, store);
+    } else {
+        reader.SelectPid(pid);
+    }
+    PieceSizes sizes(input);
+    for (std::size_t at = 0; at < input.size();) {
+        const std::size_t piece = std::min(sizes.Next(), input.size() - at);
+        reader.Feed(input.subspan(at, piece));
+        at += piece;
+        if (intoStore) {
+            std::vector<std::uint8_t> previous;
+            std::swap(previous, store);
+            reader.CarryOver(pid, previous);
+            end = 0;
+        }
+    }
+    reader.Finish();
+    reading.stats = reader.Stats();
+    return reading;
+}
+
 bool SameStreams(const std::vector<ts::TeletextStream>& a,
                  const std::vector<ts::TeletextStream>& b) {
     if (a.size() != b.size()) return false;
@@ -115,6 +155,14 @@ void TsReaderInput(const std::uint8_t* data, std::size_t size) {
     if (!(pieces.stats == whole.stats)) Fail("counts differ when fed in pieces");
     if (!SameStreams(pieces.streams, whole.streams)) Fail("streams differ when fed in pieces");
     ReadAsDatagrams(input);
+    if (!whole.pes.empty()) {
+        const std::uint16_t pid = whole.pes.front().pid;
+        const Reading own = ReadOnePid(input, pid, false);
+        const Reading inStore = ReadOnePid(input, pid, true);
+        if (inStore.pes != own.pes) Fail("PES differ when assembled in the caller's store");
+        if (!(inStore.stats == own.stats))
+            Fail("counts differ when assembled in the caller's store");
+    }
 }
 
 }  // namespace ttx::fuzz

@@ -69,9 +69,12 @@ std::vector<FoundPes> TakeAll(DemuxAhead& demux, std::size_t& batches) {
     return found;
 }
 
-TEST(DemuxAheadTest, BatchesCarryWhatAReaderOfTheSameBlocksFinds) {
+// One PID's PES are assembled in the batch itself, several PIDs' apart.
+class DemuxAheadPidsTest : public testing::TestWithParam<std::vector<std::uint16_t>> {};
+
+TEST_P(DemuxAheadPidsTest, BatchesCarryWhatAReaderOfTheSameBlocksFinds) {
     const auto blocks = Blocks(8);
-    const std::vector<std::uint16_t> pids = {encoder::demoTeletextPid};
+    const std::vector<std::uint16_t>& pids = GetParam();
     std::vector<FoundPes> expected;
     ts::TsReader reader([&](std::uint16_t pid, std::span<const std::uint8_t> pes) {
         expected.push_back({pid, {pes.begin(), pes.end()}, Foresight(pid, pes)});
@@ -89,6 +92,11 @@ TEST(DemuxAheadTest, BatchesCarryWhatAReaderOfTheSameBlocksFinds) {
     EXPECT_TRUE(demux.Error().empty());
     EXPECT_EQ(demux.Stats().packets, reader.Stats().packets);
 }
+
+INSTANTIATE_TEST_SUITE_P(OneOrTwo, DemuxAheadPidsTest,
+                         testing::Values(std::vector<std::uint16_t>{encoder::demoTeletextPid},
+                                         std::vector<std::uint16_t>{encoder::demoTeletextPid,
+                                                                    0x0300}));
 
 TEST(DemuxAheadTest, AFailedReadEndsTheBatchesWithItsMessage) {
     const auto blocks = Blocks(1);

@@ -1,7 +1,11 @@
 // Test helpers for the transport-stream reader.
 #include "tests/ts/stream_fixture.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <string>
+#include <utility>
 
 #include "tools/encoder/page_builder.h"
 
@@ -38,6 +42,30 @@ ReadResult ReadInPieces(std::span<const std::uint8_t> ts, std::size_t pieceSize)
         cuts.push_back(at);
     }
     return Read(ts, cuts);
+}
+
+ReadResult ReadIntoStore(std::span<const std::uint8_t> ts, std::uint16_t pid,
+                         std::size_t pieceSize) {
+    ReadResult result;
+    std::vector<std::uint8_t> store;
+    std::size_t end = 0;  // of the last PES delivered in the store
+    TsReader reader([&](std::uint16_t from, std::span<const std::uint8_t> pes) {
+        EXPECT_EQ(pes.data(), store.data() + end);
+        end += pes.size();
+        result.pes.push_back({from, {pes.begin(), pes.end()}});
+    });
+    reader.SelectPidInto(pid, store);
+    for (std::size_t at = 0; at < ts.size(); at += pieceSize) {
+        reader.Feed(ts.subspan(at, std::min(pieceSize, ts.size() - at)));
+        std::vector<std::uint8_t> previous;
+        std::swap(previous, store);
+        reader.CarryOver(pid, previous);
+        end = 0;
+    }
+    reader.Finish();
+    result.stats = reader.Stats();
+    result.teletext = reader.TeletextStreams();
+    return result;
 }
 
 }  // namespace ttx::ts

@@ -35,4 +35,10 @@ ReadResult Read(std::span<const std::uint8_t> ts, std::span<const std::size_t> c
 // Reads `ts` in pieces of `pieceSize` bytes.
 ReadResult ReadInPieces(std::span<const std::uint8_t> ts, std::size_t pieceSize);
 
+// As ReadInPieces, with the PES of `pid` assembled in a store of the
+// caller's that is swapped for a new one after every piece; a PES that is
+// not delivered where the last one in its store ended fails the test.
+ReadResult ReadIntoStore(std::span<const std::uint8_t> ts, std::uint16_t pid,
+                         std::size_t pieceSize);
+
 }  // namespace ttx::ts

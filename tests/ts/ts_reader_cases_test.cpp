@@ -191,6 +191,11 @@ TEST(TsReaderCases, DeliversWholePesOrNone) {
         EXPECT_EQ(s.pids.contains(pid) ? s.pids.at(pid).pesDropped : 0, c.counts.dropped);
         EXPECT_EQ(s.pids.at(pid).pesCount, got.size());
         EXPECT_EQ(s.crcErrors, 0U);
+        // Assembled in the caller's store, swapped in the middle of packets
+        // and of PES: the same PES and the same counts.
+        const ReadResult inStore = ReadIntoStore(mux.Bytes(), pid, 100);
+        EXPECT_EQ(inStore.pes, result.pes);
+        EXPECT_EQ(inStore.stats, result.stats);
     }
 }
 

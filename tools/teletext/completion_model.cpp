@@ -23,12 +23,16 @@ std::uint32_t CompletionModel::Feed(std::span<const std::uint8_t> record) {
     if (record.size() < unitsStart + dataUnitSize) return 0;
 
     std::uint32_t completed = 0;
-    for (std::size_t at = unitsStart; at + dataUnitSize <= record.size(); at += dataUnitSize) {
-        const std::uint8_t* unit = record.data() + at;
-        if (!pes::IsTeletextUnit(unit)) continue;
+    // Stepped by pointer to the last whole unit: most units are turned away
+    // after a lookup, and the loop's own count is then half of the work.
+    const std::uint8_t* const last = record.data() + (record.size() - dataUnitSize);
+    for (const std::uint8_t* unit = record.data() + unitsStart; unit <= last;
+         unit += dataUnitSize) {
         // The second address byte holds the upper four bits of the packet
-        // number: looked at first, it turns most rows away in one lookup.
+        // number: looked at before the unit's id and length, it turns most
+        // rows away in one lookup.
         if (HammingOfCarried(unit[pes::addressOffset + 1]) != 0) continue;
+        if (!pes::IsTeletextUnit(unit)) continue;
         const std::uint8_t a = HammingOfCarried(unit[pes::addressOffset]);
         if ((a >> 3) != 0) continue;  // packet 1, not a page header
         bool& open = pageOpen[a & 0x07];

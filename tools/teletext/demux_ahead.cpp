@@ -16,6 +16,10 @@ constexpr std::size_t readyLimit = 6;
 // taken all but this many: each wake of the reading thread is worth four
 // batches, half a megabyte of stream.
 constexpr std::size_t resumeAt = 2;
+// Room that a new batch's bytes start with: a batch's PES and the one that
+// ends it, which the reader would otherwise reach by doubling, copying all
+// it has each time.
+constexpr std::size_t batchRoom = 2 * batchBytes;
 
 }  // namespace
 
@@ -23,12 +27,15 @@ DemuxAhead::DemuxAhead(const std::vector<std::uint16_t>& pids, BlockReader block
                        PesForesight foresight)
     : read(std::move(blockReader)),
       foresee(std::move(foresight)),
-      reader([this](std::uint16_t pid, std::span<const std::uint8_t> pes) {
-          filling.pes.push_back({pid, filling.bytes.size(), pes.size(), foresee(pid, pes)});
-          filling.bytes.insert(filling.bytes.end(), pes.begin(), pes.end());
-      }) {
+      inPlace(pids.size() == 1),
+      reader([this](std::uint16_t pid, std::span<const std::uint8_t> pes) { Found(pid, pes); }) {
     reader.SetAutoTeletext(false);
-    for (const std::uint16_t pid : pids) reader.SelectPid(pid);
+    if (inPlace) {
+        filling.bytes.reserve(batchRoom);
+        reader.SelectPidInto(pids.front(), filling.bytes);
+    } else {
+        for (const std::uint16_t pid : pids) reader.SelectPid(pid);
+    }
     thread = std::thread([this] { Run(); });
 }
 
@@ -43,8 +50,7 @@ DemuxAhead::~DemuxAhead() {
 
 bool DemuxAhead::Next(DemuxedBatch& batch) {
     std::unique_lock lock(mutex);
-    if (!batch.bytes.empty() || !batch.pes.empty()) {
-        batch.bytes.clear();
+    if (!batch.pes.empty()) {
         batch.pes.clear();
         spare.push_back(std::move(batch));
     }
@@ -75,7 +81,7 @@ void DemuxAhead::Run() {
         bytesRead += block.size();
         reader.Feed(block);
         filling.bytesRead = bytesRead;
-        if (filling.bytes.size() >= batchBytes && !HandOver()) return;
+        if (filling.Used() >= batchBytes && !HandOver()) return;
     }
     filling.bytesRead = bytesRead;
     if (!filling.pes.empty()) HandOver();
@@ -89,15 +95,33 @@ bool DemuxAhead::HandOver() {
     if (ready.size() >= readyLimit)
         roomFreed.wait(lock, [this] { return ready.size() <= resumeAt || stopping; });
     if (stopping) return false;
-    ready.push_back(std::move(filling));
-    batchReady.notify_one();
-    if (spare.empty()) {
-        filling = DemuxedBatch{};
-    } else {
-        filling = std::move(spare.back());
+    DemuxedBatch full;
+    if (!spare.empty()) {
+        full = std::move(spare.back());
         spare.pop_back();
+    } else if (inPlace) {
+        full.bytes.reserve(batchRoom);
     }
+    std::swap(full, filling);
+    // A PES begun in the full batch goes on in the next; its PID is the one.
+    if (inPlace) reader.CarryOver(full.pes.front().pid, full.bytes);
+    ready.push_back(std::move(full));
+    batchReady.notify_one();
     return true;
+}
+
+void DemuxAhead::Found(std::uint16_t pid, std::span<const std::uint8_t> pes) {
+    const std::uint32_t foreseen = foresee(pid, pes);
+    if (inPlace) {
+        // Where the reader assembled it.
+        const auto offset = static_cast<std::size_t>(pes.data() - filling.bytes.data());
+        filling.pes.push_back({pid, offset, pes.size(), foreseen});
+        return;
+    }
+    const std::size_t offset = filling.Used();
+    filling.bytes.resize(offset);
+    filling.bytes.insert(filling.bytes.end(), pes.begin(), pes.end());
+    filling.pes.push_back({pid, offset, pes.size(), foreseen});
 }
 
 }  // namespace ttx::tool

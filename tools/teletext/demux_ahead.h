@@ -31,9 +31,14 @@ struct DemuxedBatch {
         std::size_t size;
         std::uint32_t foreseen;  // what the foresight gave for it
     };
-    std::vector<std::uint8_t> bytes;  // the PES, one after another
+    // The PES, one after another, and room after them: kept when the batch
+    // is reused, so that it is not grown again.
+    std::vector<std::uint8_t> bytes;
     std::vector<Pes> pes;
     std::uint64_t bytesRead = 0;  // of the input, up to the end of this batch
+
+    // The bytes up to the end of the last PES.
+    std::size_t Used() const { return pes.empty() ? 0 : pes.back().offset + pes.back().size; }
 
     std::span<const std::uint8_t> BytesOf(const Pes& one) const {
         return {bytes.data() + one.offset, one.size};
@@ -74,8 +79,15 @@ class DemuxAhead {
     // while the data thread has enough in hand. False once stopped.
     bool HandOver();
 
+    void Found(std::uint16_t pid, std::span<const std::uint8_t> pes);
+
     BlockReader read;
     PesForesight foresee;
+    // With one PID, its PES are assembled straight into the batch: each is
+    // copied once, not once into the reader's buffer and again into the
+    // batch. Several PIDs' PES interleave in the stream, and each of them
+    // is to be whole in the batch: those are assembled apart and copied.
+    bool inPlace = false;
     ts::TsReader reader;
     DemuxedBatch filling;  // the demultiplexing thread's
     std::string error;     // written by that thread before it ends

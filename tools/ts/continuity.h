@@ -22,6 +22,18 @@ struct ContinuityState {
     std::uint8_t last = 0;
 };
 
+// The common case, a PID's next packet with payload carrying the counter
+// after the last: steps the state and gives true. False leaves the state
+// for CheckContinuity.
+inline bool StepInOrder(ContinuityState& state, std::uint8_t counter) {
+    if (!state.seen || counter != ((state.last + 1) & 0x0F)) {
+        return false;
+    }
+    state.duplicated = false;
+    state.last = counter;
+    return true;
+}
+
 // Checks `packet` against the state of its PID and steps the state. Inline:
 // it runs for every packet of every PID.
 inline Continuity CheckContinuity(ContinuityState& state, const TsPacket& packet) {

@@ -108,9 +108,14 @@ bool PacketSync::StepSearching(std::span<const std::uint8_t> bytes, std::size_t&
 }
 
 std::size_t PacketSync::RunLength(std::span<const std::uint8_t> bytes, std::size_t at) {
+    if (bytes.size() - at <= packetSize || bytes[at] != syncByte) {
+        return 0;
+    }
+    // The sync byte after each packet is the next packet's own: each is
+    // looked at once.
+    const std::size_t last = bytes.size() - packetSize;
     std::size_t end = at;
-    while (bytes.size() - end > packetSize && bytes[end] == syncByte &&
-           bytes[end + packetSize] == syncByte) {
+    while (end < last && bytes[end + packetSize] == syncByte) {
         end += packetSize;
     }
     return end - at;

@@ -23,10 +23,27 @@ std::size_t DeclaredSize(const std::uint8_t* pes) {
 
 PesAssembler::PesAssembler(PesHandler handler) : onPes(std::move(handler)) {}
 
+void PesAssembler::AssembleInto(std::vector<std::uint8_t>& caller) {
+    store = &caller;
+    appending = true;
+    start = 0;
+}
+
+void PesAssembler::CarryOver(std::span<const std::uint8_t> previous) {
+    const std::span<const std::uint8_t> held = previous.subspan(start, filled);
+    start = 0;
+    filled = 0;
+    if (store->size() < held.size()) {
+        Grow(held.size());
+    }
+    std::ranges::copy(held, store->begin());
+    filled = held.size();
+}
+
 void PesAssembler::Start() {
     if (active) {
         if (Unbounded()) {
-            onPes(Held());
+            Deliver(filled);
         } else {
             Drop();  // shorter than its PES_packet_length says
         }
@@ -48,9 +65,7 @@ void PesAssembler::Finish() {
         return;
     }
     if (Unbounded()) {
-        onPes(Held());
-        active = false;
-        filled = 0;
+        Deliver(filled);
     } else {
         Drop();
     }
@@ -60,11 +75,12 @@ void PesAssembler::Check() {
     if (declared == 0) {
         // The fixed header is in: a start code that is wrong now stays wrong,
         // and the length is known from here on.
-        if (!HasPrefix(buffer.data())) {
+        const std::uint8_t* pes = store->data() + start;
+        if (!HasPrefix(pes)) {
             Drop();
             return;
         }
-        declared = DeclaredSize(buffer.data());
+        declared = DeclaredSize(pes);
         // A PES with no length ends at the next start, unless it outgrows
         // the limit first; one with a length ends there, well below it.
         nextCheck = declared == lengthEnd ? maxPesSize + 1 : declared;
@@ -77,15 +93,22 @@ void PesAssembler::Check() {
         return;
     }
     // Bytes after the declared end in the same packet are not part of it.
-    onPes(Held().first(declared));
-    active = false;
-    filled = 0;
+    Deliver(declared);
 }
 
 void PesAssembler::Grow(std::size_t more) {
-    // Grown, never shrunk: after the first few PES of a PID the buffer holds
+    // Grown, never shrunk: after the first few PES of a PID the store holds
     // the next one without reallocating.
-    buffer.resize(std::max(2 * buffer.size(), filled + more));
+    store->resize(std::max(2 * store->size(), start + filled + more));
+}
+
+void PesAssembler::Deliver(std::size_t size) {
+    onPes(Held().first(size));
+    if (appending) {
+        start += size;
+    }
+    active = false;
+    filled = 0;
 }
 
 bool PesAssembler::Unbounded() const { return declared == lengthEnd; }

@@ -3,12 +3,14 @@
 // payload_unit_start set and is delivered whole, once, or not at all.
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <span>
 #include <vector>
+
+#include "tools/ts/ts_packet.h"
 
 namespace ttx::ts {
 
@@ -20,8 +22,24 @@ class PesAssembler {
     // Larger PES packets are dropped rather than held: teletext PES are a few
     // kilobytes, and an unbounded one must not take all memory.
     static constexpr std::size_t maxPesSize = 1 << 20;
+    // The payload of a packet without an adaptation field.
+    static constexpr std::size_t wholePayload = packetSize - TsPacket::headerSize;
 
     explicit PesAssembler(PesHandler onPes);
+    // Holds a pointer to its own buffer.
+    PesAssembler(const PesAssembler&) = delete;
+    PesAssembler& operator=(const PesAssembler&) = delete;
+
+    // From here on the PES are assembled in `store`, one after another from
+    // its start, where the caller keeps them: each PES is then copied once,
+    // from the packets to where it is used, and the span delivered points
+    // into `store`, which the caller leaves alone while it is in use here.
+    // Its size is room, not content: it only grows. Called before the first
+    // payload.
+    void AssembleInto(std::vector<std::uint8_t>& store);
+    // The caller has swapped `store` for another vector: the PES in progress,
+    // still in `previous` where it was, goes on at the start of the store.
+    void CarryOver(std::span<const std::uint8_t> previous);
 
     // The payload of the PID's next packet. A PES ends when PES_packet_length
     // is reached or, when that is 0, at the next payload_unit_start; one that
@@ -35,11 +53,17 @@ class PesAssembler {
             return;  // the middle of a PES whose start was not seen
         }
         // The one copy a PES is made in.
-        if (buffer.size() - filled < payload.size()) {
+        std::vector<std::uint8_t>& bytes = *store;
+        if (bytes.size() - start - filled < payload.size()) {
             Grow(payload.size());
         }
-        std::copy(payload.begin(), payload.end(),
-                  buffer.begin() + static_cast<std::ptrdiff_t>(filled));
+        std::uint8_t* const to = bytes.data() + start + filled;
+        if (payload.size() == wholePayload) {
+            // Most payloads: a copy of a known size, made in place of a call.
+            std::memcpy(to, payload.data(), wholePayload);
+        } else {
+            std::memcpy(to, payload.data(), payload.size());
+        }
         filled += payload.size();
         if (filled >= nextCheck) {
             Check();
@@ -67,12 +91,19 @@ class PesAssembler {
     // PES_packet_length of 0.
     bool Unbounded() const;
     std::span<const std::uint8_t> Held() const {
-        return std::span<const std::uint8_t>(buffer).first(filled);
+        return std::span<const std::uint8_t>(*store).subspan(start, filled);
     }
+    // The first `size` bytes of the PES in progress are a whole PES.
+    void Deliver(std::size_t size);
     void Drop();
 
     PesHandler onPes;
-    std::vector<std::uint8_t> buffer;  // its first `filled` bytes hold the PES in progress
+    std::vector<std::uint8_t> buffer;
+    // The PES in progress: the `filled` bytes from `start` of the store, the
+    // caller's or the buffer, whose start stays 0.
+    std::vector<std::uint8_t>* store = &buffer;
+    bool appending = false;  // in the caller's store: each PES after the last
+    std::size_t start = 0;
     std::size_t filled = 0;
     bool active = false;
     // Of the PES in progress: the size of its header and body as its

@@ -16,6 +16,20 @@ constexpr std::size_t sectionHeader = 3;        // table_id and section_length
 constexpr std::size_t maxSectionLength = 4093;  // private sections; PSI tables stop at 1021
 constexpr std::uint8_t stuffing = 0xFF;
 
+// The size of the whole section that `bytes` start with; 0 when they start
+// with stuffing, with a length beyond the limit or with a section that goes
+// on past them.
+std::size_t WholeSectionSize(std::span<const std::uint8_t> bytes) {
+    if (bytes.size() < sectionHeader || bytes[0] == stuffing) {
+        return 0;
+    }
+    const std::size_t length = static_cast<std::size_t>(bytes[1] & 0x0F) << 8 | bytes[2];
+    if (length > maxSectionLength || bytes.size() < sectionHeader + length) {
+        return 0;
+    }
+    return sectionHeader + length;
+}
+
 }  // namespace
 
 SectionAssembler::SectionAssembler(SectionHandler handler) : onSection(std::move(handler)) {}
@@ -40,7 +54,17 @@ void SectionAssembler::Add(bool unitStart, std::span<const std::uint8_t> payload
                       rest.begin() + static_cast<std::ptrdiff_t>(pointer));
         Extract();
     }
-    buffer.assign(rest.begin() + static_cast<std::ptrdiff_t>(pointer), rest.end());
+    const std::span<const std::uint8_t> sections = rest.subspan(pointer);
+    // Most often: one whole section and then stuffing, or the packet's end.
+    // Read where it is, it ends as Extract would leave it.
+    const std::size_t whole = WholeSectionSize(sections);
+    if (whole > 0 && (whole == sections.size() || sections[whole] == stuffing)) {
+        Deliver(sections.first(whole));
+        buffer.clear();
+        active = whole == sections.size();  // a next section may begin in the next packet
+        return;
+    }
+    buffer.assign(sections.begin(), sections.end());
     active = true;
     Extract();
 }

@@ -37,6 +37,14 @@ TsReader::TsReader(PesHandler handler)
 
 void TsReader::SelectPid(std::uint16_t pid) { StartPes(static_cast<std::uint16_t>(pid & nullPid)); }
 
+void TsReader::SelectPidInto(std::uint16_t pid, std::vector<std::uint8_t>& store) {
+    StartPes(static_cast<std::uint16_t>(pid & nullPid)).AssembleInto(store);
+}
+
+void TsReader::CarryOver(std::uint16_t pid, std::span<const std::uint8_t> previous) {
+    StartPes(static_cast<std::uint16_t>(pid & nullPid)).CarryOver(previous);
+}
+
 void TsReader::Feed(std::span<const std::uint8_t> data) { sync.Feed(data); }
 
 void TsReader::Finish() {
@@ -107,6 +115,20 @@ inline void TsReader::HandlePacket(std::span<const std::uint8_t, packetSize> byt
     const std::uint16_t pid = static_cast<std::uint16_t>((bytes[1] & 0x1F) << 8 | bytes[2]);
     PidRoute& route = routes[pid];
     ++StatsOf(pid).packets;
+    // Most packets have no transport error, a clear payload and no
+    // adaptation field, and carry their PID's next counter: their payload
+    // is all that is left to read.
+    const unsigned flagsAndPid = bytes[1];
+    const unsigned control = bytes[3];
+    constexpr unsigned transportErrorBit = 0x80;
+    constexpr unsigned clearPayloadOnly = 0x10;  // scrambling 00, adaptation_field_control 01
+    if ((flagsAndPid & transportErrorBit) == 0 && (control & 0xF0) == clearPayloadOnly &&
+        pid != nullPid &&
+        StepInOrder(route.continuity, static_cast<std::uint8_t>(control & 0x0F))) {
+        HandlePayload(route, pid, (flagsAndPid & 0x40) != 0,
+                      std::span<const std::uint8_t>(bytes).subspan(TsPacket::headerSize));
+        return;
+    }
     TsPacket packet;
     if (!ParseTsPacket(bytes, packet)) {
         ++stats.invalidPackets;
@@ -134,27 +156,27 @@ inline void TsReader::HandlePacket(std::span<const std::uint8_t, packetSize> byt
         return;
     }
     if (packet.hasPayload) {
-        HandlePayload(route, packet);
+        HandlePayload(route, pid, packet.unitStart, packet.payload);
     }
 }
 
 // Inline, in the loop over a run's packets with HandlePacket: the packet's
 // fields then stay in registers.
-inline void TsReader::HandlePayload(const PidRoute& route, const TsPacket& packet) {
-    const std::uint16_t pid = packet.pid;
+inline void TsReader::HandlePayload(const PidRoute& route, std::uint16_t pid, bool unitStart,
+                                    std::span<const std::uint8_t> payload) {
     if (route.sections != nullptr) {
-        route.sections->Add(packet.unitStart, packet.payload);
+        route.sections->Add(unitStart, payload);
         return;
     }
     if (route.pes != nullptr) {
-        route.pes->Add(packet.unitStart, packet.payload);
+        route.pes->Add(unitStart, payload);
         return;
     }
     // Recordings without PSI: the first bytes of a PES tell teletext apart
     // from the other private streams (AC-3, DVB subtitles).
-    if (autoTeletext && packet.unitStart && pid != nullPid && LooksLikeTeletext(packet.payload)) {
+    if (autoTeletext && unitStart && pid != nullPid && LooksLikeTeletext(payload)) {
         discovered.insert(pid);
-        StartPes(pid).Add(packet.unitStart, packet.payload);
+        StartPes(pid).Add(unitStart, payload);
     }
 }
 

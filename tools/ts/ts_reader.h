@@ -49,6 +49,11 @@ class TsReader {
 
     // Assemble the PES of `pid` as well, from its next payload_unit_start.
     void SelectPid(std::uint16_t pid);
+    // As SelectPid, the PES assembled in `store` one after another, as
+    // PesAssembler::AssembleInto says; CarryOver once the caller has swapped
+    // `store` for another vector.
+    void SelectPidInto(std::uint16_t pid, std::vector<std::uint8_t>& store);
+    void CarryOver(std::uint16_t pid, std::span<const std::uint8_t> previous);
 
     // On (the default): the PES of every teletext PID, whether a PMT
     // announces it or its PES show it, are assembled too.
@@ -75,7 +80,8 @@ class TsReader {
     void HandlePackets(std::span<const std::uint8_t> packets);
     void HandlePacket(std::span<const std::uint8_t, packetSize> bytes);
     struct PidRoute;
-    void HandlePayload(const PidRoute& route, const TsPacket& packet);
+    void HandlePayload(const PidRoute& route, std::uint16_t pid, bool unitStart,
+                       std::span<const std::uint8_t> payload);
     void HandlePat(std::span<const std::uint8_t> section);
     void HandlePmt(std::uint16_t pid, std::span<const std::uint8_t> section);
     void TrackPcr(const TsPacket& packet);
