@@ -2,20 +2,30 @@
 // for rows 0 to 25, Hamming 8/4 values for the extension rows 26 to 29. Two
 // forms give the same bytes: one in plain C++, and one that decodes 16 bytes
 // at once with SSSE3 byte shuffles where the processor has them. Rows are
-// most of what the decoder does, and a shuffled character row takes 39
-// instructions where the plain one takes about a hundred.
+// most of what the decoder does, and a shuffled character row takes about 33
+// instructions where the plain one takes about a hundred. Each form also
+// walks a packet's data units with its rows inlined.
 #pragma once
 
 #include <cstdint>
 
 namespace ttx {
 
+struct MagazineBuffer;
+class PageHeaders;
+
 // Writes a row of 40 bytes from the 40 bytes of a packet, as DVB carries them.
 using RowStore = void (*)(const std::uint8_t* bytes, std::uint8_t* row);
+
+// Files the rows of `units` data units, the first at `unit`, into the
+// magazines' buffers, as DecodeUnits does.
+using UnitsStore = void (*)(const std::uint8_t* unit, std::int32_t units, MagazineBuffer* magazines,
+                            PageHeaders& headers);
 
 struct RowDecoding {
     RowStore characters;     // bits reversed, odd-parity bit dropped unchecked
     RowStore hammingValues;  // carriedHammingTable of each byte
+    UnitsStore units;        // DecodeUnits with the two above
 };
 
 // The plain form, on any processor.
