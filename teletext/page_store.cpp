@@ -4,6 +4,7 @@
 #include "teletext/page_store.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/module.h"
@@ -91,6 +92,26 @@ void Link(const StoreIndex& index, std::uint16_t pageNumber, std::int32_t entry)
     latest = static_cast<std::uint32_t>(entry);
 }
 
+// One bit for each row, bit r set when rowPresent[r] is nonzero: eight rows
+// at a time, so that a page costs a few instructions, not a test a row.
+std::uint32_t PresentRows(const MagazineBuffer& buffer) {
+    std::uint64_t words[4] = {};
+    static_assert(sizeof words >= sizeof buffer.rowPresent);
+    std::memcpy(words, buffer.rowPresent, sizeof buffer.rowPresent);
+    constexpr std::uint64_t lowBits = 0x7F7F7F7F7F7F7F7Fu;
+    constexpr std::uint64_t topBits = 0x8080808080808080u;
+    // Takes bit 8k of a word to bit 56 + k: the products of the bits land
+    // in distinct positions, so that no carry disturbs the top byte.
+    constexpr std::uint64_t gather = 0x0102040810204080u;
+    std::uint32_t rows = 0;
+    for (int word = 0; word < 4; ++word) {
+        // The top bit of each byte is set where the byte is nonzero.
+        const std::uint64_t nonzero = (((words[word] & lowBits) + lowBits) | words[word]) & topBits;
+        rows |= static_cast<std::uint32_t>((nonzero >> 7) * gather >> 56) << (8 * word);
+    }
+    return rows;
+}
+
 }  // namespace
 
 PageStore::PageStore(const std::atomic<bool>& resettingFlag) : resetting(resettingFlag) {}
@@ -130,11 +151,15 @@ std::int32_t PageStore::StorePage(const MagazineBuffer& buffer) {
     entry.pageNumber = buffer.record.pageNumber;
     entry.subpageNumber = buffer.record.subpageNumber;
     pageKeys[index] = KeyOf(entry.pageNumber, entry.subpageNumber);
-    // Rows that this reception did not bring keep what the entry held.
-    for (int row = 0; row < pageRows; ++row) {
-        if (buffer.rowPresent[row]) {
-            std::memcpy(entry.rows[row], buffer.record.rows[row], rowColumns);
-        }
+    // Rows that this reception did not bring keep what the entry held. Each
+    // run of rows that it brought is one copy: most pages bring all rows.
+    std::uint32_t rows = PresentRows(buffer);
+    while (rows != 0) {
+        const int first = std::countr_zero(rows);
+        const int count = std::countr_one(rows >> first);
+        std::memcpy(entry.rows[first], buffer.record.rows[first],
+                    static_cast<std::size_t>(count) * rowColumns);
+        rows &= ~(((std::uint32_t{1} << count) - 1) << first);
     }
     return index;
 }
