@@ -68,14 +68,19 @@ void StoreUnits(const std::uint8_t* unit, std::int32_t units, MagazineBuffer* ma
 
 constexpr RowDecoding plain{StoreCharacters, StoreHammingValues, StoreUnits};
 
+const RowDecoding& ChooseFastest() {
+    if (const RowDecoding* wide = WideRowDecoding()) return *wide;
+    if (const RowDecoding* shuffled = ShuffledRowDecoding()) return *shuffled;
+    return plain;
+}
+
 }  // namespace
 
 const RowDecoding& PlainRowDecoding() { return plain; }
 
 const RowDecoding& FastestRowDecoding() {
-    static const RowDecoding* const fastest =
-        ShuffledRowDecoding() != nullptr ? ShuffledRowDecoding() : &plain;
-    return *fastest;
+    static const RowDecoding& fastest = ChooseFastest();
+    return fastest;
 }
 
 }  // namespace ttx

@@ -1,10 +1,10 @@
 // The 40 data bytes of a teletext packet into a page row: 7-bit characters
-// for rows 0 to 25, Hamming 8/4 values for the extension rows 26 to 29. Two
-// forms give the same bytes: one in plain C++, and one that decodes 16 bytes
-// at once with SSSE3 byte shuffles where the processor has them. Rows are
-// most of what the decoder does, and a shuffled character row takes about 33
-// instructions where the plain one takes about a hundred. Each form also
-// walks a packet's data units with its rows inlined.
+// for rows 0 to 25, Hamming 8/4 values for the extension rows 26 to 29.
+// Three forms give the same bytes: one in plain C++, and two that decode 16
+// or 32 bytes at once with SSSE3 or AVX2 byte shuffles where the processor
+// has them. Rows are most of what the decoder does: a character row takes
+// about 100 instructions in the plain form, 33 with SSSE3 and 16 with AVX2.
+// Each form also walks a packet's data units with its rows inlined.
 #pragma once
 
 #include <cstdint>
@@ -32,7 +32,10 @@ struct RowDecoding {
 const RowDecoding& PlainRowDecoding();
 // The shuffling form, or null where the processor cannot run it.
 const RowDecoding* ShuffledRowDecoding();
-// The shuffling form where the processor has it, else the plain one.
+// The form that shuffles 32 bytes at a time, or null where the processor
+// cannot run it.
+const RowDecoding* WideRowDecoding();
+// The widest shuffling form that the processor has, else the plain one.
 const RowDecoding& FastestRowDecoding();
 
 }  // namespace ttx

@@ -1,4 +1,4 @@
-// Both forms of row decoding against the decoder's byte tables: every byte
+// Every form of row decoding against the decoder's byte tables: every byte
 // value in every column, for a row alone and for the rows of a walk over a
 // packet's data units. Each row has a buffer of its own size, so that the
 // sanitizers see any byte read or written beyond it.
@@ -125,7 +125,17 @@ TEST(RowDecodingTest, ShufflingFormFollowsTheTables) {
     if (shuffled == nullptr) GTEST_SKIP() << "this processor has no SSSE3 shuffles";
     ExpectEveryByteInEveryColumn(*shuffled);
     ExpectUnitsFiledByAddress(*shuffled);
-    EXPECT_EQ(&FastestRowDecoding(), shuffled);
+    if (WideRowDecoding() == nullptr) {
+        EXPECT_EQ(&FastestRowDecoding(), shuffled);
+    }
+}
+
+TEST(RowDecodingTest, WideShufflingFormFollowsTheTables) {
+    const RowDecoding* wide = WideRowDecoding();
+    if (wide == nullptr) GTEST_SKIP() << "this processor has no AVX2 shuffles";
+    ExpectEveryByteInEveryColumn(*wide);
+    ExpectUnitsFiledByAddress(*wide);
+    EXPECT_EQ(&FastestRowDecoding(), wide);
 }
 
 }  // namespace
