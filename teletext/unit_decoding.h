@@ -36,12 +36,12 @@ template <class Rows>
                                                PageHeaders& headers) {
     for (std::int32_t n = 0; n < units; ++n, unit += pes::dataUnitSize) {
         if (!pes::IsTeletextUnit(unit)) continue;
-        const std::uint8_t a = HammingOfCarried(unit[pes::addressOffset]);
-        const std::uint8_t b = HammingOfCarried(unit[pes::addressOffset + 1]);
-        const int magazine = a & 0x07;
-        const int packetNumber = (a >> 3) | (b << 1);
+        const unsigned a = HammingOfCarried(unit[pes::addressOffset]);
+        const unsigned b = HammingOfCarried(unit[pes::addressOffset + 1]);
+        const unsigned magazine = a & 0x07;
+        const unsigned packetNumber = (a >> 3) | (b << 1);
         if (packetNumber >= pageRows) continue;  // packets 30 and 31 are not used
-        if (packetNumber == 0 && !headers.HeaderArrived(unit, magazine)) continue;
+        if (packetNumber == 0 && !headers.HeaderArrived(unit, static_cast<int>(magazine))) continue;
         MagazineBuffer& buffer = magazines[magazine];
         const std::uint8_t* bytes = unit + pes::dataOffset;
         std::uint8_t* row = buffer.record.rows[packetNumber];
