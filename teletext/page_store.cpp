@@ -95,19 +95,24 @@ void Link(const StoreIndex& index, std::uint16_t pageNumber, std::int32_t entry)
 // One bit for each row, bit r set when rowPresent[r] is nonzero: eight rows
 // at a time, so that a page costs a few instructions, not a test a row.
 std::uint32_t PresentRows(const MagazineBuffer& buffer) {
-    std::uint64_t words[4] = {};
-    static_assert(sizeof words >= sizeof buffer.rowPresent);
-    std::memcpy(words, buffer.rowPresent, sizeof buffer.rowPresent);
+    // Rows 0-7, 8-15, 16-23 and 22-29 (22 and 23 twice, alike), each word
+    // read from the buffer itself: a copy on the stack would be stored in
+    // pieces and read back whole, which the processor cannot forward.
+    constexpr int wordStarts[] = {0, 8, 16, pageRows - 8};
+    // Row r + k of a word is its byte k, at bits 8k to 8k + 7.
+    static_assert(std::endian::native == std::endian::little);
     constexpr std::uint64_t lowBits = 0x7F7F7F7F7F7F7F7Fu;
     constexpr std::uint64_t topBits = 0x8080808080808080u;
     // Takes bit 8k of a word to bit 56 + k: the products of the bits land
     // in distinct positions, so that no carry disturbs the top byte.
     constexpr std::uint64_t gather = 0x0102040810204080u;
     std::uint32_t rows = 0;
-    for (int word = 0; word < 4; ++word) {
+    for (const int start : wordStarts) {
+        std::uint64_t word;
+        std::memcpy(&word, buffer.rowPresent + start, sizeof word);
         // The top bit of each byte is set where the byte is nonzero.
-        const std::uint64_t nonzero = (((words[word] & lowBits) + lowBits) | words[word]) & topBits;
-        rows |= static_cast<std::uint32_t>((nonzero >> 7) * gather >> 56) << (8 * word);
+        const std::uint64_t nonzero = (((word & lowBits) + lowBits) | word) & topBits;
+        rows |= static_cast<std::uint32_t>((nonzero >> 7) * gather >> 56) << start;
     }
     return rows;
 }
