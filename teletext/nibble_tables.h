@@ -20,7 +20,7 @@ inline constexpr NibbleTable nibbleMask = {0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0x0F, 0
 
 // The character of a byte: its reversed low nibble gives the high bits, its
 // reversed high nibble the low bits, without the parity bit.
-inline constexpr NibbleTable ReversedNibbles(int shift) {
+constexpr NibbleTable ReversedNibbles(int shift) {
     NibbleTable table{};
     for (unsigned nibble = 0; nibble < 16; ++nibble) {
         table[nibble] = static_cast<std::uint8_t>(bitReverseTable[nibble << shift] & 0x7F);
@@ -54,7 +54,7 @@ constexpr std::uint8_t Syndrome(unsigned byte) {
     return static_cast<std::uint8_t>(syndrome);
 }
 
-inline constexpr NibbleTable NibbleParts(int shift, std::uint8_t (*part)(unsigned)) {
+constexpr NibbleTable NibbleParts(int shift, std::uint8_t (*part)(unsigned)) {
     NibbleTable table{};
     for (unsigned nibble = 0; nibble < 16; ++nibble) table[nibble] = part(nibble << shift);
     return table;
