@@ -40,15 +40,18 @@ template <class Rows>
         const unsigned b = HammingOfCarried(unit[pes::addressOffset + 1]);
         const unsigned magazine = a & 0x07;
         const unsigned packetNumber = (a >> 3) | (b << 1);
-        if (packetNumber >= pageRows) continue;  // packets 30 and 31 are not used
-        if (packetNumber == 0 && !headers.HeaderArrived(unit, static_cast<int>(magazine))) continue;
         MagazineBuffer& buffer = magazines[magazine];
         const std::uint8_t* bytes = unit + pes::dataOffset;
-        std::uint8_t* row = buffer.record.rows[packetNumber];
-        if (packetNumber < firstExtensionRow) {
-            rows.Characters(bytes, row);
+        // Rows 1 to 25, most of the units, take one test (0 wraps around).
+        if (packetNumber - 1 < firstExtensionRow - 1u) {
+            rows.Characters(bytes, buffer.record.rows[packetNumber]);
+        } else if (packetNumber == 0) {
+            if (!headers.HeaderArrived(unit, static_cast<int>(magazine))) continue;
+            rows.Characters(bytes, buffer.record.rows[0]);
+        } else if (packetNumber < pageRows) {
+            rows.HammingValues(bytes, buffer.record.rows[packetNumber]);
         } else {
-            rows.HammingValues(bytes, row);
+            continue;  // packets 30 and 31 are not used
         }
         buffer.rowPresent[packetNumber] = 1;
     }
