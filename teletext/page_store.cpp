@@ -4,7 +4,6 @@
 #include "teletext/page_store.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #include "platform/module.h"
@@ -92,31 +91,6 @@ void Link(const StoreIndex& index, std::uint16_t pageNumber, std::int32_t entry)
     latest = static_cast<std::uint32_t>(entry);
 }
 
-// One bit for each row, bit r set when rowPresent[r] is nonzero: eight rows
-// at a time, so that a page costs a few instructions, not a test a row.
-std::uint32_t PresentRows(const MagazineBuffer& buffer) {
-    // Rows 0-7, 8-15, 16-23 and 22-29 (22 and 23 twice, alike), each word
-    // read from the buffer itself: a copy on the stack would be stored in
-    // pieces and read back whole, which the processor cannot forward.
-    constexpr int wordStarts[] = {0, 8, 16, pageRows - 8};
-    // Row r + k of a word is its byte k, at bits 8k to 8k + 7.
-    static_assert(std::endian::native == std::endian::little);
-    constexpr std::uint64_t lowBits = 0x7F7F7F7F7F7F7F7Fu;
-    constexpr std::uint64_t topBits = 0x8080808080808080u;
-    // Takes bit 8k of a word to bit 56 + k: the products of the bits land
-    // in distinct positions, so that no carry disturbs the top byte.
-    constexpr std::uint64_t gather = 0x0102040810204080u;
-    std::uint32_t rows = 0;
-    for (const int start : wordStarts) {
-        std::uint64_t word;
-        std::memcpy(&word, buffer.rowPresent + start, sizeof word);
-        // The top bit of each byte is set where the byte is nonzero.
-        const std::uint64_t nonzero = (((word & lowBits) + lowBits) | word) & topBits;
-        rows |= static_cast<std::uint32_t>((nonzero >> 7) * gather >> 56) << start;
-    }
-    return rows;
-}
-
 }  // namespace
 
 PageStore::PageStore(const std::atomic<bool>& resettingFlag) : resetting(resettingFlag) {}
@@ -156,15 +130,11 @@ std::int32_t PageStore::StorePage(const MagazineBuffer& buffer) {
     entry.pageNumber = buffer.record.pageNumber;
     entry.subpageNumber = buffer.record.subpageNumber;
     pageKeys[index] = KeyOf(entry.pageNumber, entry.subpageNumber);
-    // Rows that this reception did not bring keep what the entry held. Each
-    // run of rows that it brought is one copy: most pages bring all rows.
-    std::uint32_t rows = PresentRows(buffer);
-    while (rows != 0) {
-        const int first = std::countr_zero(rows);
-        const int count = std::countr_one(rows >> first);
-        std::memcpy(entry.rows[first], buffer.record.rows[first],
-                    static_cast<std::size_t>(count) * rowColumns);
-        rows &= ~(((std::uint32_t{1} << count) - 1) << first);
+    // Rows that this reception did not bring keep what the entry held.
+    for (int row = 0; row < pageRows; ++row) {
+        if (buffer.rowPresent[row]) {
+            std::memcpy(entry.rows[row], buffer.record.rows[row], rowColumns);
+        }
     }
     return index;
 }
