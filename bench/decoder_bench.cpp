@@ -1,7 +1,8 @@
 // The decoder's inner paths on one core: DecodePacket over a realistic stream
-// (eight magazines, headers, rows 1 to 25, extension rows, stuffing), the
-// page store with 2000 pages, rendering, and subtitle extraction of an
-// unchanged page. Heap allocations per record are counted.
+// (eight magazines, headers, rows 1 to 25, extension rows, stuffing), each
+// form of row decoding walking the same units, the page store with 2000
+// pages, rendering, and subtitle extraction of an unchanged page. Heap
+// allocations per record are counted.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -15,7 +16,10 @@
 #include "intake/host_interface.h"
 #include "platform/module.h"
 #include "platform/posix/stand_in_window.h"
+#include "teletext/pes_layout.h"
+#include "teletext/row_decoding.h"
 #include "teletext/teletext_parser.h"
+#include "teletext/unit_decoding.h"
 
 namespace {
 
@@ -107,6 +111,38 @@ BENCHMARK(BenchDecodePacketStoreOnly);
 // No notification window: nothing stored, the decoder alone.
 void BenchDecodePacketNoStore(benchmark::State& state) { Decode(state, Notify::off); }
 BENCHMARK(BenchDecodePacketNoStore);
+
+// Each form of row decoding walking the stream's data units into magazine
+// buffers, with every header taken to open a page and no page completed:
+// the rows and addresses alone, for comparing the forms on one processor.
+void BenchDecodeUnits(benchmark::State& state, const RowDecoding* decoding) {
+    if (decoding == nullptr) {
+        state.SkipWithError("this processor cannot run the form");
+        return;
+    }
+    class OpenEvery final : public PageHeaders {
+      public:
+        bool HeaderArrived(const std::uint8_t*, int) override { return true; }
+    };
+    const bench::DecoderStream& stream = bench::TheDecoderStream();
+    std::vector<MagazineBuffer> magazines(magazineCount);
+    OpenEvery headers;
+    for (auto _ : state) {
+        for (const auto& record : stream.records) {
+            const std::int32_t offset = pes::DataUnitsOffset(record[pes::headerLengthOffset]);
+            const auto units =
+                (static_cast<std::int32_t>(record.size()) - offset) / pes::dataUnitSize;
+            decoding->units(record.data() + offset, units, magazines.data(), headers);
+        }
+        benchmark::DoNotOptimize(magazines.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["units/s"] = benchmark::Counter(
+        static_cast<double>(state.iterations() * stream.units), benchmark::Counter::kIsRate);
+}
+BENCHMARK_CAPTURE(BenchDecodeUnits, plain, &PlainRowDecoding());
+BENCHMARK_CAPTURE(BenchDecodeUnits, ssse3, ShuffledRowDecoding());
+BENCHMARK_CAPTURE(BenchDecodeUnits, avx2, WideRowDecoding());
 
 // A parser holding 2000 pages, page 100 subpage 0 first and 499 subpage 2 last.
 class StoreFixture : public benchmark::Fixture {

@@ -7,29 +7,13 @@
 
 #include "teletext/hamming_tables.h"
 #include "teletext/pes_layout.h"
+#include "teletext/unit_decoding.h"
 
 namespace ttx {
-namespace {
-
-constexpr int firstExtensionRow = 26;
-
-}  // namespace
 
 std::int64_t PacketDecoder::ReadPts(const std::uint8_t* packet) {
     if ((packet[pes::ptsFlagsOffset] & pes::ptsFlag) == 0) return -1;
     return pes::PtsFromBytes(packet + pes::ptsOffset);
-}
-
-inline void PacketDecoder::StoreRow(const std::uint8_t* unit, MagazineBuffer& buffer,
-                                    int packetNumber) {
-    const std::uint8_t* bytes = unit + pes::dataOffset;
-    std::uint8_t* row = buffer.record.rows[packetNumber];
-    if (packetNumber < firstExtensionRow) {
-        rowDecoding.characters(bytes, row);
-    } else {
-        rowDecoding.hammingValues(bytes, row);
-    }
-    buffer.rowPresent[packetNumber] = 1;
 }
 
 void PacketDecoder::DecodePacket(const std::uint8_t* data, std::int32_t length, bool readsPts,
@@ -51,22 +35,22 @@ void PacketDecoder::DecodePacket(const std::uint8_t* data, std::int32_t length, 
     const std::int32_t units = remaining / pes::dataUnitSize;
     const std::uint8_t* unit = data + unitsOffset;
 
-    for (std::int32_t n = 0; n < units; ++n, unit += pes::dataUnitSize) {
-        if (!pes::IsTeletextUnit(unit)) continue;
-        const std::uint8_t a = HammingOfCarried(unit[pes::addressOffset]);
-        const std::uint8_t b = HammingOfCarried(unit[pes::addressOffset + 1]);
-        const int magazine = a & 0x07;
-        const int packetNumber = (a >> 3) | (b << 1);
-        if (packetNumber >= pageRows) continue;  // packets 30 and 31 are not used
-        if (packetNumber == 0) {
-            HandlePageHeader(unit, magazine, sink);
-            continue;
+    class Headers final : public PageHeaders {
+      public:
+        Headers(PacketDecoder& owner, PageSink& pageSink) : decoder(owner), sink(pageSink) {}
+        bool HeaderArrived(const std::uint8_t* header, int magazine) override {
+            return decoder.HandlePageHeader(header, magazine, sink);
         }
-        StoreRow(unit, magazines[magazine], packetNumber);
-    }
+
+      private:
+        PacketDecoder& decoder;
+        PageSink& sink;
+    };
+    Headers headers(*this, sink);
+    rowDecoding.units(unit, units, magazines, headers);
 }
 
-void PacketDecoder::HandlePageHeader(const std::uint8_t* unit, int magazine, PageSink& sink) {
+bool PacketDecoder::HandlePageHeader(const std::uint8_t* unit, int magazine, PageSink& sink) {
     const std::uint8_t* header = unit + pes::dataOffset;
     const std::uint8_t units = HammingOfCarried(header[0]);
     const std::uint8_t tens = HammingOfCarried(header[1]);
@@ -77,12 +61,12 @@ void PacketDecoder::HandlePageHeader(const std::uint8_t* unit, int magazine, Pag
     if (buffer.HasPageOpen()) CompletePage(buffer, sink);
     // A page number with a digit above 9 (hex pages, or an uncorrectable
     // digit) is not kept: the magazine stays without a page open.
-    if (tens > 9 || units > 9) return;
+    if (tens > 9 || units > 9) return false;
 
     const int magazineNumber = magazine == 0 ? 8 : magazine;
     buffer.record.pageNumber = static_cast<std::uint16_t>(magazineNumber * 100 + tens * 10 + units);
     buffer.record.subpageNumber = static_cast<std::uint16_t>(s1 + 10 * (s2 & 0x07));
-    StoreRow(unit, buffer, 0);
+    return true;
 }
 
 void PacketDecoder::CompletePage(MagazineBuffer& buffer, PageSink& sink) {

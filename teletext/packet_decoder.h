@@ -39,9 +39,9 @@ class PacketDecoder {
     void ClearMagazines();
 
   private:
-    void HandlePageHeader(const std::uint8_t* unit, int magazine, PageSink& sink);
+    // True when the header opens a page, whose row 0 it then is.
+    bool HandlePageHeader(const std::uint8_t* unit, int magazine, PageSink& sink);
     void CompletePage(MagazineBuffer& buffer, PageSink& sink);
-    void StoreRow(const std::uint8_t* unit, MagazineBuffer& buffer, int packetNumber);
 
     // The same for every decoder of the process: the processor decides.
     const RowDecoding& rowDecoding = FastestRowDecoding();

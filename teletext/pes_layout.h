@@ -35,8 +35,11 @@ inline constexpr std::uint8_t teletextUnitLength = 0x2C;
 inline constexpr std::int32_t addressOffset = 4;
 inline constexpr std::int32_t dataOffset = 6;
 
+// The two ids differ in bit 0 only, so that one test of the id and length
+// bytes together, taken as a 16-bit number, covers both ids.
+static_assert((teletextUnit | 1) == subtitleUnit);
 constexpr bool IsTeletextUnit(const std::uint8_t* unit) {
-    return (unit[0] == teletextUnit || unit[0] == subtitleUnit) && unit[1] == teletextUnitLength;
+    return ((unit[0] | unit[1] << 8) | 1) == (subtitleUnit | teletextUnitLength << 8);
 }
 
 // The 33-bit PTS in 90 kHz ticks from its five bytes (ISO/IEC 13818-1

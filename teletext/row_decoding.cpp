@@ -6,6 +6,7 @@
 
 #include "teletext/hamming_tables.h"
 #include "teletext/page_record.h"
+#include "teletext/unit_decoding.h"
 
 namespace ttx {
 namespace {
@@ -51,16 +52,35 @@ void StoreHammingValues(const std::uint8_t* bytes, std::uint8_t* row) {
         row[column] = HammingOfCarried(bytes[column]);
 }
 
-constexpr RowDecoding plain{StoreCharacters, StoreHammingValues};
+struct PlainRows {
+    static void Characters(const std::uint8_t* bytes, std::uint8_t* row) {
+        StoreCharacters(bytes, row);
+    }
+    static void HammingValues(const std::uint8_t* bytes, std::uint8_t* row) {
+        StoreHammingValues(bytes, row);
+    }
+};
+
+void StoreUnits(const std::uint8_t* unit, std::int32_t units, MagazineBuffer* magazines,
+                PageHeaders& headers) {
+    DecodeUnits(PlainRows{}, unit, units, magazines, headers);
+}
+
+constexpr RowDecoding plain{StoreCharacters, StoreHammingValues, StoreUnits};
+
+const RowDecoding& ChooseFastest() {
+    if (const RowDecoding* wide = WideRowDecoding()) return *wide;
+    if (const RowDecoding* shuffled = ShuffledRowDecoding()) return *shuffled;
+    return plain;
+}
 
 }  // namespace
 
 const RowDecoding& PlainRowDecoding() { return plain; }
 
 const RowDecoding& FastestRowDecoding() {
-    static const RowDecoding* const fastest =
-        ShuffledRowDecoding() != nullptr ? ShuffledRowDecoding() : &plain;
-    return *fastest;
+    static const RowDecoding& fastest = ChooseFastest();
+    return fastest;
 }
 
 }  // namespace ttx

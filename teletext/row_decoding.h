@@ -1,28 +1,41 @@
 // The 40 data bytes of a teletext packet into a page row: 7-bit characters
-// for rows 0 to 25, Hamming 8/4 values for the extension rows 26 to 29. Two
-// forms give the same bytes: one in plain C++, and one that decodes 16 bytes
-// at once with SSSE3 byte shuffles where the processor has them. Rows are
-// most of what the decoder does, and a shuffled character row takes 39
-// instructions where the plain one takes about a hundred.
+// for rows 0 to 25, Hamming 8/4 values for the extension rows 26 to 29.
+// Three forms give the same bytes: one in plain C++, and two that decode 16
+// or 32 bytes at once with SSSE3 or AVX2 byte shuffles where the processor
+// has them. Rows are most of what the decoder does: a character row takes
+// about 100 instructions in the plain form, 33 with SSSE3 and 16 with AVX2.
+// Each form also walks a packet's data units with its rows inlined.
 #pragma once
 
 #include <cstdint>
 
 namespace ttx {
 
+struct MagazineBuffer;
+class PageHeaders;
+
 // Writes a row of 40 bytes from the 40 bytes of a packet, as DVB carries them.
 using RowStore = void (*)(const std::uint8_t* bytes, std::uint8_t* row);
+
+// Files the rows of `units` data units, the first at `unit`, into the
+// magazines' buffers, as DecodeUnits does.
+using UnitsStore = void (*)(const std::uint8_t* unit, std::int32_t units, MagazineBuffer* magazines,
+                            PageHeaders& headers);
 
 struct RowDecoding {
     RowStore characters;     // bits reversed, odd-parity bit dropped unchecked
     RowStore hammingValues;  // carriedHammingTable of each byte
+    UnitsStore units;        // DecodeUnits with the two above
 };
 
 // The plain form, on any processor.
 const RowDecoding& PlainRowDecoding();
 // The shuffling form, or null where the processor cannot run it.
 const RowDecoding* ShuffledRowDecoding();
-// The shuffling form where the processor has it, else the plain one.
+// The form that shuffles 32 bytes at a time, or null where the processor
+// cannot run it.
+const RowDecoding* WideRowDecoding();
+// The widest shuffling form that the processor has, else the plain one.
 const RowDecoding& FastestRowDecoding();
 
 }  // namespace ttx

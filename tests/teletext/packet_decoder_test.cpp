@@ -58,6 +58,7 @@ TEST(PacketDecoderTest, UsesTeletextUnitsOnlyAndKeepsTheirSpacing) {
     const Case cases[] = {
         {0x02, 0x2C, true},  {0x03, 0x2C, true},  {0xFF, 0x2C, false},
         {0x00, 0x2C, false}, {0xC0, 0x2C, false}, {0x02, 0x2B, false},
+        {0x01, 0x2C, false}, {0x03, 0x2D, false}, {0x82, 0x2C, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.id) << " " << int(c.length));

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -54,6 +55,42 @@ TEST_F(PageStoreTest, PageReceivedAgainKeepsTheRowsItDidNotBring) {
     EXPECT_EQ(FirstByte(100, 0, 5), 'F');
     const PageRecord& entry = store.Page(0);
     for (const std::uint8_t byte : entry.rows[7]) ASSERT_EQ(byte, 0x20);  // the fresh room's spaces
+}
+
+TEST_F(PageStoreTest, WritesExactlyTheRowsThatArrivedInAnyPattern) {
+    // Rows come in runs, alone and at either end; any nonzero flag counts.
+    struct Case {
+        const char* name;
+        std::vector<int> rows;
+        std::uint8_t flag;
+    };
+    const Case cases[] = {
+        {"none", {}, 1},
+        {"all",
+         {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14,
+          15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29},
+         1},
+        {"ends", {0, 29}, 0x80},
+        {"runs", {1, 2, 3, 7, 8, 15, 16, 17, 23, 24, 25, 26, 27, 28}, 0xFF},
+        {"every other", {1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29}, 2},
+    };
+    std::uint16_t page = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MagazineBuffer buffer = {};
+        buffer.record.pageNumber = page;
+        std::memset(buffer.record.rows, 'x', sizeof buffer.record.rows);
+        for (const int row : c.rows) buffer.rowPresent[row] = c.flag;
+        const std::int32_t index = store.StorePage(buffer);
+        ASSERT_NE(index, -1);
+        for (int row = 0; row < pageRows; ++row) {
+            const bool arrived = std::find(c.rows.begin(), c.rows.end(), row) != c.rows.end();
+            for (const std::uint8_t byte : store.Page(index).rows[row]) {
+                ASSERT_EQ(byte, arrived ? 'x' : 0x20) << "row " << row;
+            }
+        }
+        ++page;
+    }
 }
 
 TEST_F(PageStoreTest, SubpagesAreSeparateEntries) {
