@@ -37,27 +37,21 @@ static_assert(MatchesTable());
 // dropped unchecked.
 constexpr std::uint64_t dataBits = 0x7F7F7F7F7F7F7F7Fu;
 
-void StoreCharacters(const std::uint8_t* bytes, std::uint8_t* row) {
-    // All 40 bytes are read before any is written, which spares the
-    // compiler a test for rows that overlap the record.
-    std::uint64_t words[rowColumns / 8];
-    static_assert(sizeof words == rowColumns);
-    std::memcpy(words, bytes, sizeof words);
-    for (std::uint64_t& word : words) word = ReverseEachByte(word) & dataBits;
-    std::memcpy(row, words, sizeof words);
-}
-
-void StoreHammingValues(const std::uint8_t* bytes, std::uint8_t* row) {
-    for (int column = 0; column < rowColumns; ++column)
-        row[column] = HammingOfCarried(bytes[column]);
-}
-
+// The plain rows, for the plain form's own entries and its walk.
 struct PlainRows {
     static void Characters(const std::uint8_t* bytes, std::uint8_t* row) {
-        StoreCharacters(bytes, row);
+        // All 40 bytes are read before any is written, which spares the
+        // compiler a test for rows that overlap the record.
+        std::uint64_t words[rowColumns / 8];
+        static_assert(sizeof words == rowColumns);
+        std::memcpy(words, bytes, sizeof words);
+        for (std::uint64_t& word : words) word = ReverseEachByte(word) & dataBits;
+        std::memcpy(row, words, sizeof words);
     }
+
     static void HammingValues(const std::uint8_t* bytes, std::uint8_t* row) {
-        StoreHammingValues(bytes, row);
+        for (int column = 0; column < rowColumns; ++column)
+            row[column] = HammingOfCarried(bytes[column]);
     }
 };
 
@@ -66,7 +60,7 @@ void StoreUnits(const std::uint8_t* unit, std::int32_t units, MagazineBuffer* ma
     DecodeUnits(PlainRows{}, unit, units, magazines, headers);
 }
 
-constexpr RowDecoding plain{StoreCharacters, StoreHammingValues, StoreUnits};
+constexpr RowDecoding plain{PlainRows::Characters, PlainRows::HammingValues, StoreUnits};
 
 const RowDecoding& ChooseFastest() {
     if (const RowDecoding* wide = WideRowDecoding()) return *wide;

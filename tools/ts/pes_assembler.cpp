@@ -25,7 +25,6 @@ PesAssembler::PesAssembler(PesHandler handler) : onPes(std::move(handler)) {}
 
 void PesAssembler::AssembleInto(std::vector<std::uint8_t>& caller) {
     store = &caller;
-    appending = true;
     start = 0;
 }
 
@@ -104,7 +103,8 @@ void PesAssembler::Grow(std::size_t more) {
 
 void PesAssembler::Deliver(std::size_t size) {
     onPes(Held().first(size));
-    if (appending) {
+    // In the caller's store each PES follows the last; the buffer holds one.
+    if (store != &buffer) {
         start += size;
     }
     active = false;

@@ -102,7 +102,6 @@ class PesAssembler {
     // The PES in progress: the `filled` bytes from `start` of the store, the
     // caller's or the buffer, whose start stays 0.
     std::vector<std::uint8_t>* store = &buffer;
-    bool appending = false;  // in the caller's store: each PES after the last
     std::size_t start = 0;
     std::size_t filled = 0;
     bool active = false;
