@@ -14,11 +14,11 @@
 #include "bench/decoder_stream.h"
 #include "charsets/char_table.h"
 #include "intake/host_interface.h"
+#include "parser/teletext_parser.h"
 #include "platform/module.h"
 #include "platform/posix/stand_in_window.h"
 #include "teletext/pes_layout.h"
 #include "teletext/row_decoding.h"
-#include "teletext/teletext_parser.h"
 #include "teletext/unit_decoding.h"
 
 namespace {

@@ -18,7 +18,7 @@
 
 #include "bench/thread_times.h"
 #include "host/module_records.h"
-#include "tools/teletext/module_host.h"
+#include "tools/teletext/hosting/module_host.h"
 #include "tools/ts/pes_header.h"
 #include "tools/ts/ts_reader.h"
 

@@ -9,7 +9,7 @@
 #include "fuzz/fuzz_targets.h"
 #include "intake/module_values.h"
 #include "intake/stream_filter_client.h"
-#include "teletext/teletext_parser.h"
+#include "parser/teletext_parser.h"
 #include "tests/support/recording_host.h"
 
 namespace ttx::fuzz {

@@ -8,8 +8,8 @@
 
 #include "charsets/char_table.h"
 #include "fuzz/fuzz_targets.h"
-#include "tools/teletext/http_request.h"
-#include "tools/teletext/serve_routes.h"
+#include "tools/teletext/serve/http/http_request.h"
+#include "tools/teletext/serve/serve_routes.h"
 
 namespace ttx::fuzz {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "intake/module_values.h"
-#include "teletext/teletext_parser.h"
+#include "parser/teletext_parser.h"
 
 namespace ttx {
 

@@ -9,7 +9,7 @@
 
 #include "charsets/char_table.h"
 #include "teletext/page_rendering.h"
-#include "tools/teletext/page_layout.h"
+#include "tools/teletext/pages/page_layout.h"
 
 namespace ttx::tool {
 namespace {

@@ -2,7 +2,7 @@
 // same blocks finds, in order, across batches, each with what the foresight
 // gave for it; a failed read ends them with its message; and it stops when
 // the data thread is done before the input.
-#include "tools/teletext/demux_ahead.h"
+#include "tools/teletext/playback/demux_ahead.h"
 
 #include <gtest/gtest.h>
 

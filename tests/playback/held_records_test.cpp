@@ -1,7 +1,7 @@
 // The pacing's held records: whatever their sizes, however pushes and
 // takes interleave, and whether copied or held where they are, each record
 // comes out whole, unchanged, in order and with its count of pages.
-#include "tools/teletext/held_records.h"
+#include "tools/teletext/playback/held_records.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The spool gives back each PID's PES as they came, across its blocks and
 // from its temporary file as well as from memory.
-#include "tools/teletext/pes_spool.h"
+#include "tools/teletext/playback/pes_spool.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The tool's playback against the linked module: the notifications it
 // foresees are the ones the module posts, nothing is dropped, and the
 // channel record says what the descriptor says.
-#include "tools/teletext/playback.h"
+#include "tools/teletext/playback/playback.h"
 
 #include <gtest/gtest.h>
 

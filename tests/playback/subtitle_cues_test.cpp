@@ -1,5 +1,5 @@
 // Subtitle cues: where they end, how starts stay in order, and the formats.
-#include "tools/teletext/subtitle_cues.h"
+#include "tools/teletext/subtitles/subtitle_cues.h"
 
 #include <gtest/gtest.h>
 

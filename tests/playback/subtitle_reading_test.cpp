@@ -7,12 +7,12 @@
 
 #include "host/module_records.h"
 #include "tools/encoder/page_builder.h"
-#include "tools/teletext/completion_model.h"
-#include "tools/teletext/end_of_input.h"
-#include "tools/teletext/page_header_scan.h"
-#include "tools/teletext/screen_text.h"
-#include "tools/teletext/subtitle_clock.h"
-#include "tools/teletext/subtitle_page_finder.h"
+#include "tools/teletext/playback/completion_model.h"
+#include "tools/teletext/playback/end_of_input.h"
+#include "tools/teletext/stream/page_header_scan.h"
+#include "tools/teletext/stream/subtitle_page_finder.h"
+#include "tools/teletext/subtitles/screen_text.h"
+#include "tools/teletext/subtitles/subtitle_clock.h"
 
 namespace ttx::tool {
 namespace {

@@ -1,5 +1,5 @@
 // udp:// inputs as users write them, and the ones that are not.
-#include "tools/teletext/udp_address.h"
+#include "tools/teletext/input/udp_address.h"
 
 #include <gtest/gtest.h>
 

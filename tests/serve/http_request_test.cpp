@@ -1,6 +1,6 @@
 // Request heads as the serve command's server reads them: what parses, what
 // is refused with which status, and the bounds on size and fields.
-#include "tools/teletext/http_request.h"
+#include "tools/teletext/serve/http/http_request.h"
 
 #include <gtest/gtest.h>
 

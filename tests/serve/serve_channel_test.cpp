@@ -1,7 +1,7 @@
 // The served channel's copy of the pages: fetched when their count grows,
 // kept when the module no longer holds them, the subpage that came last,
 // and the changes an event stream is woken for.
-#include "tools/teletext/serve_channel.h"
+#include "tools/teletext/serve/serve_channel.h"
 
 #include <gtest/gtest.h>
 

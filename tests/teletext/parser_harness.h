@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "parser/teletext_parser.h"
 #include "teletext/subtitle_text.h"
-#include "teletext/teletext_parser.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/test_module_values.h"
 #include "tests/teletext/decoder_fixture.h"

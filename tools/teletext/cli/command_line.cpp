@@ -1,0 +1,145 @@
+// Parsing the command line and running the command it names.
+#include "tools/teletext/cli/command_line.h"
+
+#include <iostream>
+#include <vector>
+
+#include "project_version.h"
+#include "tools/teletext/cli/commands.h"
+#include "tools/teletext/output/diagnostics.h"
+
+namespace ttx::tool {
+namespace {
+
+constexpr char description[] =
+    "Plays a transport-stream recording or live stream through the teletext module, acting "
+    "as its host application, and shows what came out.";
+
+constexpr char footer[] =
+    "INPUT is a recording, - for standard input, a FIFO, or a live stream\n"
+    "udp://[SOURCE@]GROUP:PORT or udp://@:PORT.\n"
+    "'teletext help COMMAND' or 'teletext COMMAND --help' tells more.\n";
+
+bool IsCommand(const std::vector<Command>& commands, const std::string& word) {
+    for (const Command& command : commands) {
+        if (command.app->get_name() == word) return true;
+    }
+    return false;
+}
+
+// `help` and `help COMMAND`: the usage on stdout, as --help gives it.
+int ShowHelp(CLI::App& tool, const std::string& topic) {
+    if (topic.empty()) {
+        std::cout << tool.help();
+        return exitSuccess;
+    }
+    for (CLI::App* command : tool.get_subcommands([](const CLI::App*) { return true; })) {
+        if (command->get_name() == topic && topic != "help") {
+            std::cout << command->help("teletext");
+            return exitSuccess;
+        }
+    }
+    return Fail(exitUsage, "no command named '" + topic + "'");
+}
+
+int UsageError(const std::vector<Command>& commands, const CLI::ParseError& error) {
+    std::string where = "teletext";
+    for (const Command& command : commands) {
+        if (command.app->parsed()) where += " " + command.app->get_name();
+    }
+    Fail(exitUsage, error.what());
+    std::cerr << "'" << where << " --help' tells more.\n";
+    return exitUsage;
+}
+
+}  // namespace
+
+int RunCommandLine(int argc, char** argv) {
+    CLI::App tool(description, "teletext");
+    tool.footer(footer);
+    // CLI11 takes /x as an option on Windows; here it is a path, as on any
+    // system. Set before the commands are added, which inherit it.
+    tool.allow_windows_style_options(false);
+    tool.get_formatter()->column_width(34);
+    tool.get_formatter()->label("SUBCOMMAND", "COMMAND");
+    tool.get_formatter()->label("Subcommands", "Commands");
+    tool.set_version_flag("--version", std::string("teletext ") + projectVersion,
+                          "the tool's version and exit");
+    tool.set_help_flag("-h,--help", "this help and exit");
+    bool quiet = false;
+    bool verbose = false;
+    tool.add_flag("-q,--quiet", quiet, "errors only on stderr");
+    tool.add_flag("-v,--verbose", verbose,
+                  "also the PID and page chosen, the records dropped, the stream's errors");
+    // -q and -v may stand after the command too.
+    tool.fallthrough();
+
+    const std::vector<Command> commands = {
+        AddInfoCommand(tool), AddPagesCommand(tool), AddShowCommand(tool), AddSubsCommand(tool),
+        AddHtmlCommand(tool), AddServeCommand(tool), AddGenCommand(tool)};
+    // Listed with the commands, but read before CLI11 parses: its argument
+    // names a command, which CLI11 would enter.
+    tool.add_subcommand("help", "the usage of the tool or of one command");
+
+    if (argc < 2) {
+        Fail(exitUsage, "no command named");
+        std::cerr << tool.help();
+        return exitUsage;
+    }
+    if (const std::string first = argv[1];
+        first != "help" && first[0] != '-' && !IsCommand(commands, first)) {
+        Fail(exitUsage, "unknown command '" + first + "'");
+        std::cerr << tool.help();
+        return exitUsage;
+    }
+    if (std::string(argv[1]) == "help") {
+        if (argc > 3) return Fail(exitUsage, "help takes one command");
+        return ShowHelp(tool, argc == 3 ? argv[2] : "");
+    }
+    try {
+        tool.parse(argc, argv);
+    } catch (const CLI::CallForHelp& request) {
+        return tool.exit(request);
+    } catch (const CLI::CallForVersion& request) {
+        return tool.exit(request);
+    } catch (const CLI::ParseError& error) {
+        return UsageError(commands, error);
+    }
+    if (quiet && verbose) return Fail(exitUsage, "-q and -v exclude each other");
+    SetVerbosity(quiet ? Verbosity::quiet : verbose ? Verbosity::verbose : Verbosity::normal);
+    for (const Command& command : commands) {
+        if (command.app->parsed()) return command.run();
+    }
+    Fail(exitUsage, "no command named");
+    std::cerr << tool.help();
+    return exitUsage;
+}
+
+CLI::App* AddSubcommand(CLI::App& tool, const std::string& name, const std::string& summary,
+                        const std::string& commandFooter) {
+    CLI::App* command = tool.add_subcommand(name, summary);
+    command->footer(commandFooter);
+    return command;
+}
+
+void AddFormatOption(CLI::App& command, std::string& format,
+                     const std::vector<std::string>& formats) {
+    std::string help = formats.front() + " (default)";
+    for (std::size_t i = 1; i < formats.size(); ++i) {
+        help += (i + 1 == formats.size() ? " or " : ", ") + formats[i];
+    }
+    command.add_option("--format", format, help)
+        ->type_name("FORMAT")
+        ->check(CLI::IsMember(formats).description(""));
+}
+
+CLI::Validator WholeNumber(std::int64_t low, std::int64_t high, const std::string& what) {
+    return CLI::Validator(
+        [low, high, what](std::string& text) -> std::string {
+            if (ParseNumber(text, low, high)) return {};
+            return "takes " + what + ", not '" + text + "'";
+        },
+        "");
+}
+
+}  // namespace ttx::tool

@@ -1,0 +1,42 @@
+// The tool's command line, parsed with CLI11: the commands, each declared
+// with its options in its own file (commands.h), the options that apply to
+// all of them (-q, -v, --version, -h) and `help COMMAND`.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/teletext/text/numbers.h"
+
+namespace ttx::tool {
+
+// What a command does once its line is parsed; gives the exit code.
+using CommandRun = std::function<int()>;
+
+struct Command {
+    CLI::App* app = nullptr;  // the subcommand, owned by the tool's App
+    CommandRun run;
+};
+
+// A command of the tool: summary is its line in the tool's help, footer
+// ends its own.
+CLI::App* AddSubcommand(CLI::App& tool, const std::string& name, const std::string& summary,
+                        const std::string& footer);
+
+// --format FORMAT, one of formats; the first is the default.
+void AddFormatOption(CLI::App& command, std::string& format,
+                     const std::vector<std::string>& formats);
+
+// Parses the line and runs the command it names. Gives the exit code: 0
+// done (or help shown), 1 bad input, 2 bad usage.
+int RunCommandLine(int argc, char** argv);
+
+// The check of an option that takes such a number; `what` completes
+// "takes ..." in the message of a value outside.
+CLI::Validator WholeNumber(std::int64_t low, std::int64_t high, const std::string& what);
+
+}  // namespace ttx::tool

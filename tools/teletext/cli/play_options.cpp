@@ -1,0 +1,71 @@
+// The options of the commands that play a stream.
+#include "tools/teletext/cli/play_options.h"
+
+#include "tools/teletext/cli/command_line.h"
+#include "tools/teletext/input/udp_address.h"
+
+namespace ttx::tool {
+
+void AddInputOptions(CLI::App& command, InputOptions& options) {
+    command
+        .add_option("INPUT", options.input,
+                    "a recording, - (standard input), a FIFO, or udp://[SOURCE@]GROUP:PORT")
+        ->type_name("")
+        ->required()
+        // A udp:// input that is no address is bad usage, found before anything runs.
+        ->check([](const std::string& input) {
+            std::string error;
+            if (IsUdpUrl(input)) ParseUdpUrl(input, error);
+            return error;
+        });
+    command.add_flag("--follow", options.follow,
+                     "keep reading a recording that grows, as tail -f does");
+    command
+        .add_option("--idle", options.idleSeconds,
+                    "with --follow: end when it has not grown for this long (default 10)")
+        ->type_name("SECONDS")
+        ->check(CLI::Range(0.001, 86400.0).description(""));
+    command.add_option("--duration", options.durationSeconds, "end after this long")
+        ->type_name("SECONDS")
+        ->check(CLI::Range(0.001, 31.0e6).description(""));
+    command
+        .add_option("--interface", options.interfaceAddress,
+                    "the address of the interface that joins a multicast group")
+        ->type_name("ADDRESS");
+}
+
+void AddInputArgument(CLI::App& command, PlayOptions& options) {
+    AddInputOptions(command, options.input);
+}
+
+void AddPidAndLanguageOptions(CLI::App& command, PlayOptions& options) {
+    command.add_option("--pid", options.pid, "the teletext PID (default: the first one found)")
+        ->type_name("PID")
+        ->check(WholeNumber(17, 0x1FFE, "a PID from 17 to 8190 (or 0x11 to 0x1FFE)"));
+    command
+        .add_option("--language", options.language,
+                    "the language, ISO 639-2, e.g. deu; one that selects no page table "
+                    "warns and lists those known (default: the descriptor's, else the one "
+                    "the page headers' national option bits give; -v says which)")
+        ->type_name("CODE");
+}
+
+void AddChannelOptions(CLI::App& command, PlayOptions& options) {
+    AddPidAndLanguageOptions(command, options);
+    command
+        .add_option("--page", options.page, "the subtitle page (default: the descriptor's first)")
+        ->type_name("PAGE")
+        ->check(WholeNumber(100, 899, "a page number from 100 to 899"));
+    command
+        .add_option("--option", options.option,
+                    "the page table's national option (default: from the language)")
+        ->type_name("N")
+        ->check(WholeNumber(0, 15, "a national option from 0 to 15"));
+}
+
+void AddOutputOption(CLI::App& command, std::string& path) {
+    command.add_option("-o,--output", path, "where to write, - for standard output (default)")
+        ->type_name("FILE");
+}
+
+}  // namespace ttx::tool

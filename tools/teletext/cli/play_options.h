@@ -1,0 +1,27 @@
+// The options of the commands that play a stream: the input, the channel
+// and the output, declared once for every command that takes them.
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <string>
+
+#include "tools/teletext/input/input_stream.h"
+#include "tools/teletext/playback/session.h"
+
+namespace ttx::tool {
+
+// The positional INPUT and --follow, --idle, --duration, --interface.
+void AddInputOptions(CLI::App& command, InputOptions& options);
+
+// The positional INPUT with --follow, --idle, --duration and --interface.
+void AddInputArgument(CLI::App& command, PlayOptions& options);
+
+// --pid, --page, --language and --option.
+void AddChannelOptions(CLI::App& command, PlayOptions& options);
+// --pid and --language alone, for a command that takes its pages its own way.
+void AddPidAndLanguageOptions(CLI::App& command, PlayOptions& options);
+
+// -o FILE, "-" (the default) for stdout.
+void AddOutputOption(CLI::App& command, std::string& path);
+
+}  // namespace ttx::tool

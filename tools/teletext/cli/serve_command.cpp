@@ -1,0 +1,159 @@
+// teletext serve: plays a recording through the module at its own pace and
+// serves the pages it stores to a browser while it plays, and after.
+#include <iostream>
+#include <memory>
+
+#include "charsets/language_selection.h"
+#include "tools/teletext/cli/commands.h"
+#include "tools/teletext/cli/play_options.h"
+#include "tools/teletext/serve/http/http_server.h"
+#include "tools/teletext/serve/serve_channel.h"
+#include "tools/teletext/serve/serve_playback.h"
+#include "tools/teletext/serve/serve_routes.h"
+#include "tools/teletext/serve/serve_watcher.h"
+#include "tools/teletext/stream/subtitle_page_finder.h"
+#include "tools/teletext/system/interrupt.h"
+
+namespace ttx::tool {
+namespace {
+
+constexpr char defaultAddress[] = "127.0.0.1";
+constexpr std::uint16_t defaultPort = 8088;
+constexpr double fastestSpeed = 1000;
+
+// At most this many connections at once, of which this many event streams:
+// a viewer holds one stream and opens a few short requests.
+constexpr HttpLimits limits{.connections = 32, .eventStreams = 8};
+
+constexpr char summary[] = "the pages live in a browser";
+constexpr char footer[] =
+    "Plays the stream through the module at the pace of its time stamps and serves\n"
+    "its pages to a browser: the page viewer at /, the subtitles at /subtitles, the\n"
+    "pages received at /pages, and their JSON under /api/. The pages stay served\n"
+    "after the recording ends; Ctrl-C ends the server. At most 32 connections are\n"
+    "open at once, 8 of them event streams.";
+
+struct ListenAddress {
+    std::string address = defaultAddress;
+    std::uint16_t port = defaultPort;
+};
+
+bool ParseListen(const std::string& text, ListenAddress& listen) {
+    const auto colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    const auto port = ParseNumber(text.substr(colon + 1), 0, 65535);
+    if (!port) return false;
+    listen.address = text.substr(0, colon);
+    listen.port = static_cast<std::uint16_t>(*port);
+    return true;
+}
+
+// The subtitle page as `subs` picks it: the one named, else the best that
+// the descriptors list or the headers flag, with its PID unless one is
+// named; a stream without one is served without subtitles.
+ChannelOptions ServedChannelOptions(const PlayOptions& given, const Survey& survey) {
+    ChannelOptions options = ChannelOptionsOf(given, false);
+    if (options.subtitlePage) {
+        options.wantSubtitles = true;
+        return options;
+    }
+    const FoundSubtitlePages found = FindSubtitlePages(survey, options.pid);
+    if (found.pages.empty()) return options;
+    options.wantSubtitles = true;
+    options.subtitlePage = found.pages[0].page;
+    if (!options.pid) options.pid = found.pages[0].pid;
+    return options;
+}
+
+struct ServeOptions {
+    PlayOptions play;
+    std::string listen = std::string(defaultAddress) + ":" + std::to_string(defaultPort);
+    double speed = 1;
+    bool loop = false;
+};
+
+int RunServe(const ServeOptions& options) {
+    ListenAddress listen;
+    ParseListen(options.listen, listen);
+    const PlayPace pace{options.speed, options.loop};
+    Survey survey;
+    if (const int code = SurveySession(options.play, survey); code != exitSuccess) return code;
+    // After the survey, whose input takes the stop signals for itself, so
+    // that this wait is the one that gets them.
+    CatchInterrupt();
+    Session session;
+    if (const int code =
+            OpenChannel(options.play, survey, ServedChannelOptions(options.play, survey),
+                        WindowPlace::ownThread, session);
+        code != exitSuccess) {
+        return code;
+    }
+    std::string error;
+    auto listener = SocketListener::Open(listen.address, listen.port, error);
+    if (!listener) {
+        session.host->Stop();
+        return Fail(exitBadInput, error);
+    }
+    if (listen.address.rfind("127.", 0) != 0) {
+        Warn("listening on " + listen.address +
+             ", not a loopback address: other machines can reach the server");
+    }
+
+    const Channel& channel = session.channel;
+    ServedChannel served(channel.subtitlePage);
+    // The module has no English table: its identity table leaves English
+    // characters at their ASCII positions.
+    const bool english = NationalOptionForLanguage(channel.language.c_str()) == 0 &&
+                         (channel.language == "eng" || channel.language == "ENG");
+    ServeContext context{
+        served, *session.pageTable, {channel.subtitlePage, channel.pid, channel.language}, english};
+    HttpServer server(
+        std::move(listener),
+        [&context](const HttpRequest& request) { return Route(request, context); }, limits);
+    PageWatcher watcher(*session.host, served);
+    PacedPlayback playback(options.play, survey, session, served, pace);
+    server.Start();
+    watcher.Start();
+    playback.Start();
+    std::cout << "http://" << listen.address << ":" << server.Port() << "/" << std::endl;
+    Note("serving " + options.play.input.input + "; Ctrl-C ends");
+
+    WaitForInterrupt();
+    // The stop request has ended the input's reading; the pacing's wait
+    // ends here.
+    playback.Stop();
+    watcher.Stop();
+    served.Close();
+    server.Stop();
+    session.host->Stop();
+    Note("stopped");
+    return exitSuccess;
+}
+
+}  // namespace
+
+Command AddServeCommand(CLI::App& tool) {
+    auto options = std::make_shared<ServeOptions>();
+    CLI::App* command = AddSubcommand(tool, "serve", summary, footer);
+    AddInputArgument(*command, options->play);
+    command
+        ->add_option("--listen", options->listen,
+                     "the IPv4 address and port to serve on (default 127.0.0.1:8088; port 0: "
+                     "any free one)")
+        ->type_name("ADDR:PORT")
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                ListenAddress listen;
+                if (ParseListen(text, listen)) return {};
+                return "takes ADDRESS:PORT, as 127.0.0.1:8088, not '" + text + "'";
+            },
+            ""));
+    command->add_option("--speed", options->speed, "play N times faster (default 1)")
+        ->type_name("N")
+        ->check(CLI::Range(0.01, fastestSpeed).description(""));
+    command->add_flag("--loop", options->loop, "play again from the start at the end");
+    AddChannelOptions(*command, options->play);
+    return {command, [options] { return RunServe(*options); }};
+}
+
+}  // namespace ttx::tool

@@ -1,0 +1,126 @@
+// teletext show: one stored page drawn in the terminal from its 1200 cells.
+#include <memory>
+
+#include "tools/teletext/cli/commands.h"
+#include "tools/teletext/cli/play_options.h"
+#include "tools/teletext/output/output_file.h"
+#include "tools/teletext/pages/page_layout.h"
+#include "tools/teletext/pages/terminal_page.h"
+#include "tools/teletext/system/console.h"
+
+namespace ttx::tool {
+namespace {
+
+constexpr char summary[] = "draw one received page";
+constexpr char footer[] =
+    "Plays the stream through the module and draws the stored page: colours,\n"
+    "mosaics as block characters, double height over two lines. Without .SUB the\n"
+    "subpage that arrived last is shown. --plain, or an output that is not a\n"
+    "terminal, gives text alone without escape codes. With --follow the page is\n"
+    "drawn again each time it arrives, in place on a terminal.";
+
+struct ShowOptions {
+    PlayOptions play;
+    std::string page;
+    bool plain = false;
+    std::string output = "-";
+};
+
+bool ParsePage(const std::string& text, std::int32_t& page, std::optional<std::int32_t>& subpage) {
+    const auto dot = text.find('.');
+    const auto number = ParseNumber(text.substr(0, dot), 100, 899);
+    if (!number) return false;
+    page = static_cast<std::int32_t>(*number);
+    if (dot == std::string::npos) return true;
+    const auto sub = ParseNumber(text.substr(dot + 1), 0, 99);
+    if (!sub) return false;
+    subpage = static_cast<std::int32_t>(*sub);
+    return true;
+}
+
+// The times the page (or the subpage asked for) has arrived so far.
+std::uint32_t ArrivalsOf(HostEvents& events, std::int32_t page,
+                         const std::optional<std::int32_t>& subpage) {
+    std::uint32_t count = 0;
+    for (const auto& [code, arrival] : events.Arrivals()) {
+        if (static_cast<std::int32_t>(code / 100) != page) continue;
+        if (!subpage || static_cast<std::int32_t>(code % 100) == *subpage) count += arrival.count;
+    }
+    return count;
+}
+
+// Draws the stored page; false when it is not stored.
+bool DrawPage(Session& session, std::int32_t page, const std::optional<std::int32_t>& subpage,
+              bool plain, std::ostream& out) {
+    const std::int32_t shown = subpage ? *subpage : session.host->Events().LastSubpage(page);
+    std::array<std::uint16_t, 1200> cells{};
+    if (shown < 0 || !session.host->GetPage(page, shown, cells.data())) return false;
+    WriteTerminalPage(out, LayOutPage(cells, *session.pageTable, page), plain);
+    return true;
+}
+
+int RunShow(const ShowOptions& options) {
+    std::int32_t page = 0;
+    std::optional<std::int32_t> subpage;
+    ParsePage(options.page, page, subpage);
+    OutputFile output;
+    std::string error;
+    if (!output.Open(options.output, error)) return Fail(exitBadInput, error);
+    const bool terminal = options.output == "-" && StdoutIsTerminal();
+    const bool plain = options.plain || !terminal;
+    Session session;
+    // --follow: each time the page arrives it is drawn again, in place on a
+    // terminal, else one after the other with a blank line between.
+    std::uint32_t drawn = 0;
+    if (options.play.input.follow) {
+        session.afterBlock = [&](const PlaybackReport&) {
+            const std::uint32_t arrivals = ArrivalsOf(session.host->Events(), page, subpage);
+            if (arrivals == drawn) return true;
+            std::ostream& out = output.Stream();
+            if (terminal) {
+                out << "\x1b[H\x1b[J";
+            } else if (drawn > 0) {
+                out << '\n';
+            }
+            drawn = DrawPage(session, page, subpage, plain, out) ? arrivals : drawn;
+            return output.Flush();
+        };
+    }
+    if (const int code = PlaySession(options.play, false, session); code != exitSuccess) {
+        output.Close();
+        return code;
+    }
+    const bool drawnLive = drawn > 0;
+    const bool stored = drawnLive || DrawPage(session, page, subpage, plain, output.Stream());
+    session.host->Stop();
+    if (!stored) {
+        output.Close();
+        return Fail(exitBadInput, "page " + options.page + " was never received");
+    }
+    return output.Close();
+}
+
+}  // namespace
+
+Command AddShowCommand(CLI::App& tool) {
+    auto options = std::make_shared<ShowOptions>();
+    CLI::App* command = AddSubcommand(tool, "show", summary, footer);
+    AddInputOptions(*command, options->play.input);
+    command->add_option("PAGE", options->page, "the page, as 100, or a subpage, as 100.2")
+        ->type_name("")
+        ->required()
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                std::int32_t page = 0;
+                std::optional<std::int32_t> subpage;
+                if (ParsePage(text, page, subpage)) return {};
+                return "a page is 100 to 899, a subpage 100.0 to 899.99, not '" + text + "'";
+            },
+            ""));
+    AddChannelOptions(*command, options->play);
+    command->add_flag("--plain", options->plain, "text alone, without escape codes");
+    AddOutputOption(*command, options->output);
+    return {command, [options] { return RunShow(*options); }};
+}
+
+}  // namespace ttx::tool

@@ -1,0 +1,84 @@
+// A command's input, read once front to back in blocks: a recording, "-"
+// for standard input, a FIFO or pipe, a file still growing (--follow), or a
+// live UDP stream. It ends at the end of the input, after --idle seconds
+// without growth, after --duration seconds, or on a stop signal.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/teletext/input/byte_source.h"
+
+namespace ttx::tool {
+
+struct InputOptions {
+    std::string input;
+    bool follow = false;
+    double idleSeconds = 10;
+    double durationSeconds = 0;  // 0: no limit
+    std::string interfaceAddress;
+};
+
+class InputStream {
+  public:
+    // Null with a message when the input cannot be opened.
+    static std::unique_ptr<InputStream> Open(const InputOptions& options, std::string& error);
+    ~InputStream();
+    InputStream(const InputStream&) = delete;
+    InputStream& operator=(const InputStream&) = delete;
+
+    // The next block of transport stream into block; empty at the end.
+    // False with a message when the input cannot be read.
+    bool Next(std::vector<std::uint8_t>& block, std::string& error);
+
+    // Called on the reading thread, between waits, while the input is
+    // silent: for output that catches up while nothing comes.
+    void SetIdleHook(std::function<void()> hook) { idleHook = std::move(hook); }
+
+    std::uint64_t BytesRead() const { return bytesRead; }
+    // The size of a recording that is a regular file; 0 for anything else.
+    std::uint64_t FileSize() const { return fileSize; }
+    bool Live() const { return live; }
+    // Datagrams that came while the tool was too far behind to keep them.
+    std::uint64_t DatagramsLost() const { return datagramsLost; }
+
+  private:
+    explicit InputStream(const InputOptions& options);
+    bool NextFromFile(std::vector<std::uint8_t>& block, std::string& error);
+    bool NextFromSocket(std::vector<std::uint8_t>& block, std::string& error);
+    bool PastDeadline() const;
+    void ReceiveDatagrams();
+
+    InputOptions options;
+    std::unique_ptr<ByteSource> source;
+    std::function<void()> idleHook;
+    std::uint64_t bytesRead = 0;
+    std::uint64_t fileSize = 0;
+    bool live = false;
+    bool ended = false;
+    std::uint64_t startMs = 0;
+    std::uint64_t lastGrowthMs = 0;
+
+    // A live input: a thread of its own takes the datagrams from the socket
+    // as they come, so that the socket's buffer never fills while the tool
+    // waits for the module; the reading thread takes them from here.
+    std::thread receiver;
+    std::mutex mutex;
+    std::condition_variable received;
+    std::deque<std::vector<std::uint8_t>> datagrams;
+    std::uint64_t queuedBytes = 0;
+    std::string receiveError;
+    bool receiverDone = false;
+    std::atomic<bool> stopping{false};
+    std::atomic<std::uint64_t> datagramsLost{0};
+};
+
+}  // namespace ttx::tool

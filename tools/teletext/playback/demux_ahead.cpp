@@ -1,0 +1,127 @@
+// The demultiplexing thread and its hand-over of batches.
+#include "tools/teletext/playback/demux_ahead.h"
+
+#include "tools/teletext/system/recording_threads.h"
+
+namespace ttx::tool {
+namespace {
+
+// A batch's PES: about a millisecond of the module's work. Larger batches,
+// or more of them ahead, measured slower: what the reading thread wrote has
+// left the caches by the time the data thread reads it.
+constexpr std::size_t batchBytes = 128 << 10;
+// Batches the data thread may have waiting: the reading runs this far ahead.
+constexpr std::size_t readyLimit = 6;
+// Once stopped at that limit, the reading goes on when the data thread has
+// taken all but this many: each wake of the reading thread is worth four
+// batches, half a megabyte of stream.
+constexpr std::size_t resumeAt = 2;
+// Room that a new batch's bytes start with: a batch's PES and the one that
+// ends it, which the reader would otherwise reach by doubling, copying all
+// it has each time.
+constexpr std::size_t batchRoom = 2 * batchBytes;
+
+}  // namespace
+
+DemuxAhead::DemuxAhead(const std::vector<std::uint16_t>& pids, BlockReader blockReader,
+                       PesForesight foresight)
+    : read(std::move(blockReader)),
+      foresee(std::move(foresight)),
+      inPlace(pids.size() == 1),
+      reader([this](std::uint16_t pid, std::span<const std::uint8_t> pes) { Found(pid, pes); }) {
+    reader.SetAutoTeletext(false);
+    if (inPlace) {
+        filling.bytes.reserve(batchRoom);
+        reader.SelectPidInto(pids.front(), filling.bytes);
+    } else {
+        for (const std::uint16_t pid : pids) reader.SelectPid(pid);
+    }
+    thread = std::thread([this] { Run(); });
+}
+
+DemuxAhead::~DemuxAhead() {
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
+    }
+    roomFreed.notify_all();
+    thread.join();
+}
+
+bool DemuxAhead::Next(DemuxedBatch& batch) {
+    std::unique_lock lock(mutex);
+    if (!batch.pes.empty()) {
+        batch.pes.clear();
+        spare.push_back(std::move(batch));
+    }
+    batchReady.wait(lock, [this] { return !ready.empty() || ended; });
+    if (ready.empty()) return false;
+    batch = std::move(ready.front());
+    ready.pop_front();
+    if (ready.size() <= resumeAt) roomFreed.notify_one();
+    return true;
+}
+
+void DemuxAhead::Run() {
+    // The data thread stays on its CPU with the module's worker; this one
+    // goes where the system finds room.
+    LeaveThisCpu();
+    std::vector<std::uint8_t> block;
+    std::uint64_t bytesRead = 0;
+    for (;;) {
+        std::string why;
+        if (!read(block, why)) {
+            error = why;
+            break;
+        }
+        if (block.empty()) {
+            reader.Finish();
+            break;
+        }
+        bytesRead += block.size();
+        reader.Feed(block);
+        filling.bytesRead = bytesRead;
+        if (filling.Used() >= batchBytes && !HandOver()) return;
+    }
+    filling.bytesRead = bytesRead;
+    if (!filling.pes.empty()) HandOver();
+    std::lock_guard lock(mutex);
+    ended = true;
+    batchReady.notify_one();
+}
+
+bool DemuxAhead::HandOver() {
+    std::unique_lock lock(mutex);
+    if (ready.size() >= readyLimit)
+        roomFreed.wait(lock, [this] { return ready.size() <= resumeAt || stopping; });
+    if (stopping) return false;
+    DemuxedBatch full;
+    if (!spare.empty()) {
+        full = std::move(spare.back());
+        spare.pop_back();
+    } else if (inPlace) {
+        full.bytes.reserve(batchRoom);
+    }
+    std::swap(full, filling);
+    // A PES begun in the full batch goes on in the next; its PID is the one.
+    if (inPlace) reader.CarryOver(full.pes.front().pid, full.bytes);
+    ready.push_back(std::move(full));
+    batchReady.notify_one();
+    return true;
+}
+
+void DemuxAhead::Found(std::uint16_t pid, std::span<const std::uint8_t> pes) {
+    const std::uint32_t foreseen = foresee(pid, pes);
+    if (inPlace) {
+        // Where the reader assembled it.
+        const auto offset = static_cast<std::size_t>(pes.data() - filling.bytes.data());
+        filling.pes.push_back({pid, offset, pes.size(), foreseen});
+        return;
+    }
+    const std::size_t offset = filling.Used();
+    filling.bytes.resize(offset);
+    filling.bytes.insert(filling.bytes.end(), pes.begin(), pes.end());
+    filling.pes.push_back({pid, offset, pes.size(), foreseen});
+}
+
+}  // namespace ttx::tool

@@ -1,0 +1,53 @@
+// The data thread of `teletext serve`: plays a recording at its own pace,
+// each teletext PES when its PTS (ISO/IEC 13818-1, 90 kHz) says, so that
+// pages and subtitles come as they did on air; faster by a factor, and
+// again from the start when asked. A live input plays as it comes, once.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+
+#include "tools/teletext/playback/session.h"
+#include "tools/teletext/serve/serve_channel.h"
+#include "tools/teletext/system/stoppable_thread.h"
+
+namespace ttx::tool {
+
+struct PlayPace {
+    double speed = 1;   // 1: as on air
+    bool loop = false;  // from the start again at the end
+};
+
+class PacedPlayback {
+  public:
+    // session: opened on the survey's channel; its host stays the caller's.
+    PacedPlayback(const PlayOptions& given, const Survey& survey, Session& session,
+                  ServedChannel& served, PlayPace pace);
+    ~PacedPlayback();
+
+    void Start();
+    // Any thread but the data thread: ends the playback, waking its wait
+    // for the next PES, and returns once the thread has ended. A live
+    // input's wait for data ends with the stop request (stop_signal.h).
+    void Stop();
+
+  private:
+    void Run();
+    // The data thread, before each PES: waits until its time. False once
+    // Stop was called.
+    bool WaitForTime(std::optional<std::uint64_t> pts);
+
+    const PlayOptions& given;
+    const Survey& survey;
+    Session& session;
+    ServedChannel& served;
+    PlayPace pace;
+    StoppableThread thread;
+    // The data thread's clock: where the current run of PTS started.
+    std::optional<std::uint64_t> basePts;
+    std::uint64_t lastPts = 0;
+    std::chrono::steady_clock::time_point baseTime;
+};
+
+}  // namespace ttx::tool

@@ -1,0 +1,46 @@
+// Copying pages from the module. The module tells the host of a page by a
+// notification and keeps only its latest copy, so a look ten times a second
+// at the counts is enough to redraw what changed; a page that came twice
+// between two looks is drawn once, as a viewer would see it.
+#include "tools/teletext/serve/serve_watcher.h"
+
+#include <chrono>
+
+namespace ttx::tool {
+namespace {
+
+constexpr auto lookInterval = std::chrono::milliseconds(100);
+
+}  // namespace
+
+PageWatcher::PageWatcher(ModuleHost& moduleHost, ServedChannel& servedChannel)
+    : host(moduleHost), served(servedChannel) {}
+
+PageWatcher::~PageWatcher() { Stop(); }
+
+void PageWatcher::Start() {
+    thread.Start([this] { Run(); });
+}
+
+void PageWatcher::Stop() { thread.Stop(); }
+
+void PageWatcher::Run() {
+    const auto start = std::chrono::steady_clock::now();
+    const PageFetch fetch = [this](std::int32_t page, std::int32_t subpage, PageCells& cells) {
+        return host.GetPage(page, subpage, cells.data());
+    };
+    std::size_t subtitles = 0;
+    while (!thread.Stopping()) {
+        const auto now = std::chrono::steady_clock::now();
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - start);
+        served.Refresh(host.Events().Arrivals(), fetch, static_cast<std::uint64_t>(ms.count()));
+        auto texts = host.Events().Subtitles();
+        if (texts.size() != subtitles) {
+            subtitles = texts.size();
+            served.RefreshSubtitles(std::move(texts));
+        }
+        thread.WaitUntil(std::chrono::steady_clock::now() + lookInterval);
+    }
+}
+
+}  // namespace ttx::tool

@@ -1,0 +1,146 @@
+// What a stream carries, and the choice of its teletext channel.
+#include "tools/teletext/stream/survey.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "host/module_records.h"
+
+namespace ttx::tool {
+namespace {
+
+bool IsSubtitleType(std::uint8_t type) { return type == 2 || type == 5; }
+
+std::uint8_t ToBcd(std::int32_t number) {
+    return static_cast<std::uint8_t>((number / 10 % 10) << 4 | number % 10);
+}
+
+// "und" (undetermined, ISO 639-2) and codes that are not three letters
+// name no language.
+bool NamesLanguage(const std::string& code) {
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    return code.size() == 3 && std::all_of(code.begin(), code.end(), letter) && code != "und" &&
+           code != "UND";
+}
+
+void ChooseLanguage(const Survey& survey, const ChannelOptions& options,
+                    const ts::TeletextPage* entry, Channel& channel) {
+    if (options.language) {
+        channel.language = *options.language;
+        channel.languageSource = "named by --language";
+        return;
+    }
+    if (entry != nullptr && NamesLanguage(entry->language)) {
+        channel.language = entry->language;
+        channel.languageSource = "from the teletext descriptor";
+        return;
+    }
+    const PidHeaders& headers = survey.headers.Of(channel.pid);
+    const auto option = MostUsedNationalOption(headers);
+    const auto language = option ? LanguageOfNationalOption(*option) : std::nullopt;
+    if (!language) {
+        channel.language = entry != nullptr ? entry->language : "";
+        channel.languageSource = option ? "none: the page headers' national option has no language"
+                                        : "none: the stream names none and no page header came";
+        return;
+    }
+    std::uint32_t total = 0;
+    for (const auto count : headers.nationalOptions) total += count;
+    channel.language = *language;
+    channel.languageSource =
+        "from the national option bits (C12 to C14 = " + std::to_string(*option) + ") of " +
+        std::to_string(headers.nationalOptions[*option]) + " of " + std::to_string(total) +
+        " page headers; the stream names none";
+}
+
+}  // namespace
+
+Survey SurveyOf(const ts::TsReader& reader, std::uint64_t bytes) {
+    Survey survey;
+    survey.bytes = bytes;
+    survey.stats = reader.Stats();
+    survey.programs = reader.Programs();
+    survey.streams = reader.TeletextStreams();
+    return survey;
+}
+
+bool PsiComplete(const ts::TsReader& reader) {
+    const auto& programs = reader.Programs();
+    if (programs.empty()) return false;
+    for (const auto& [number, program] : programs) {
+        if (!program.map) return false;
+    }
+    const auto streams = reader.TeletextStreams();
+    return std::any_of(streams.begin(), streams.end(), [](const auto& s) { return s.fromPsi; });
+}
+
+bool ChooseChannel(const Survey& survey, const ChannelOptions& options, Channel& channel,
+                   std::string& error) {
+    const ts::TeletextStream* stream = nullptr;
+    for (const auto& candidate : survey.streams) {
+        if (!options.pid || candidate.pid == *options.pid) {
+            stream = &candidate;
+            break;
+        }
+    }
+    if (stream == nullptr && !options.pid) {
+        error = "no teletext stream found in the recording";
+        return false;
+    }
+    channel.pid = options.pid ? *options.pid : stream->pid;
+
+    // The descriptor entry: the subtitle page asked for; else, when
+    // subtitles are wanted, the first subtitle entry, subtitles proper (type
+    // 2) before those for the hard of hearing; else the first entry.
+    const ts::TeletextPage* entry = nullptr;
+    if (stream != nullptr) {
+        const auto find = [&](auto&& match) -> const ts::TeletextPage* {
+            for (const auto& page : stream->pages) {
+                if (match(page)) return &page;
+            }
+            return nullptr;
+        };
+        if (options.subtitlePage) {
+            entry =
+                find([&](const auto& page) { return page.PageNumber() == *options.subtitlePage; });
+        } else if (options.wantSubtitles) {
+            entry = find([](const auto& page) { return page.teletextType == 2; });
+            if (entry == nullptr) {
+                entry = find([](const auto& page) { return IsSubtitleType(page.teletextType); });
+            }
+        } else if (!stream->pages.empty()) {
+            entry = &stream->pages.front();
+        }
+    }
+    // A page that the descriptor does not list takes the stream's language.
+    const ts::TeletextPage* languageEntry = entry != nullptr ? entry
+                                            : stream != nullptr && !stream->pages.empty()
+                                                ? &stream->pages.front()
+                                                : nullptr;
+    ChooseLanguage(survey, options, languageEntry, channel);
+    if (options.subtitlePage) {
+        channel.subtitlePage = *options.subtitlePage;
+    } else if (entry != nullptr && IsSubtitleType(entry->teletextType)) {
+        channel.subtitlePage = entry->PageNumber();
+    }
+    if (options.wantSubtitles && channel.subtitlePage <= 0) {
+        error = "the teletext stream announces no subtitle page: name one with --page";
+        return false;
+    }
+
+    ChannelRecord& record = channel.record;
+    record.fill(0);
+    const std::uint32_t pid = channel.pid;
+    std::memcpy(record.data() + channel_info::teletextPid, &pid, sizeof pid);
+    std::memcpy(record.data() + channel_info::language, channel.language.data(),
+                std::min<std::size_t>(channel.language.size(), 3));
+    if (channel.subtitlePage > 0) {
+        record[channel_info::subtitlePageBcd] = ToBcd(channel.subtitlePage);
+        record[channel_info::subtitleMagazine] =
+            static_cast<std::uint8_t>(channel.subtitlePage / 100 % 8);
+        record[channel_info::teletextType] = 2;
+    }
+    return true;
+}
+
+}  // namespace ttx::tool

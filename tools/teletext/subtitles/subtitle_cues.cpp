@@ -1,0 +1,102 @@
+// Making and writing subtitle cues.
+#include "tools/teletext/subtitles/subtitle_cues.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "tools/teletext/text/json_text.h"
+
+namespace ttx::tool {
+namespace {
+
+std::string Timestamp(std::uint64_t ms, char fractionSeparator) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%02llu:%02llu:%02llu%c%03llu",
+                  static_cast<unsigned long long>(ms / 3600000),
+                  static_cast<unsigned long long>(ms / 60000 % 60),
+                  static_cast<unsigned long long>(ms / 1000 % 60), fractionSeparator,
+                  static_cast<unsigned long long>(ms % 1000));
+    return text;
+}
+
+std::string Seconds(std::uint64_t ms) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%llu.%03llu", static_cast<unsigned long long>(ms / 1000),
+                  static_cast<unsigned long long>(ms % 1000));
+    return text;
+}
+
+}  // namespace
+
+std::vector<Cue> MakeCues(const std::vector<TimedText>& texts, std::uint64_t maxDurationMs,
+                          std::int64_t streamEndMs) {
+    std::vector<Cue> cues;
+    std::optional<std::int64_t> lastStart;
+    const auto maxDuration = static_cast<std::int64_t>(maxDurationMs);
+    for (const TimedText& text : texts) {
+        const std::int64_t at = lastStart ? std::max(text.startMs, *lastStart + 1) : text.startMs;
+        if (!cues.empty() && static_cast<std::int64_t>(cues.back().endMs) > at) {
+            cues.back().endMs = static_cast<std::uint64_t>(std::max<std::int64_t>(at, 0));
+        }
+        lastStart = at;
+        if (text.lines.empty()) continue;
+        // The stream's end bounds a cue that starts before it.
+        std::int64_t end = at + maxDuration;
+        if (streamEndMs > at) end = std::min(end, streamEndMs);
+        if (end <= 0) continue;
+        cues.push_back({static_cast<std::uint64_t>(std::max<std::int64_t>(at, 0)),
+                        static_cast<std::uint64_t>(end), text.pts, text.lines});
+    }
+    // A cue clipped to 0 by the one after it says nothing.
+    std::erase_if(cues, [](const Cue& cue) { return cue.endMs <= cue.startMs; });
+    return cues;
+}
+
+std::string CueFileName(std::string pattern, const CueSource& source) {
+    char pid[8];
+    std::snprintf(pid, sizeof pid, "0x%04X", source.pid);
+    const std::pair<std::string, std::string> fields[] = {
+        {"{page}", std::to_string(source.page)},
+        {"{pid}", pid},
+        {"{lang}", source.language.empty() ? "und" : source.language},
+    };
+    for (const auto& [field, value] : fields) {
+        for (auto at = pattern.find(field); at != std::string::npos;
+             at = pattern.find(field, at + value.size())) {
+            pattern.replace(at, field.size(), value);
+        }
+    }
+    return pattern;
+}
+
+void WriteCues(std::ostream& out, const std::vector<Cue>& cues, CueFormat format,
+               const CueSource& source) {
+    if (format == CueFormat::vtt) out << "WEBVTT\n\n";
+    if (format == CueFormat::json) out << "[";
+    for (std::size_t i = 0; i < cues.size(); ++i) {
+        const Cue& cue = cues[i];
+        if (format == CueFormat::json) {
+            out << (i == 0 ? "\n" : ",\n") << "  {\"start\": " << Seconds(cue.startMs)
+                << ", \"end\": " << Seconds(cue.endMs) << ", \"pts\": " << cue.pts
+                << ", \"page\": " << source.page << ", \"pid\": " << source.pid
+                << ", \"language\": " << JsonString(source.language) << ", \"lines\": [";
+            for (std::size_t line = 0; line < cue.lines.size(); ++line) {
+                out << (line == 0 ? "" : ", ") << JsonString(cue.lines[line]);
+            }
+            out << "]}";
+            continue;
+        }
+        if (format == CueFormat::srt) out << i + 1 << '\n';
+        const char separator = format == CueFormat::srt ? ',' : '.';
+        out << Timestamp(cue.startMs, separator) << " --> " << Timestamp(cue.endMs, separator)
+            << '\n';
+        for (const std::string& line : cue.lines) out << line << '\n';
+        out << '\n';
+    }
+    if (format == CueFormat::json) out << (cues.empty() ? "]\n" : "\n]\n");
+}
+
+}  // namespace ttx::tool

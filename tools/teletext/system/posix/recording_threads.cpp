@@ -1,0 +1,43 @@
+// POSIX: the affinity mask and the scheduling policy, which threads that
+// the calling thread creates inherit.
+#include "tools/teletext/system/recording_threads.h"
+
+#include <sched.h>
+
+#include <atomic>
+
+namespace ttx::tool {
+namespace {
+
+// The mask the process ran with before the first KeepOnThisCpu, written
+// once before any thread that leaves starts.
+cpu_set_t formerCpus;
+std::atomic<bool> kept{false};
+
+}  // namespace
+
+bool DataThreadServesWindow() { return true; }
+
+void KeepOnThisCpu() {
+    const int cpu = sched_getcpu();
+    if (cpu < 0) return;
+    if (!kept.load()) {
+        if (sched_getaffinity(0, sizeof formerCpus, &formerCpus) != 0) return;
+        kept.store(true);
+    }
+    cpu_set_t only;
+    CPU_ZERO(&only);
+    CPU_SET(cpu, &only);
+    sched_setaffinity(0, sizeof only, &only);
+    const sched_param normal{};
+    sched_setscheduler(0, SCHED_BATCH, &normal);
+}
+
+void LeaveThisCpu() {
+    if (!kept.load()) return;
+    sched_setaffinity(0, sizeof formerCpus, &formerCpus);
+    const sched_param normal{};
+    sched_setscheduler(0, SCHED_OTHER, &normal);
+}
+
+}  // namespace ttx::tool

@@ -1,0 +1,14 @@
+// Win32: a window thread of its own, and threads placed by the system,
+// since they do not inherit their creator's affinity and the module's
+// worker is the module's own thread.
+#include "tools/teletext/system/recording_threads.h"
+
+namespace ttx::tool {
+
+bool DataThreadServesWindow() { return false; }
+
+void KeepOnThisCpu() {}
+
+void LeaveThisCpu() {}
+
+}  // namespace ttx::tool
