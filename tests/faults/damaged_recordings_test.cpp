@@ -14,7 +14,7 @@
 #include "host/module_context.h"
 #include "host/module_exports.h"
 #include "tests/faults/fault_host.h"
-#include "tests/teletext/parser_harness.h"
+#include "tests/parser/parser_harness.h"
 #include "tools/encoder/page_builder.h"
 #include "tools/ts/ts_reader.h"
 

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <utility>
 
-#include "tests/teletext/parser_harness.h"
+#include "tests/parser/parser_harness.h"
 #include "tools/encoder/demo_recording.h"
 #include "tools/encoder/page_builder.h"
 #include "tools/ts/ts_reader.h"

@@ -8,10 +8,10 @@
 
 #include "intake/filter_request.h"
 #include "intake/host_interface.h"
+#include "tests/parser/parser_harness.h"
 #include "tests/support/demultiplexer.h"
 #include "tests/support/recording_host.h"
 #include "tests/support/test_module_values.h"
-#include "tests/teletext/parser_harness.h"
 
 namespace ttx {
 namespace {

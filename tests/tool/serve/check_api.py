@@ -20,7 +20,7 @@ import time
 
 from served_tool import ServedTool, write_demo
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "browser"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "browser"))
 from check_report import Failures  # noqa: E402
 
 CONNECTIONS, EVENT_STREAMS = 32, 8

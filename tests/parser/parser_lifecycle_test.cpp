@@ -2,7 +2,7 @@
 // close do to the subtitle page, the store and the filter.
 #include <gtest/gtest.h>
 
-#include "tests/teletext/parser_harness.h"
+#include "tests/parser/parser_harness.h"
 
 namespace ttx {
 namespace {

@@ -1,5 +1,7 @@
 // The drawing rules of a rendered page: cell sequences as the module writes
 // them, and how a Level 1 decoder shows them (ETS 300 706, 12.2, table 26).
+#include "tools/teletext/pages/page_layout.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -9,7 +11,6 @@
 
 #include "charsets/char_table.h"
 #include "teletext/page_rendering.h"
-#include "tools/teletext/pages/page_layout.h"
 
 namespace ttx::tool {
 namespace {

@@ -1,5 +1,5 @@
 // The test harness around a TeletextParser.
-#include "tests/teletext/parser_harness.h"
+#include "tests/parser/parser_harness.h"
 
 #include "charsets/char_table.h"
 

@@ -17,7 +17,7 @@ import time
 from chromium_page import Chromium
 from served_tool import ServedTool, write_demo
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "browser"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "browser"))
 from check_report import SKIPPED, Failures, find_chromium  # noqa: E402
 
 PACKET = 188

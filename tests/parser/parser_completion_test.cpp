@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/module.h"
-#include "tests/teletext/parser_harness.h"
+#include "tests/parser/parser_harness.h"
 
 namespace ttx {
 namespace {
