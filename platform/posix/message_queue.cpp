@@ -107,6 +107,15 @@ void MessageQueue::TakeArriving(std::vector<PostedWindowMessage>& batch,
     inHand = batch.size();
 }
 
+void MessageQueue::WaitForSent() {
+    std::unique_lock lock(mutex);
+    while (sent.empty()) {
+        sleeping = true;
+        signal.wait(lock);
+        sleeping = false;
+    }
+}
+
 void MessageQueue::RequestQuit() {
     std::lock_guard lock(mutex);
     quitRequested = true;

@@ -74,6 +74,11 @@ class MessageQueue {
     void TakeArriving(std::vector<PostedWindowMessage>& batch,
                       std::chrono::steady_clock::time_point deadline);
 
+    // On this queue's thread: returns once a sent message is queued, serving
+    // none, as a Windows thread's wait for QS_SENDMESSAGE does. For tests
+    // that must know that a sender waits for this thread.
+    void WaitForSent();
+
     // Any thread: asks the queue's thread to end its loop, as PostQuitMessage
     // does: a request kept apart from the posted messages, which a full queue
     // cannot refuse.

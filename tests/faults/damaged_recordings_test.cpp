@@ -13,6 +13,7 @@
 
 #include "host/module_context.h"
 #include "host/module_exports.h"
+#include "intake/stream_filter_client.h"
 #include "tests/faults/fault_host.h"
 #include "tests/parser/parser_harness.h"
 #include "tools/encoder/page_builder.h"
@@ -37,8 +38,6 @@ const Recording recordings[] = {
     {"cinegy-cut-rus888-fragment.ts", 0x263, 0, 0x88, "rus"},
 };
 
-constexpr std::size_t maxRecord = 10000;  // longer PES are refused by the ring
-
 // A page that no broadcast sends, 899 subpage 85, completed at once: when it
 // is notified, every PES before it has been decoded.
 const PesList& EndMark() {
@@ -54,8 +53,10 @@ constexpr std::uint32_t endMarkCode = 89985;
 
 PesList ReadPes(const std::filesystem::path& path, std::uint16_t pid) {
     PesList pes;
+    // A PES over the record limit is refused by the module: the decoder is not given it either.
     ts::TsReader reader([&](std::uint16_t from, std::span<const std::uint8_t> bytes) {
-        if (from == pid && bytes.size() <= maxRecord) pes.emplace_back(bytes.begin(), bytes.end());
+        if (from == pid && bytes.size() <= static_cast<std::size_t>(filterMaxRecord))
+            pes.emplace_back(bytes.begin(), bytes.end());
     });
     reader.SelectPid(pid);
     EXPECT_TRUE(ts::ReadTsFile(path.string(), reader));

@@ -144,8 +144,8 @@ TEST_F(ContractTest, ChannelChangeWhileTheWindowThreadsHandlerStops) {
     ExpectEveryOpenClosedInTurn(session, from);
 }
 
-// The window thread stops the module while the worker is about to send it a
-// subtitle; the stop's wait handles that send, and the handler asks for the
+// The window thread stops the module while the worker's send of a subtitle
+// waits for it; the stop's wait handles that send, and the handler asks for the
 // channel again. That change waits for the stop to be done and runs before
 // the stop returns. Returns the host's requests as they stood when the stop
 // returned.
@@ -169,9 +169,9 @@ std::vector<std::uint32_t> StopWhileTheHandlerAsksForTheChannel(HostSession& ses
     std::vector<std::uint32_t> codesAtReturn;
     session.window.RunOnWindowThread([&] {
         session.host.ReleaseFeed();
-        // Page 100 is notified from the packet whose next unit makes the
-        // worker send the subtitle to this thread.
-        session.host.WaitWithoutServing([&] { return !session.host.Arrivals().empty(); });
+        // Once the worker's send waits for this thread, the worker is past
+        // its last look at the stop.
+        session.window.WaitForSentMessage();
         session.Stop();
         for (const HostMessage& message : session.host.Messages()) {
             codesAtReturn.push_back(message.code);
@@ -183,25 +183,12 @@ std::vector<std::uint32_t> StopWhileTheHandlerAsksForTheChannel(HostSession& ses
 }
 
 TEST(ConcurrentChannelChangeTest, ChangeAskedForInsideTheStopsOwnWaitRunsAfterIt) {
-    // The stop may also come before the worker has taken up the subtitle,
-    // which it then never sends: such a round is played again.
-    constexpr int maxRounds = 20;
     const Watchdog watchdog(CurrentTestName(), testTimeLimit);
-    bool inFlight = false;
-    for (int round = 0; round < maxRounds && !inFlight; ++round) {
-        SCOPED_TRACE(round);
-        HostSession session;
-        ASSERT_TRUE(session.Handshake());
-        const std::vector<std::uint32_t> codes = StopWhileTheHandlerAsksForTheChannel(session);
-        inFlight = codes.size() > 1 && codes[1] == MSG_SUBTITLE_TEXT;
-        if (inFlight) {
-            EXPECT_EQ(codes, (std::vector<std::uint32_t>{MSG_FILTER_OPEN, MSG_SUBTITLE_TEXT,
-                                                         MSG_FILTER_CLOSE, MSG_FILTER_OPEN}));
-        } else {
-            EXPECT_EQ(codes, (std::vector<std::uint32_t>{MSG_FILTER_OPEN, MSG_FILTER_CLOSE}));
-        }
-    }
-    EXPECT_TRUE(inFlight) << "the stop never met the subtitle in flight";
+    HostSession session;
+    ASSERT_TRUE(session.Handshake());
+    EXPECT_EQ(StopWhileTheHandlerAsksForTheChannel(session),
+              (std::vector<std::uint32_t>{MSG_FILTER_OPEN, MSG_SUBTITLE_TEXT, MSG_FILTER_CLOSE,
+                                          MSG_FILTER_OPEN}));
 }
 
 // While a channel change waits for the host to answer its MSG_FILTER_OPEN,

@@ -99,17 +99,6 @@ bool HostApplication::FeedDrained() {
     return feedGeneration != 0 && drainedGeneration == feedGeneration;
 }
 
-void HostApplication::WaitWithoutServing(const std::function<bool()>& done) {
-    for (;;) {
-        std::unique_lock lock(mutex);
-        const std::uint64_t seen = changes;
-        lock.unlock();
-        if (done()) return;
-        lock.lock();
-        changed.wait(lock, [&] { return changes != seen; });
-    }
-}
-
 platform::MessageResult HostApplication::OnOpen(FilterRequest* request) {
     StopFeed();
     HostMessage message;
@@ -168,7 +157,6 @@ void HostApplication::Update(const std::function<void()>& change) {
     {
         std::lock_guard lock(mutex);
         change();
-        ++changes;
         notify = listener;
     }
     changed.notify_all();

@@ -88,10 +88,6 @@ class HostApplication {
     // posted every notification.
     bool FeedDrained();
 
-    // Waits on the calling thread until done() holds, handling no message
-    // meanwhile; done is tested after every change and takes its own locks.
-    void WaitWithoutServing(const std::function<bool()>& done);
-
   private:
     using DataCallback = void (*)(std::uint32_t context, std::int32_t length,
                                   const std::uint8_t* data);
@@ -115,7 +111,6 @@ class HostApplication {
 
     std::mutex mutex;
     std::condition_variable changed;
-    std::uint64_t changes = 0;
     std::function<void()> listener;
     std::map<std::uint16_t, std::shared_ptr<const PesList>> onAir;
     bool acceptOpens = true;

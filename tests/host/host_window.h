@@ -33,6 +33,11 @@ class HostWindow {
     // Any thread: makes WaitUntil test its condition again.
     void Wake();
 
+    // Window's thread: returns once a message that another thread sent to
+    // the window waits to be handled, handling none. A test that acts while
+    // a sender waits for the window's thread knows so from this.
+    void WaitForSentMessage();
+
     // Creating thread: runs task on the window's thread and returns when it
     // has run (on Windows that is the calling thread itself).
     void RunOnWindowThread(const std::function<void()>& task);

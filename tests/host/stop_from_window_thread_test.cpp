@@ -3,7 +3,6 @@
 // handler, where the stop's wait must serve the send, and from inside the
 // handler, where the module replies before it waits. Both would deadlock a
 // stop that only waited; the watchdog turns such a deadlock into a failure.
-#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <functional>
@@ -21,20 +20,12 @@ std::vector<std::uint32_t> CodesFrom(const std::vector<HostMessage>& messages, s
     return codes;
 }
 
-std::ptrdiff_t ArrivalsOf(HostSession& session, std::uint32_t code) {
-    const std::vector<PageArrival> arrivals = session.host.Arrivals();
-    return std::count_if(arrivals.begin(), arrivals.end(),
-                         [code](const PageArrival& arrival) { return arrival.code == code; });
-}
-
-// The window thread, handling nothing, stops the module once page 100 has
-// come in. Page 100 is notified from the packet whose next unit makes the
-// worker send the subtitle to that thread. A worker that has taken up the
-// subtitle before it sees the stop sends it, and its send waits for the
-// stopping thread; one that sees the stop first sends nothing.
-void StopOnTheWindowThreadAfterPage100(HostSession& session) {
-    // The notifications go to a window of another thread, so that they come
-    // in while the host window's thread handles nothing.
+// The window thread, handling nothing, stops the module once the worker's
+// send of the subtitle waits for it: the worker is past its last look at the
+// stop, and the send waits for the stopping thread.
+void StopOnTheWindowThreadWhileTheSubtitleWaits(HostSession& session) {
+    // The notifications go to a window of another thread, so that the host
+    // window's thread has only the worker's send to wait for.
     platform::HostWindowThread notices(
         [&](std::uint32_t message, platform::MessageParam wParam, platform::MessageParam lParam) {
             return session.host.Handle(message, wParam, lParam);
@@ -45,34 +36,21 @@ void StopOnTheWindowThreadAfterPage100(HostSession& session) {
     session.SetChannel({.pid = servicePid});
     session.window.RunOnWindowThread([&] {
         session.host.ReleaseFeed();
-        session.host.WaitWithoutServing([&] { return ArrivalsOf(session, 10000) == 1; });
+        session.window.WaitForSentMessage();
         session.Stop();
     });
 }
 
 TEST(StopFromWindowThreadTest, StopOnTheWindowThreadServesTheSubtitleInFlight) {
-    // Nothing the host sees tells when the worker is past its last look at
-    // the stop, so a round whose stop came before it is played again.
-    constexpr int maxRounds = 20;
     const Watchdog watchdog(CurrentTestName(), testTimeLimit);
-    bool inFlight = false;
-    for (int round = 0; round < maxRounds && !inFlight; ++round) {
-        SCOPED_TRACE(round);
-        HostSession session;
-        ASSERT_TRUE(session.Handshake());
-        StopOnTheWindowThreadAfterPage100(session);
-        const std::vector<std::uint32_t> codes = CodesFrom(session.host.Messages(), 0);
-        inFlight = codes.size() > 1 && codes[1] == MSG_SUBTITLE_TEXT;
-        if (inFlight) {
-            EXPECT_EQ(codes, (std::vector<std::uint32_t>{MSG_FILTER_OPEN, MSG_SUBTITLE_TEXT,
-                                                         MSG_FILTER_CLOSE}));
-            EXPECT_EQ(Line(session.host.Subtitles().back(), 0), LineOf(inFlightText));
-        } else {
-            EXPECT_EQ(codes, (std::vector<std::uint32_t>{MSG_FILTER_OPEN, MSG_FILTER_CLOSE}));
-        }
-        EXPECT_EQ(session.FilterActive(), 0);
-    }
-    EXPECT_TRUE(inFlight) << "the stop never met the subtitle in flight";
+    HostSession session;
+    ASSERT_TRUE(session.Handshake());
+    StopOnTheWindowThreadWhileTheSubtitleWaits(session);
+    EXPECT_EQ(CodesFrom(session.host.Messages(), 0),
+              (std::vector<std::uint32_t>{MSG_FILTER_OPEN, MSG_SUBTITLE_TEXT, MSG_FILTER_CLOSE}));
+    ASSERT_FALSE(session.host.Subtitles().empty());
+    EXPECT_EQ(Line(session.host.Subtitles().back(), 0), LineOf(inFlightText));
+    EXPECT_EQ(session.FilterActive(), 0);
 }
 
 TEST_F(ContractTest, StopFromTheSubtitleHandlerEndsTheWorker) {

@@ -18,12 +18,6 @@ using test::DecoderRun;
 using test::Header;
 using test::RowStart;
 
-// The one page completed so far.
-const MagazineBuffer& OnlyPage(const DecoderRun& run) {
-    EXPECT_EQ(run.completed.size(), 1u);
-    return run.completed.front().buffer;
-}
-
 TEST(PacketDecoderTest, CountsWholeDataUnitsFromTheRecordLength) {
     // With a PES header of 36 bytes the units start at byte 46.
     struct Case {
@@ -41,7 +35,8 @@ TEST(PacketDecoderTest, CountsWholeDataUnitsFromTheRecordLength) {
         record.resize(c.length, 0xFF);
         run.Feed(record);
         run.Complete(1);
-        const MagazineBuffer& page = OnlyPage(run);
+        ASSERT_EQ(run.completed.size(), 1u);
+        const MagazineBuffer& page = run.completed.front().buffer;
         EXPECT_EQ(RowStart(page, 1),
                   c.units >= 1 ? std::optional<std::uint8_t>('A') : std::nullopt);
         EXPECT_EQ(RowStart(page, 2),
@@ -72,7 +67,8 @@ TEST(PacketDecoderTest, UsesTeletextUnitsOnlyAndKeepsTheirSpacing) {
             EncodeDataUnit(DisplayRowPacket(1, 2, "Y"))};
         run.Feed(EncodePes({.dataIdentifier = 0x99}, units));
         run.Complete(1);
-        const MagazineBuffer& page = OnlyPage(run);
+        ASSERT_EQ(run.completed.size(), 1u);
+        const MagazineBuffer& page = run.completed.front().buffer;
         EXPECT_EQ(RowStart(page, 1), c.used ? std::optional<std::uint8_t>('X') : std::nullopt);
         EXPECT_EQ(RowStart(page, 2), 'Y');
     }
@@ -137,7 +133,8 @@ TEST(PacketDecoderTest, MagazineEightIsSentAsZero) {
     DecoderRun run;
     run.FeedPackets({Header(0x888, 0x0001), DisplayRowPacket(8, 1, "EIGHT")});
     run.Complete(8);
-    const MagazineBuffer& page = OnlyPage(run);
+    ASSERT_EQ(run.completed.size(), 1u);
+    const MagazineBuffer& page = run.completed.front().buffer;
     EXPECT_EQ(page.record.pageNumber, 888);
     EXPECT_EQ(page.record.subpageNumber, 1);
     EXPECT_EQ(RowStart(page, 1), 'E');
@@ -182,7 +179,8 @@ TEST(PacketDecoderTest, RowsBeforeTheFirstHeaderBelongToThatPage) {
     run.FeedPackets({DisplayRowPacket(2, 5, "EARLY"), DisplayRowPacket(2, 6, "LOST")});
     run.FeedPackets({Header(0x200), DisplayRowPacket(2, 6, "AGAIN")});
     run.Complete(2);
-    const MagazineBuffer& page = OnlyPage(run);
+    ASSERT_EQ(run.completed.size(), 1u);
+    const MagazineBuffer& page = run.completed.front().buffer;
     EXPECT_EQ(RowStart(page, 5), 'E');
     EXPECT_EQ(RowStart(page, 6), 'A');
 }
@@ -214,7 +212,8 @@ TEST(PacketDecoderTest, StoresHeaderBytesUndecodedAndExtensionRowsDecoded) {
     const std::uint8_t nibbles[40] = {1, 2, 3, 8, 9, 15};
     run.FeedPackets({header, encoder::CodedPacket(1, 26, nibbles)});
     run.Complete(1);
-    const MagazineBuffer& page = OnlyPage(run);
+    ASSERT_EQ(run.completed.size(), 1u);
+    const MagazineBuffer& page = run.completed.front().buffer;
     EXPECT_EQ(page.record.subpageNumber, 4);
     for (std::size_t column = 0; column < 8; ++column) {
         EXPECT_EQ(page.record.rows[0][column], test::Stored(header[2 + column])) << column;
@@ -230,7 +229,8 @@ TEST(PacketDecoderTest, IgnoresPacketsThirtyAndThirtyOne) {
     run.FeedPackets(
         {Header(0x800), encoder::RawPacket(8, 30, raw), encoder::RawPacket(8, 31, raw)});
     run.Complete(8);
-    const MagazineBuffer& page = OnlyPage(run);
+    ASSERT_EQ(run.completed.size(), 1u);
+    const MagazineBuffer& page = run.completed.front().buffer;
     for (int row = 1; row < pageRows; ++row) EXPECT_EQ(RowStart(page, row), std::nullopt) << row;
 }
 
@@ -241,7 +241,8 @@ TEST(PacketDecoderTest, AnUncorrectableAddressIsFiledByWhatItDecodesTo) {
     damaged[1] ^= 0x03;
     run.FeedPackets({Header(0x100), damaged});
     run.Complete(1);
-    EXPECT_EQ(RowStart(OnlyPage(run), 2), std::nullopt);
+    ASSERT_EQ(run.completed.size(), 1u);
+    EXPECT_EQ(RowStart(run.completed.front().buffer, 2), std::nullopt);
 }
 
 }  // namespace

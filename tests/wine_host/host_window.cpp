@@ -51,6 +51,12 @@ void HostWindow::WaitUntil(const std::function<bool()>& done) {
 
 void HostWindow::Wake() { SetEvent(state->wake); }
 
+void HostWindow::WaitForSentMessage() {
+    // Waits for the sent message without taking it: only a PeekMessageA or
+    // GetMessageA would handle it.
+    MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_SENDMESSAGE, MWMO_INPUTAVAILABLE);
+}
+
 void HostWindow::RunOnWindowThread(const std::function<void()>& task) { task(); }
 
 }  // namespace ttx::test

@@ -6,6 +6,8 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "platform/posix/message_queue.h"
+
 namespace ttx::test {
 namespace {
 
@@ -45,6 +47,10 @@ void HostWindow::Wake() {
     // Taking the lock orders this wake after a waiter's test of its condition.
     { std::lock_guard lock(state->mutex); }
     state->changed.notify_all();
+}
+
+void HostWindow::WaitForSentMessage() {
+    platform::posix::MessageQueue::OfThisThread()->WaitForSent();
 }
 
 void HostWindow::RunOnWindowThread(const std::function<void()>& task) {

@@ -56,40 +56,48 @@ PlaybackReport PlayFile(const std::string& path, const Channel& channel, ModuleH
     return playback.Finish();
 }
 
-TEST(PlaybackTest, ForeseesEveryNotificationAndDropsNothing) {
-    struct Case {
-        std::string path;
-        bool subtitles;
-    };
+// Plays the recording with the host window on a thread of its own and served
+// by the data thread: every notification foreseen arrives and nothing drops.
+void ExpectForeseenAndWhole(const std::string& path, bool subtitles) {
+    for (const auto place : {WindowPlace::ownThread, WindowPlace::callingThread}) {
+        SCOPED_TRACE(path + (place == WindowPlace::ownThread ? ", own thread" : ", data thread"));
+        std::string error;
+        const Survey survey = SurveyFile(path);
+        Channel channel;
+        ChannelOptions options;
+        options.wantSubtitles = subtitles;
+        ASSERT_TRUE(ChooseChannel(survey, options, channel, error)) << error;
+        auto host = ModuleHost::Create(place, error);
+        ASSERT_TRUE(host) << error;
+        host->Enable(0);
+        const PlaybackReport report = PlayFile(path, channel, *host);
+        EXPECT_GT(report.pesDelivered, 0u);
+        EXPECT_EQ(report.notifications, report.expectedNotifications);
+        EXPECT_TRUE(report.caughtUp);
+        EXPECT_EQ(report.dropped, 0);
+        host->Stop();
+    }
+}
+
+TEST(PlaybackTest, ForeseesEveryNotificationOfTheDemoAndDropsNothing) {
     const DemoRecording withSubtitles, without;
-    std::vector<Case> cases = {{withSubtitles.path, true}, {without.path, false}};
+    ExpectForeseenAndWhole(withSubtitles.path, true);
+    ExpectForeseenAndWhole(without.path, false);
+}
+
+TEST(PlaybackTest, ForeseesEveryNotificationOfTheSamplesAndDropsNothing) {
+    const std::filesystem::path dir = TELETEXT_SAMPLES_DIR;
+    if (!std::filesystem::is_directory(dir)) {
+        GTEST_SKIP() << "shared sample recordings not found in " << dir.string();
+    }
     for (const char* name : {"tsduck012-arte-fra.ts", "se-ard-deu-dan.ts", "cinegy-801-eng.ts",
                              "tsduck108-rai-ita-4pid.ts", "tsduck143-corrupt-swe-nld.ts",
                              "tsduck202-eng801-filler.ts"}) {
-        const std::string path = std::string(TELETEXT_SAMPLES_DIR) + "/" + name;
-        if (std::filesystem::exists(path)) cases.push_back({path, false});
+        const std::filesystem::path path = dir / name;
+        // A folder of samples without one of them is a broken checkout, not a skip.
+        ASSERT_TRUE(std::filesystem::exists(path)) << path.string() << " is missing";
+        ExpectForeseenAndWhole(path.string(), false);
     }
-    // The host window on a thread of its own, and served by the data thread.
-    for (const auto place : {WindowPlace::ownThread, WindowPlace::callingThread})
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.path +
-                         (place == WindowPlace::ownThread ? ", own thread" : ", data thread"));
-            std::string error;
-            const Survey survey = SurveyFile(c.path);
-            Channel channel;
-            ChannelOptions options;
-            options.wantSubtitles = c.subtitles;
-            ASSERT_TRUE(ChooseChannel(survey, options, channel, error)) << error;
-            auto host = ModuleHost::Create(place, error);
-            ASSERT_TRUE(host) << error;
-            host->Enable(0);
-            const PlaybackReport report = PlayFile(c.path, channel, *host);
-            EXPECT_GT(report.pesDelivered, 0u);
-            EXPECT_EQ(report.notifications, report.expectedNotifications);
-            EXPECT_TRUE(report.caughtUp);
-            EXPECT_EQ(report.dropped, 0);
-            host->Stop();
-        }
 }
 
 TEST(PlaybackTest, ChannelRecordCarriesTheDescriptorEntry) {
