@@ -129,6 +129,27 @@ HttpLimits Limits() {
     return limits;
 }
 
+// Serves one connection that plays the client's steps, and returns what the
+// server did with it once it has ended it; handled counts the handler's calls.
+std::shared_ptr<Exchange> ServeOne(const std::deque<Step>& steps, int& handled) {
+    auto exchange = std::make_shared<Exchange>();
+    std::atomic<int> calls{0};
+    HttpServer server(
+        std::make_unique<QueuedListener>(std::make_unique<ScriptedConnection>(steps, exchange)),
+        [&](const HttpRequest&) {
+            ++calls;
+            HttpReply reply;
+            reply.response.body = "fine";
+            return reply;
+        },
+        Limits());
+    server.Start();
+    exchange->WaitUntilShut();
+    server.Stop();
+    handled = calls.load();
+    return exchange;
+}
+
 TEST(HttpServerTest, AnswersAHeadThatDoesNotComeWholeInTime) {
     const std::string whole = "GET /api/status HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
     const std::string endless = "GET /" + std::string(maxRequestHeadBytes, 'a');
@@ -158,25 +179,11 @@ TEST(HttpServerTest, AnswersAHeadThatDoesNotComeWholeInTime) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        auto exchange = std::make_shared<Exchange>();
-        std::atomic<int> handled{0};
-        HttpServer server(
-            std::make_unique<QueuedListener>(
-                std::make_unique<ScriptedConnection>(c.steps, exchange)),
-            [&](const HttpRequest&) {
-                ++handled;
-                HttpReply reply;
-                reply.response.body = "fine";
-                return reply;
-            },
-            Limits());
-        server.Start();
-        exchange->WaitUntilShut();
-        server.Stop();
-
+        int handled = 0;
+        const std::shared_ptr<Exchange> exchange = ServeOne(c.steps, handled);
         const std::string& sent = exchange->sent;
         EXPECT_EQ(sent.substr(0, sent.find("\r\n")), c.statusLine);
-        EXPECT_EQ(handled.load(), c.statusLine == "HTTP/1.1 200 OK" ? 1 : 0);
+        EXPECT_EQ(handled, c.statusLine == "HTTP/1.1 200 OK" ? 1 : 0);
         // Each receive waits at most what is left of the head's time: never
         // more than that time, nor more than the receive before it.
         ASSERT_FALSE(exchange->timeouts.empty());
