@@ -133,11 +133,13 @@ void AddFormatOption(CLI::App& command, std::string& format,
         ->check(CLI::IsMember(formats).description(""));
 }
 
-CLI::Validator WholeNumber(std::int64_t low, std::int64_t high, const std::string& what) {
+CLI::Validator WholeNumber(NumberRange range, const std::string& what) {
     return CLI::Validator(
-        [low, high, what](std::string& text) -> std::string {
-            if (ParseNumber(text, low, high)) return {};
-            return "takes " + what + ", not '" + text + "'";
+        [range, what](std::string& text) -> std::string {
+            const auto number = ParseNumber(text, range.low, range.high);
+            if (!number) return "takes " + what + ", not '" + text + "'";
+            text = std::to_string(*number);
+            return {};
         },
         "");
 }

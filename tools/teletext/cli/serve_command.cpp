@@ -101,12 +101,10 @@ int RunServe(const ServeOptions& options) {
 
     const Channel& channel = session.channel;
     ServedChannel served(channel.subtitlePage);
-    // The module has no English table: its identity table leaves English
-    // characters at their ASCII positions.
-    const bool english = NationalOptionForLanguage(channel.language.c_str()) == 0 &&
-                         (channel.language == "eng" || channel.language == "ENG");
-    ServeContext context{
-        served, *session.pageTable, {channel.subtitlePage, channel.pid, channel.language}, english};
+    ServeContext context{served,
+                         *session.pageTable,
+                         {channel.subtitlePage, channel.pid, channel.language},
+                         IsEnglishLanguage(channel.language.c_str())};
     HttpServer server(
         std::move(listener),
         [&context](const HttpRequest& request) { return Route(request, context); }, limits);

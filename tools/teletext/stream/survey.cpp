@@ -9,8 +9,6 @@
 namespace ttx::tool {
 namespace {
 
-bool IsSubtitleType(std::uint8_t type) { return type == 2 || type == 5; }
-
 std::uint8_t ToBcd(std::int32_t number) {
     return static_cast<std::uint8_t>((number / 10 % 10) << 4 | number % 10);
 }
@@ -54,6 +52,15 @@ void ChooseLanguage(const Survey& survey, const ChannelOptions& options,
 }
 
 }  // namespace
+
+bool IsSubtitleType(std::uint8_t teletextType) { return teletextType == 2 || teletextType == 5; }
+
+std::string StreamErrorsText(const ts::TsStats& stats) {
+    return std::to_string(stats.crcErrors) + " CRC, " + std::to_string(stats.continuityErrors) +
+           " continuity, " + std::to_string(stats.transportErrors) + " transport, " +
+           std::to_string(stats.syncLosses) + " sync losses, " +
+           std::to_string(stats.skippedBytes) + " bytes skipped";
+}
 
 Survey SurveyOf(const ts::TsReader& reader, std::uint64_t bytes) {
     Survey survey;
