@@ -51,4 +51,8 @@ NationalOption NationalOptionForLanguage(const char* language) {
     return 0;
 }
 
+bool IsEnglishLanguage(const char* language) {
+    return language != nullptr && Matches(language, "eng");
+}
+
 }  // namespace ttx

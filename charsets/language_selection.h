@@ -11,4 +11,9 @@ namespace ttx {
 // any other string, and null, gives 0. Any thread.
 NationalOption NationalOptionForLanguage(const char* language);
 
+// Whether language is English, "eng" in any ASCII case as the codes above
+// match. English has no table of its own: option 0, the identity table,
+// leaves its letters at their ASCII positions. False for null. Any thread.
+bool IsEnglishLanguage(const char* language);
+
 }  // namespace ttx

@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ttx {
@@ -41,6 +42,18 @@ TEST(NationalOptionForLanguage, OtherStringsGiveZero) {
     };
     for (const char* language : misses) {
         EXPECT_EQ(NationalOptionForLanguage(language), 0)
+            << (language != nullptr ? language : "(null)");
+    }
+}
+
+// English selects no table, in any case the other codes match in.
+TEST(IsEnglishLanguage, EngInAnyAsciiCase) {
+    const std::vector<std::pair<const char*, bool>> cases = {
+        {"eng", true},   {"ENG", true},   {"Eng", true},  {"eNg", true}, {"en", false},
+        {"engl", false}, {" eng", false}, {"deu", false}, {"", false},   {nullptr, false},
+    };
+    for (const auto& [language, english] : cases) {
+        EXPECT_EQ(IsEnglishLanguage(language), english)
             << (language != nullptr ? language : "(null)");
     }
 }

@@ -59,6 +59,9 @@ tool_case(samples cinegy/show-801 0 show cinegy-801-eng.ts 801 --plain)
 # No PSI: 801 is found from its headers' subtitle flag, English from their
 # option bits; "out. Would" keeps the space of the control code between.
 tool_case(samples cinegy/subs.srt 0 subs cinegy-801-eng.ts)
+# English in any case of its letters is English: "Eng" writes the texts as
+# "eng" and the descriptor's language do, "#" where the broadcast sent it.
+tool_case(samples cinegy/subs-language-Eng.srt 0 subs cinegy-801-eng.ts --language Eng)
 tool_case(samples cinegy-glitch/info 0 info cinegy-801-eng-glitch.ts)
 tool_case(samples cinegy-glitch/subs-801.json 0 subs cinegy-801-eng-glitch.ts --page 801 --format json)
 

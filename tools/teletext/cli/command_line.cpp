@@ -52,10 +52,8 @@ int UsageError(const std::vector<Command>& commands, const CLI::ParseError& erro
     return exitUsage;
 }
 
-}  // namespace
-
-int RunCommandLine(int argc, char** argv) {
-    CLI::App tool(description, "teletext");
+// The tool's own options and help layout. quiet, verbose: set by -q, -v.
+void SetUpTool(CLI::App& tool, bool& quiet, bool& verbose) {
     tool.footer(footer);
     // CLI11 takes /x as an option on Windows; here it is a path, as on any
     // system. Set before the commands are added, which inherit it.
@@ -66,14 +64,20 @@ int RunCommandLine(int argc, char** argv) {
     tool.set_version_flag("--version", std::string("teletext ") + projectVersion,
                           "the tool's version and exit");
     tool.set_help_flag("-h,--help", "this help and exit");
-    bool quiet = false;
-    bool verbose = false;
     tool.add_flag("-q,--quiet", quiet, "errors only on stderr");
     tool.add_flag("-v,--verbose", verbose,
                   "also the PID and page chosen, the records dropped, the stream's errors");
     // -q and -v may stand after the command too.
     tool.fallthrough();
+}
 
+}  // namespace
+
+int RunCommandLine(int argc, char** argv) {
+    CLI::App tool(description, "teletext");
+    bool quiet = false;
+    bool verbose = false;
+    SetUpTool(tool, quiet, verbose);
     const std::vector<Command> commands = {
         AddInfoCommand(tool), AddPagesCommand(tool), AddShowCommand(tool), AddSubsCommand(tool),
         AddHtmlCommand(tool), AddServeCommand(tool), AddGenCommand(tool)};
@@ -133,11 +137,13 @@ void AddFormatOption(CLI::App& command, std::string& format,
         ->check(CLI::IsMember(formats).description(""));
 }
 
-CLI::Validator WholeNumber(std::int64_t low, std::int64_t high, const std::string& what) {
+CLI::Validator WholeNumber(NumberRange range, const std::string& what) {
     return CLI::Validator(
-        [low, high, what](std::string& text) -> std::string {
-            if (ParseNumber(text, low, high)) return {};
-            return "takes " + what + ", not '" + text + "'";
+        [range, what](std::string& text) -> std::string {
+            const auto number = ParseNumber(text, range.low, range.high);
+            if (!number) return "takes " + what + ", not '" + text + "'";
+            text = std::to_string(*number);
+            return {};
         },
         "");
 }

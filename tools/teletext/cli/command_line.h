@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tools/teletext/text/numbers.h"
+#include "tools/teletext/text/ranges.h"
 
 namespace ttx::tool {
 
@@ -35,8 +36,10 @@ void AddFormatOption(CLI::App& command, std::string& format,
 // done (or help shown), 1 bad input, 2 bad usage.
 int RunCommandLine(int argc, char** argv);
 
-// The check of an option that takes such a number; `what` completes
-// "takes ..." in the message of a value outside.
-CLI::Validator WholeNumber(std::int64_t low, std::int64_t high, const std::string& what);
+// The check of an option that takes a whole number (decimal or 0x
+// hexadecimal) within range; `what` completes "takes ..." in the message of
+// a value outside. As a transform it leaves the number in decimal, which
+// CLI11 stores in the option's typed value: the text is read once, here.
+CLI::Validator WholeNumber(NumberRange range, const std::string& what);
 
 }  // namespace ttx::tool

@@ -34,13 +34,10 @@ bool WriteFile(const std::filesystem::path& path, const std::string& text) {
     return static_cast<bool>(out);
 }
 
-int RunHtml(const HtmlOptions& options) {
-    Session session;
-    if (const int code = PlaySession(options.play, false, session); code != exitSuccess) {
-        return code;
-    }
-
-    std::vector<ExportedPage> pages;
+// The pages the module stored, each laid out, with its file named; the
+// module is stopped after. False after it said why not.
+bool TakePages(Session& session, std::vector<ExportedPage>& pages,
+               std::vector<PageLayout>& layouts) {
     for (const auto& [code, arrival] : session.host->Events().Arrivals()) {
         ExportedPage& entry = pages.emplace_back();
         entry.page = static_cast<std::int32_t>(code / 100);
@@ -49,22 +46,34 @@ int RunHtml(const HtmlOptions& options) {
     }
     if (pages.empty()) {
         session.host->Stop();
-        return Fail(exitBadInput, "no page was received");
+        Fail(exitBadInput, "no page was received");
+        return false;
     }
     NameFiles(pages);
-    std::vector<PageLayout> layouts;
     for (ExportedPage& entry : pages) {
         std::array<std::uint16_t, 1200> cells{};
         if (!session.host->GetPage(entry.page, entry.subpage, cells.data())) {
             session.host->Stop();
-            return Fail(exitBadInput, "page " + std::to_string(entry.page) + "." +
-                                          std::to_string(entry.subpage) +
-                                          " was announced but is not stored");
+            Fail(exitBadInput, "page " + std::to_string(entry.page) + "." +
+                                   std::to_string(entry.subpage) +
+                                   " was announced but is not stored");
+            return false;
         }
         layouts.push_back(LayOutPage(cells, *session.pageTable, entry.page));
         entry.caption = PageCaption(layouts.back());
     }
     session.host->Stop();
+    return true;
+}
+
+int RunHtml(const HtmlOptions& options) {
+    Session session;
+    if (const int code = PlaySession(options.play, false, session); code != exitSuccess) {
+        return code;
+    }
+    std::vector<ExportedPage> pages;
+    std::vector<PageLayout> layouts;
+    if (!TakePages(session, pages, layouts)) return exitBadInput;
 
     std::error_code error;
     const std::filesystem::path folder(options.folder);

@@ -7,6 +7,8 @@
 #include "tools/teletext/cli/play_options.h"
 #include "tools/teletext/output/output_file.h"
 #include "tools/teletext/stream/info_json.h"
+#include "tools/teletext/text/pid_text.h"
+#include "tools/teletext/text/time_text.h"
 
 namespace ttx::tool {
 namespace {
@@ -35,10 +37,7 @@ std::string Entry(const ts::TeletextPage& page) {
 }
 
 std::string Seconds(std::uint64_t ticks, std::uint64_t perSecond) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f s",
-                  static_cast<double>(ticks) / static_cast<double>(perSecond));
-    return text;
+    return SecondsText(static_cast<double>(ticks) / static_cast<double>(perSecond), 1) + " s";
 }
 
 void WriteInfo(std::ostream& out, const std::string& name, const Survey& survey) {
@@ -83,9 +82,7 @@ void WriteInfo(std::ostream& out, const std::string& name, const Survey& survey)
         for (const auto& page : stream.pages) out << "    " << Entry(page) << '\n';
     }
 
-    out << "errors: " << stats.crcErrors << " CRC, " << stats.continuityErrors << " continuity, "
-        << stats.transportErrors << " transport, " << stats.syncLosses << " sync losses, "
-        << stats.skippedBytes << " bytes skipped\n";
+    out << "errors: " << StreamErrorsText(stats) << '\n';
 }
 
 int RunInfo(const InfoOptions& options) {

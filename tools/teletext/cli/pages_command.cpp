@@ -6,6 +6,7 @@
 #include "tools/teletext/cli/commands.h"
 #include "tools/teletext/cli/play_options.h"
 #include "tools/teletext/output/output_file.h"
+#include "tools/teletext/text/pid_text.h"
 
 namespace ttx::tool {
 namespace {

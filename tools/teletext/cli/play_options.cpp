@@ -1,10 +1,22 @@
 // The options of the commands that play a stream.
 #include "tools/teletext/cli/play_options.h"
 
+#include <cstdio>
+
 #include "tools/teletext/cli/command_line.h"
 #include "tools/teletext/input/udp_address.h"
 
 namespace ttx::tool {
+namespace {
+
+// 0x1FFE, as the PID range is written beside its decimal form.
+std::string HexText(std::int64_t number) {
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%llX", static_cast<long long>(number));
+    return text;
+}
+
+}  // namespace
 
 void AddInputOptions(CLI::App& command, InputOptions& options) {
     command
@@ -41,7 +53,10 @@ void AddInputArgument(CLI::App& command, PlayOptions& options) {
 void AddPidAndLanguageOptions(CLI::App& command, PlayOptions& options) {
     command.add_option("--pid", options.pid, "the teletext PID (default: the first one found)")
         ->type_name("PID")
-        ->check(WholeNumber(17, 0x1FFE, "a PID from 17 to 8190 (or 0x11 to 0x1FFE)"));
+        ->transform(WholeNumber(teletextPidRange, "a PID from " + RangeText(teletextPidRange) +
+                                                      " (or " + HexText(teletextPidRange.low) +
+                                                      " to " + HexText(teletextPidRange.high) +
+                                                      ")"));
     command
         .add_option("--language", options.language,
                     "the language, ISO 639-2, e.g. deu; one that selects no page table "
@@ -55,12 +70,13 @@ void AddChannelOptions(CLI::App& command, PlayOptions& options) {
     command
         .add_option("--page", options.page, "the subtitle page (default: the descriptor's first)")
         ->type_name("PAGE")
-        ->check(WholeNumber(100, 899, "a page number from 100 to 899"));
+        ->transform(WholeNumber(pageRange, "a page number from " + RangeText(pageRange)));
     command
         .add_option("--option", options.option,
                     "the page table's national option (default: from the language)")
         ->type_name("N")
-        ->check(WholeNumber(0, 15, "a national option from 0 to 15"));
+        ->transform(WholeNumber(nationalOptionRange,
+                                "a national option from " + RangeText(nationalOptionRange)));
 }
 
 void AddOutputOption(CLI::App& command, std::string& path) {

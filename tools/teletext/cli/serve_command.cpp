@@ -65,6 +65,22 @@ ChannelOptions ServedChannelOptions(const PlayOptions& given, const Survey& surv
     return options;
 }
 
+// The server's socket, said to be reachable from other machines when it
+// is. Null after it said why not.
+std::unique_ptr<SocketListener> Listen(const ListenAddress& listen) {
+    std::string error;
+    auto listener = SocketListener::Open(listen.address, listen.port, error);
+    if (!listener) {
+        Fail(exitBadInput, error);
+        return nullptr;
+    }
+    if (listen.address.rfind("127.", 0) != 0) {
+        Warn("listening on " + listen.address +
+             ", not a loopback address: other machines can reach the server");
+    }
+    return listener;
+}
+
 struct ServeOptions {
     PlayOptions play;
     std::string listen = std::string(defaultAddress) + ":" + std::to_string(defaultPort);
@@ -88,25 +104,18 @@ int RunServe(const ServeOptions& options) {
         code != exitSuccess) {
         return code;
     }
-    std::string error;
-    auto listener = SocketListener::Open(listen.address, listen.port, error);
+    auto listener = Listen(listen);
     if (!listener) {
         session.host->Stop();
-        return Fail(exitBadInput, error);
-    }
-    if (listen.address.rfind("127.", 0) != 0) {
-        Warn("listening on " + listen.address +
-             ", not a loopback address: other machines can reach the server");
+        return exitBadInput;
     }
 
     const Channel& channel = session.channel;
     ServedChannel served(channel.subtitlePage);
-    // The module has no English table: its identity table leaves English
-    // characters at their ASCII positions.
-    const bool english = NationalOptionForLanguage(channel.language.c_str()) == 0 &&
-                         (channel.language == "eng" || channel.language == "ENG");
-    ServeContext context{
-        served, *session.pageTable, {channel.subtitlePage, channel.pid, channel.language}, english};
+    ServeContext context{served,
+                         *session.pageTable,
+                         {channel.subtitlePage, channel.pid, channel.language},
+                         IsEnglishLanguage(channel.language.c_str())};
     HttpServer server(
         std::move(listener),
         [&context](const HttpRequest& request) { return Route(request, context); }, limits);

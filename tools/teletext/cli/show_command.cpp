@@ -28,7 +28,7 @@ struct ShowOptions {
 
 bool ParsePage(const std::string& text, std::int32_t& page, std::optional<std::int32_t>& subpage) {
     const auto dot = text.find('.');
-    const auto number = ParseNumber(text.substr(0, dot), 100, 899);
+    const auto number = ParseNumber(text.substr(0, dot), pageRange.low, pageRange.high);
     if (!number) return false;
     page = static_cast<std::int32_t>(*number);
     if (dot == std::string::npos) return true;
@@ -114,7 +114,9 @@ Command AddShowCommand(CLI::App& tool) {
                 std::int32_t page = 0;
                 std::optional<std::int32_t> subpage;
                 if (ParsePage(text, page, subpage)) return {};
-                return "a page is 100 to 899, a subpage 100.0 to 899.99, not '" + text + "'";
+                return "a page is " + RangeText(pageRange) + ", a subpage " +
+                       std::to_string(pageRange.low) + ".0 to " + std::to_string(pageRange.high) +
+                       ".99, not '" + text + "'";
             },
             ""));
     AddChannelOptions(*command, options->play);

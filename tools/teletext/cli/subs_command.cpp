@@ -1,22 +1,15 @@
 // teletext subs: the subtitle texts the module sent, as they show on screen,
 // timed from when their page came on air.
-#include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "charsets/language_selection.h"
 #include "tools/teletext/cli/commands.h"
 #include "tools/teletext/cli/play_options.h"
-#include "tools/teletext/output/output_file.h"
-#include "tools/teletext/stream/subtitle_page_finder.h"
-#include "tools/teletext/subtitles/clocked_cues.h"
-#include "tools/teletext/subtitles/cue_stream.h"
-#include "tools/teletext/subtitles/subtitle_clock.h"
-#include "tools/teletext/subtitles/subtitle_cues.h"
+#include "tools/teletext/cli/subs_pages.h"
+#include "tools/teletext/cli/subs_writer.h"
 
 namespace ttx::tool {
 namespace {
@@ -36,7 +29,8 @@ constexpr char footer[] =
 
 struct SubsOptions {
     PlayOptions play;
-    std::vector<std::string> pages;
+    std::vector<std::int32_t> pages;
+    bool allPages = false;  // --page all
     std::string format = "srt";
     std::string timing = "header";
     bool absolute = false;
@@ -44,15 +38,6 @@ struct SubsOptions {
     double maxDurationSeconds = 10;
     std::optional<std::string> output;
     std::string option;
-};
-
-struct CueOptions {
-    CueFormat format = CueFormat::srt;
-    bool fromHeader = true;
-    bool absolute = false;
-    std::int64_t offsetMs = 0;
-    std::uint64_t maxDurationMs = 10000;
-    std::optional<std::string> output;
 };
 
 CueOptions CueOptionsOf(const SubsOptions& given) {
@@ -69,230 +54,6 @@ CueOptions CueOptionsOf(const SubsOptions& given) {
     return options;
 }
 
-// The pages to write, each with its PID; empty after it said why not.
-// choiceNote: which page was chosen among several, and the others.
-std::vector<SubtitlePageChoice> ChoosePages(const std::vector<std::string>& named,
-                                            const ChannelOptions& options, const Survey& survey,
-                                            std::string& choiceNote, int& code) {
-    const bool all = std::find(named.begin(), named.end(), "all") != named.end();
-    if (named.empty() || all) {
-        const FoundSubtitlePages found = FindSubtitlePages(survey, options.pid);
-        if (found.pages.empty()) {
-            code = Fail(exitBadInput,
-                        std::string("no subtitle page found") +
-                            (options.pid ? " on PID " + PidText(*options.pid) : "") +
-                            ": no teletext descriptor lists one and no page header carries the "
-                            "subtitle flag; name one with --page");
-            return {};
-        }
-        if (all) return found.pages;
-        if (found.pages.size() > 1 || Verbose()) {
-            // Said once the page gave cues: a failure says it all in one line.
-            choiceNote = "subtitle page " + std::to_string(found.pages[0].page) + " on PID " +
-                         PidText(found.pages[0].pid) + " (" + found.how + ")";
-            for (std::size_t i = 1; i < found.pages.size(); ++i) {
-                choiceNote += (i == 1 ? "; also " : ", ") + std::to_string(found.pages[i].page) +
-                              " on PID " + PidText(found.pages[i].pid);
-            }
-        }
-        return {found.pages[0]};
-    }
-    std::vector<SubtitlePageChoice> pages;
-    for (const std::string& text : named) {
-        const auto number = static_cast<std::int32_t>(*ParseNumber(text, 100, 899));
-        const auto pid = options.pid ? options.pid : PidOfPage(survey, number);
-        pages.push_back({pid ? *pid : std::uint16_t{0}, number});
-    }
-    return pages;
-}
-
-std::string SecondsText(std::int64_t ms) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.3f", static_cast<double>(ms) / 1000);
-    return text;
-}
-
-std::string Where(std::int32_t page, std::uint16_t pid) {
-    return "page " + std::to_string(page) + " on PID " + PidText(pid);
-}
-
-// The reason nothing came of a page.
-std::string NothingCame(const Survey& survey, std::int32_t page, std::uint16_t pid,
-                        std::uint32_t arrivals, bool textsSent) {
-    if (arrivals == 0 && !textsSent) {
-        std::string message = Where(page, pid) + " never came";
-        const auto others = OtherPidsOfPage(survey, page, pid);
-        for (std::size_t i = 0; i < others.size(); ++i) {
-            message += (i == 0 ? "; its headers come on PID " : ", ") + PidText(others[i]);
-        }
-        return message;
-    }
-    const std::string came =
-        Where(page, pid) +
-        (arrivals == 1 ? " came once" : " came " + std::to_string(arrivals) + " times");
-    if (textsSent) return came + ", and its text rows held nothing but blanks";
-    return came + (arrivals == 1 ? ", " : ", every time ") +
-           "without a text row: rows 5 to 24 were missing or began with 0x00";
-}
-
-// Where one page's cues go: standard output, or the file that the -o
-// pattern names, made once there is a cue to write, so that a page that
-// gives none leaves no file behind.
-class PageOutput {
-  public:
-    PageOutput(OutputFile* standardOutput, const CueOptions& cueOptions)
-        : toStdout(standardOutput), options(cueOptions) {}
-
-    // On a live input: writes and flushes the cues complete so far. False
-    // once a write failed or the file could not be made.
-    bool Update(const CueSource& source, const std::vector<Cue>& cues) {
-        // The last cue may still change.
-        if (!stream && cues.size() < 2) return true;
-        return Start(source) && stream->Update(cues);
-    }
-
-    // Every cue, at the end of the input. Gives the exit code.
-    int Finish(const CueSource& source, const std::vector<Cue>& cues) {
-        if (!Start(source)) return exitBadInput;
-        stream->Finish(cues);
-        return toStdout != nullptr ? exitSuccess : file.Close();
-    }
-
-    // After a playback that failed: says so when it was a write to the file.
-    void Abandon() {
-        if (stream && toStdout == nullptr) file.Close();
-    }
-
-  private:
-    bool Start(const CueSource& source) {
-        if (stream) return true;
-        OutputFile* output = toStdout;
-        if (output == nullptr) {
-            std::string error;
-            if (!file.Open(CueFileName(*options.output, source), error)) {
-                Fail(exitBadInput, error);
-                return false;
-            }
-            output = &file;
-        }
-        stream.emplace(*output, options.format, source);
-        return true;
-    }
-
-    OutputFile* toStdout;
-    const CueOptions& options;
-    OutputFile file;
-    std::optional<CueStream> stream;
-};
-
-ChannelOptions PageOptions(const ChannelOptions& base, const SubtitlePageChoice& choice) {
-    ChannelOptions options = base;
-    if (choice.pid != 0) options.pid = choice.pid;
-    options.subtitlePage = choice.page;
-    options.wantSubtitles = true;
-    return options;
-}
-
-// The PIDs the pages are played from, each once.
-std::vector<std::uint16_t> PidsOfPages(const Survey& survey, const ChannelOptions& base,
-                                       const std::vector<SubtitlePageChoice>& pages) {
-    std::vector<std::uint16_t> pids;
-    for (const SubtitlePageChoice& page : pages) {
-        Channel channel;
-        std::string error;
-        // A page without a channel says why when its turn comes.
-        if (!ChooseChannel(survey, PageOptions(base, page), channel, error)) continue;
-        if (std::find(pids.begin(), pids.end(), channel.pid) == pids.end()) {
-            pids.push_back(channel.pid);
-        }
-    }
-    return pids;
-}
-
-// The input of several pages, read once: the first page that plays reads
-// it and keeps the PES of the later pages' PIDs, from which they play.
-struct SharedInput {
-    PesSpool spool;
-    std::vector<std::uint16_t> pids;
-    bool taken = false;  // a page's playback took the input
-    bool ended = false;  // and read it to its end, keeping its PES
-};
-
-// Plays one page, from the input or from the PES that the first page kept,
-// and writes its cues: to toStdout when it is given, else to the file the
-// -o pattern names. Gives the exit code.
-int WritePage(const PlayOptions& play, const Survey& survey, const ChannelOptions& base,
-              const SubtitlePageChoice& choice, const CueOptions& cueOptions,
-              const std::string& choiceNote, SharedInput* shared, OutputFile* toStdout) {
-    const ChannelOptions options = PageOptions(base, choice);
-    Session session;
-    SubtitleClock clock(choice.page);
-    const auto watch = [&](std::span<const std::uint8_t> pes) { clock.Feed(pes); };
-    // The cues of the texts so far, on the subtitle clock.
-    const auto cuesOf = [&](const std::vector<SubtitleText>& texts) {
-        const Channel& channel = session.channel;
-        // The module has no English table: its identity table leaves English
-        // characters at their ASCII positions.
-        const bool english = NationalOptionForLanguage(channel.language.c_str()) == 0 &&
-                             (channel.language == "eng" || channel.language == "ENG");
-        const std::int64_t shiftMs =
-            cueOptions.offsetMs +
-            (cueOptions.absolute ? static_cast<std::int64_t>(clock.FirstPts().value_or(0) / 90)
-                                 : 0);
-        return ClockedCues(clock, texts, english,
-                           {cueOptions.fromHeader, shiftMs, cueOptions.maxDurationMs});
-    };
-    // On a live input the cues go out as they complete.
-    PageOutput output(toStdout, cueOptions);
-    const auto sourceOf = [&] {
-        return CueSource{choice.page, session.channel.pid, session.channel.language};
-    };
-    session.afterBlock = [&](const PlaybackReport&) {
-        return output.Update(sourceOf(), cuesOf(session.host->Events().Subtitles()));
-    };
-    int played = exitSuccess;
-    if (shared != nullptr && shared->taken) {
-        played = PlaySpooled(play, survey, options, shared->spool, session, watch);
-    } else {
-        if (shared != nullptr) {
-            session.spool = &shared->spool;
-            session.spoolPids = shared->pids;
-        }
-        played = PlayChannel(play, survey, options, session, watch);
-        if (shared != nullptr) {
-            shared->taken = session.inputTaken;
-            shared->ended = session.inputEnded;
-        }
-    }
-    if (played != exitSuccess) {
-        output.Abandon();
-        return played;
-    }
-    std::uint32_t arrivals = 0;
-    for (const auto& [code, arrival] : session.host->Events().Arrivals()) {
-        if (static_cast<std::int32_t>(code / 100) == choice.page) arrivals += arrival.count;
-    }
-    const auto texts = session.host->Events().Subtitles();
-    session.host->Stop();
-    const Channel& channel = session.channel;
-    const auto cues = cuesOf(texts);
-    const std::int64_t shiftMs =
-        cueOptions.offsetMs +
-        (cueOptions.absolute ? static_cast<std::int64_t>(clock.FirstPts().value_or(0) / 90) : 0);
-    if (cues.empty()) {
-        return Fail(exitBadInput,
-                    NothingCame(survey, choice.page, channel.pid, arrivals, !texts.empty()));
-    }
-    if (!choiceNote.empty()) Warn(choiceNote);
-    for (const PtsJump& jump : clock.Jumps()) {
-        Warn(Where(choice.page, channel.pid) + ": the PTS " +
-             (jump.stepMs < 0 ? "steps back by " : "jumps ahead by ") +
-             SecondsText(std::llabs(jump.stepMs)) + " s at " + SecondsText(jump.atMs + shiftMs) +
-             " s: a new timeline starts there");
-    }
-    return output.Finish(sourceOf(), cues);
-}
-
 int RunSubs(const SubsOptions& given) {
     const CueOptions cueOptions = CueOptionsOf(given);
     const ChannelOptions options = ChannelOptionsOf(given.play, true);
@@ -300,7 +61,7 @@ int RunSubs(const SubsOptions& given) {
     if (const int code = SurveySession(given.play, survey); code != exitSuccess) return code;
     int code = exitSuccess;
     std::string choiceNote;
-    const auto pages = ChoosePages(given.pages, options, survey, choiceNote, code);
+    const auto pages = ChoosePages(given.pages, given.allPages, options, survey, choiceNote, code);
     if (pages.empty()) return code;
     if (pages.size() > 1 && !cueOptions.output) {
         return Fail(exitUsage, "several pages need -o PATTERN, with {page} (and {pid}, {lang})");
@@ -341,13 +102,40 @@ CLI::Validator RefusedOption() {
         "");
 }
 
+// A page number, left in decimal for the option's callback, or all.
 CLI::Validator PageOrAll() {
     return CLI::Validator(
         [](std::string& text) -> std::string {
-            if (text == "all" || ParseNumber(text, 100, 899)) return {};
-            return "takes a page number from 100 to 899, or all, not '" + text + "'";
+            if (text == "all") return {};
+            const auto page = ParseNumber(text, pageRange.low, pageRange.high);
+            if (!page) {
+                return "takes a page number from " + RangeText(pageRange) + ", or all, not '" +
+                       text + "'";
+            }
+            text = std::to_string(*page);
+            return {};
         },
         "");
+}
+
+// --page, once or more: the pages, or all of them.
+void AddPagesOption(CLI::App& command, SubsOptions& options) {
+    command
+        .add_option_function<std::vector<std::string>>(
+            "--page",
+            [&options](const std::vector<std::string>& pages) {
+                for (const std::string& page : pages) {
+                    if (page == "all") {
+                        options.allPages = true;
+                    } else {
+                        options.pages.push_back(std::stoi(page));
+                    }
+                }
+            },
+            "a subtitle page, given once or more; all: every one found (default: the one found "
+            "first)")
+        ->type_name("PAGE")
+        ->transform(PageOrAll());
 }
 
 }  // namespace
@@ -357,12 +145,7 @@ Command AddSubsCommand(CLI::App& tool) {
     CLI::App* command = AddSubcommand(tool, "subs", summary, footer);
     AddInputArgument(*command, options->play);
     AddPidAndLanguageOptions(*command, options->play);
-    command
-        ->add_option("--page", options->pages,
-                     "a subtitle page, given once or more; all: every one found (default: "
-                     "the one found first)")
-        ->type_name("PAGE")
-        ->check(PageOrAll());
+    AddPagesOption(*command, *options);
     command->add_option("--option", options->option, "not for subs: use --language")
         ->type_name("N")
         ->check(RefusedOption());

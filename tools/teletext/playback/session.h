@@ -6,9 +6,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "charsets/char_table.h"
 #include "tools/teletext/hosting/module_host.h"
 #include "tools/teletext/input/input_stream.h"
 #include "tools/teletext/output/diagnostics.h"
@@ -18,13 +20,14 @@
 
 namespace ttx::tool {
 
-// As given on the command line; the values are checked while parsing.
+// As the command line gives them, each parsed into its type and checked
+// there; an option not given is empty.
 struct PlayOptions {
     InputOptions input;
-    std::string pid;
-    std::string page;
+    std::optional<std::uint16_t> pid;
+    std::optional<std::int32_t> page;
     std::string language;
-    std::string option;
+    std::optional<NationalOption> option;  // the page table's, over the language's
 };
 
 struct Session {
@@ -54,7 +57,7 @@ struct Session {
 int PlaySession(const PlayOptions& options, bool wantSubtitles, Session& session);
 
 // The steps of PlaySession, for a command that plays one survey its own
-// way. The options as checked while parsing. SurveySession opens the input
+// way. SurveySession opens the input
 // and reads its start; PlayChannel then reads on from there, once, front
 // to back. A later PlayChannel of the same survey reads a recording again
 // from its start, for a command that loops it; any other input can be
@@ -86,9 +89,6 @@ int PlaySpooled(const PlayOptions& given, const Survey& survey, const ChannelOpt
 // Reads the whole input for what it carries. False with a message when it
 // cannot be read or is no transport stream.
 bool SurveyInput(const InputOptions& options, Survey& survey, std::string& error);
-
-// A PID as the tool writes it, 0x0200.
-std::string PidText(std::uint16_t pid);
 
 // "records dropped: N" as far as the module's ring can be seen.
 std::string DropReport(const PlaybackReport& report);

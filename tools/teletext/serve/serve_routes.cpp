@@ -15,6 +15,7 @@
 #include "tools/teletext/subtitles/screen_text.h"
 #include "tools/teletext/subtitles/subtitle_cues.h"
 #include "tools/teletext/text/json_text.h"
+#include "tools/teletext/text/ranges.h"
 #include "tools/teletext/text/utf8.h"
 
 namespace ttx::tool {
@@ -113,8 +114,8 @@ std::string PageJson(const ServedPage& page, const CharTable& table) {
 HttpReply PageRoute(std::string_view rest, ServeContext& context) {
     const auto slash = rest.find('/');
     const auto page = Decimal(rest.substr(0, slash), 3);
-    if (!page || *page < 100 || *page > 899) {
-        return Reply(ErrorResponse(400, "a page is a number from 100 to 899"));
+    if (!page || !pageRange.Holds(*page)) {
+        return Reply(ErrorResponse(400, "a page is a number from " + RangeText(pageRange)));
     }
     int subpage = -1;
     if (slash != std::string_view::npos) {

@@ -7,8 +7,6 @@
 namespace ttx::tool {
 namespace {
 
-bool IsSubtitleType(std::uint8_t type) { return type == 2 || type == 5; }
-
 bool HeadersSeen(const Survey& survey, std::uint16_t pid, std::int32_t page) {
     return survey.headers.Of(pid).pages.count(page) != 0;
 }

@@ -9,8 +9,6 @@
 namespace ttx::tool {
 namespace {
 
-bool IsSubtitleType(std::uint8_t type) { return type == 2 || type == 5; }
-
 std::uint8_t ToBcd(std::int32_t number) {
     return static_cast<std::uint8_t>((number / 10 % 10) << 4 | number % 10);
 }
@@ -53,7 +51,55 @@ void ChooseLanguage(const Survey& survey, const ChannelOptions& options,
         " page headers; the stream names none";
 }
 
+// The descriptor entry: the subtitle page asked for; else, when subtitles
+// are wanted, the first subtitle entry, subtitles proper (type 2) before
+// those for the hard of hearing; else the first entry. Null when none fits.
+const ts::TeletextPage* DescriptorEntry(const ts::TeletextStream& stream,
+                                        const ChannelOptions& options) {
+    const auto find = [&](auto&& match) -> const ts::TeletextPage* {
+        for (const auto& page : stream.pages) {
+            if (match(page)) return &page;
+        }
+        return nullptr;
+    };
+    if (options.subtitlePage) {
+        return find([&](const auto& page) { return page.PageNumber() == *options.subtitlePage; });
+    }
+    if (options.wantSubtitles) {
+        const ts::TeletextPage* entry =
+            find([](const auto& page) { return page.teletextType == 2; });
+        if (entry != nullptr) return entry;
+        return find([](const auto& page) { return IsSubtitleType(page.teletextType); });
+    }
+    return stream.pages.empty() ? nullptr : &stream.pages.front();
+}
+
+// The ChannelInfo record of the channel chosen, as Module_SetChannel takes it.
+void FillChannelRecord(Channel& channel) {
+    ChannelRecord& record = channel.record;
+    record.fill(0);
+    const std::uint32_t pid = channel.pid;
+    std::memcpy(record.data() + channel_info::teletextPid, &pid, sizeof pid);
+    std::memcpy(record.data() + channel_info::language, channel.language.data(),
+                std::min<std::size_t>(channel.language.size(), 3));
+    if (channel.subtitlePage > 0) {
+        record[channel_info::subtitlePageBcd] = ToBcd(channel.subtitlePage);
+        record[channel_info::subtitleMagazine] =
+            static_cast<std::uint8_t>(channel.subtitlePage / 100 % 8);
+        record[channel_info::teletextType] = 2;
+    }
+}
+
 }  // namespace
+
+bool IsSubtitleType(std::uint8_t teletextType) { return teletextType == 2 || teletextType == 5; }
+
+std::string StreamErrorsText(const ts::TsStats& stats) {
+    return std::to_string(stats.crcErrors) + " CRC, " + std::to_string(stats.continuityErrors) +
+           " continuity, " + std::to_string(stats.transportErrors) + " transport, " +
+           std::to_string(stats.syncLosses) + " sync losses, " +
+           std::to_string(stats.skippedBytes) + " bytes skipped";
+}
 
 Survey SurveyOf(const ts::TsReader& reader, std::uint64_t bytes) {
     Survey survey;
@@ -89,29 +135,7 @@ bool ChooseChannel(const Survey& survey, const ChannelOptions& options, Channel&
     }
     channel.pid = options.pid ? *options.pid : stream->pid;
 
-    // The descriptor entry: the subtitle page asked for; else, when
-    // subtitles are wanted, the first subtitle entry, subtitles proper (type
-    // 2) before those for the hard of hearing; else the first entry.
-    const ts::TeletextPage* entry = nullptr;
-    if (stream != nullptr) {
-        const auto find = [&](auto&& match) -> const ts::TeletextPage* {
-            for (const auto& page : stream->pages) {
-                if (match(page)) return &page;
-            }
-            return nullptr;
-        };
-        if (options.subtitlePage) {
-            entry =
-                find([&](const auto& page) { return page.PageNumber() == *options.subtitlePage; });
-        } else if (options.wantSubtitles) {
-            entry = find([](const auto& page) { return page.teletextType == 2; });
-            if (entry == nullptr) {
-                entry = find([](const auto& page) { return IsSubtitleType(page.teletextType); });
-            }
-        } else if (!stream->pages.empty()) {
-            entry = &stream->pages.front();
-        }
-    }
+    const ts::TeletextPage* entry = stream != nullptr ? DescriptorEntry(*stream, options) : nullptr;
     // A page that the descriptor does not list takes the stream's language.
     const ts::TeletextPage* languageEntry = entry != nullptr ? entry
                                             : stream != nullptr && !stream->pages.empty()
@@ -127,19 +151,7 @@ bool ChooseChannel(const Survey& survey, const ChannelOptions& options, Channel&
         error = "the teletext stream announces no subtitle page: name one with --page";
         return false;
     }
-
-    ChannelRecord& record = channel.record;
-    record.fill(0);
-    const std::uint32_t pid = channel.pid;
-    std::memcpy(record.data() + channel_info::teletextPid, &pid, sizeof pid);
-    std::memcpy(record.data() + channel_info::language, channel.language.data(),
-                std::min<std::size_t>(channel.language.size(), 3));
-    if (channel.subtitlePage > 0) {
-        record[channel_info::subtitlePageBcd] = ToBcd(channel.subtitlePage);
-        record[channel_info::subtitleMagazine] =
-            static_cast<std::uint8_t>(channel.subtitlePage / 100 % 8);
-        record[channel_info::teletextType] = 2;
-    }
+    FillChannelRecord(channel);
     return true;
 }
 

@@ -30,6 +30,14 @@ struct Survey {
 // bytes: how much it read.
 Survey SurveyOf(const ts::TsReader& reader, std::uint64_t bytes);
 
+// Whether a teletext descriptor's type marks subtitles: 2, or 5 for the
+// hard of hearing (EN 300 468 6.2.43).
+bool IsSubtitleType(std::uint8_t teletextType);
+
+// The reader's error counts in a sentence: "N CRC, N continuity, N
+// transport, N sync losses, N bytes skipped".
+std::string StreamErrorsText(const ts::TsStats& stats);
+
 // Whether the PSI seen so far is enough to choose the channel: every
 // program of the PAT has its PMT, and one of them announces teletext.
 bool PsiComplete(const ts::TsReader& reader);

@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "tools/teletext/text/json_text.h"
+#include "tools/teletext/text/pid_text.h"
+#include "tools/teletext/text/time_text.h"
 
 namespace ttx::tool {
 namespace {
@@ -22,12 +24,7 @@ std::string Timestamp(std::uint64_t ms, char fractionSeparator) {
     return text;
 }
 
-std::string Seconds(std::uint64_t ms) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%llu.%03llu", static_cast<unsigned long long>(ms / 1000),
-                  static_cast<unsigned long long>(ms % 1000));
-    return text;
-}
+std::string Seconds(std::uint64_t ms) { return SecondsText(static_cast<double>(ms) / 1000, 3); }
 
 }  // namespace
 
@@ -56,11 +53,9 @@ std::vector<Cue> MakeCues(const std::vector<TimedText>& texts, std::uint64_t max
 }
 
 std::string CueFileName(std::string pattern, const CueSource& source) {
-    char pid[8];
-    std::snprintf(pid, sizeof pid, "0x%04X", source.pid);
     const std::pair<std::string, std::string> fields[] = {
         {"{page}", std::to_string(source.page)},
-        {"{pid}", pid},
+        {"{pid}", PidText(source.pid)},
         {"{lang}", source.language.empty() ? "und" : source.language},
     };
     for (const auto& [field, value] : fields) {
