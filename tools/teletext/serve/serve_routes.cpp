@@ -157,7 +157,7 @@ HttpReply PageRoute(std::string_view rest, ServeContext& context) {
     return Json(PageJson(*found, context.pageTable));
 }
 
-std::string InfoJson(const ServeContext& context) {
+std::string SubtitlePageJson(const ServeContext& context) {
     std::ostringstream out;
     JsonWriter json(out);
     json.BeginObject(JsonLayout::compact);
@@ -250,7 +250,7 @@ HttpReply Route(const HttpRequest& request, ServeContext& context) {
     if (path == "/api/pages") return Json(PagesJson(context.channel));
     if (path == "/api/subtitles") return Json(SubtitlesJson(context));
     if (path == "/api/events") return EventStream(context);
-    if (path == "/api/info") return Json(InfoJson(context));
+    if (path == "/api/info") return Json(SubtitlePageJson(context));
     constexpr std::string_view pagePrefix = "/api/page/";
     if (path.substr(0, pagePrefix.size()) == pagePrefix) {
         return PageRoute(path.substr(pagePrefix.size()), context);
