@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <sstream>
 #include <string>
 
@@ -38,13 +39,25 @@ TEST(JsonTextTest, EscapesWhatAStringMayNotHold) {
     }
 }
 
+// What a writer with this indent writes when called as `write` does.
+struct Case {
+    const char* name;
+    int indent;
+    std::function<void(JsonWriter&)> write;
+    const char* text;
+};
+
+void ExpectWrites(std::span<const Case> cases) {
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ostringstream out;
+        JsonWriter json(out, c.indent);
+        c.write(json);
+        EXPECT_EQ(out.str(), c.text);
+    }
+}
+
 TEST(JsonWriterTest, WritesEachLayout) {
-    struct Case {
-        const char* name;
-        int indent;
-        std::function<void(JsonWriter&)> write;
-        const char* text;
-    };
     const auto object = [](JsonLayout layout) {
         return [layout](JsonWriter& json) {
             json.BeginObject(layout);
@@ -90,22 +103,10 @@ TEST(JsonWriterTest, WritesEachLayout) {
          "{\n    \"v\": null\n}"},
         {"a scalar alone", 2, [](JsonWriter& json) { json.String("only"); }, "\"only\""},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::ostringstream out;
-        JsonWriter json(out, c.indent);
-        c.write(json);
-        EXPECT_EQ(out.str(), c.text);
-    }
+    ExpectWrites(cases);
 }
 
 TEST(JsonWriterTest, BreaksLinesWhereAsked) {
-    struct Case {
-        const char* name;
-        int indent;
-        std::function<void(JsonWriter&)> write;
-        const char* text;
-    };
     const Case cases[] = {
         {"before every item and the close", 0,
          [](JsonWriter& json) {
@@ -147,13 +148,7 @@ TEST(JsonWriterTest, BreaksLinesWhereAsked) {
          },
          "{\"a\": 1,\n  \"b\": [2]}"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::ostringstream out;
-        JsonWriter json(out, c.indent);
-        c.write(json);
-        EXPECT_EQ(out.str(), c.text);
-    }
+    ExpectWrites(cases);
 }
 
 TEST(JsonWriterTest, WritesNumbersAsTheyRead) {
