@@ -220,32 +220,5 @@ TEST(TsReaderCases, ClockValuesAndTheirSpans) {
     EXPECT_EQ(s.pids.at(pid).pts.jumps, 0U);
 }
 
-// A PTS that steps back, or forward by more than a minute, starts a new
-// timeline one step after the old one stopped.
-TEST(TsReaderCases, PtsTimelines) {
-    const std::uint64_t wrap = std::uint64_t{1} << 33;
-    const std::uint64_t minute = 60 * 90000;
-    const struct {
-        const char* what;
-        std::vector<std::uint64_t> pts;
-        std::uint64_t ticks;
-        std::uint64_t jumps;
-    } cases[] = {
-        {"steady", {1000, 4600, 8200}, 7200, 0},
-        {"across the wrap", {wrap - 1800, 1800}, 3600, 0},
-        {"a step back", {1000000, 1003600, 500000, 503600}, 3600 + 3600 + 3600, 1},
-        {"a minute forward is a pause", {1000, 1000 + minute}, minute, 0},
-        {"more than a minute forward", {1000, 4600, 4601 + minute, 8201 + minute}, 10800, 1},
-        {"one PTS", {1000}, 0, 0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        PtsTimeline timeline;
-        for (const std::uint64_t pts : c.pts) timeline.Add(pts);
-        EXPECT_EQ(timeline.ticks, c.ticks);
-        EXPECT_EQ(timeline.jumps, c.jumps);
-    }
-}
-
 }  // namespace
 }  // namespace ttx::ts

@@ -6,11 +6,7 @@ namespace ttx::ts {
 
 namespace {
 
-constexpr std::uint64_t ptsWrap = std::uint64_t{1} << 33;
 constexpr std::uint64_t pcrWrap = ptsWrap * 300;
-// A forward step above this is a jump, not a pause: the PES of a stream come
-// several times a second.
-constexpr std::uint64_t longestStepTicks = 60 * 90000;
 
 std::optional<std::uint64_t> Span(const std::optional<std::uint64_t>& first,
                                   const std::optional<std::uint64_t>& last, std::uint64_t wrap) {
@@ -21,20 +17,6 @@ std::optional<std::uint64_t> Span(const std::optional<std::uint64_t>& first,
 }
 
 }  // namespace
-
-void PtsTimeline::Add(std::uint64_t pts) {
-    const std::optional<std::uint64_t> previous = lastPts;
-    lastPts = pts;
-    if (!previous) return;
-    const std::uint64_t forward = (pts % ptsWrap + ptsWrap - *previous % ptsWrap) % ptsWrap;
-    if (forward >= ptsWrap / 2 || forward > longestStepTicks) {
-        ++jumps;
-        ticks += lastStepTicks;
-        return;
-    }
-    lastStepTicks = forward;
-    ticks += forward;
-}
 
 std::optional<std::uint64_t> PcrSpan(const TsStats& stats) {
     return Span(stats.firstPcr, stats.lastPcr, pcrWrap);

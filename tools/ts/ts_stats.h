@@ -6,20 +6,9 @@
 #include <map>
 #include <optional>
 
+#include "tools/ts/pts_timeline.h"
+
 namespace ttx::ts {
-
-// One PID's PTS as stream time: a PTS that steps back, or forward by more
-// than a minute, starts a new timeline one step after the old one stopped,
-// so that a cut or spliced recording still gives the time it plays for.
-struct PtsTimeline {
-    std::optional<std::uint64_t> lastPts;  // 90 kHz
-    std::uint64_t ticks = 0;               // of stream time, from the first PTS
-    std::uint64_t lastStepTicks = 0;       // between the last two PTS of one timeline
-    std::uint64_t jumps = 0;               // new timelines started
-
-    void Add(std::uint64_t pts);
-    bool operator==(const PtsTimeline&) const = default;
-};
 
 struct PidStats {
     std::uint64_t packets = 0;     // including those with transport errors

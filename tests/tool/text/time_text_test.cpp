@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/teletext/text/pid_text.h"
@@ -38,6 +40,21 @@ TEST(SecondsText, FixedDecimalsOrTheShortestForm) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(SecondsText(c.seconds, c.decimals), c.text);
+    }
+}
+
+TEST(MillisecondsText, ThreeDecimalsExactly) {
+    const std::vector<std::pair<std::uint64_t, const char*>> cases = {
+        {0, "0.000"},
+        {1, "0.001"},
+        {61001, "61.001"},
+        {95443717, "95443.717"},
+        // Beyond a double's exact integers the text still comes from the count.
+        {18446744073709551615u, "18446744073709551.615"},
+    };
+    for (const auto& [ms, text] : cases) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(MillisecondsText(ms), text);
     }
 }
 

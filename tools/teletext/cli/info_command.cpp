@@ -25,64 +25,81 @@ struct InfoOptions {
     std::string output = "-";
 };
 
-std::string Entry(const ts::TeletextPage& page) {
-    const int number = page.PageNumber();
-    char pageText[16];
-    std::snprintf(pageText, sizeof pageText, "%d%02X", page.Magazine(), page.pageBcd);
-    return (page.language.empty() ? std::string("---") : page.language) + "  type " +
-           std::to_string(page.teletextType) + " (" + TeletextTypeName(page.teletextType) +
-           ")  page " + (number > 0 ? std::to_string(number) : std::string(pageText)) +
-           (page.descriptorTag == ts::vbiTeletextDescriptorTag ? "  (VBI teletext descriptor)"
-                                                               : "");
-}
+// The survey as text, for a reader.
+class InfoText final : public InfoWriter {
+  public:
+    explicit InfoText(std::ostream& stream) : out(stream) {}
 
-std::string Seconds(std::uint64_t ticks, std::uint64_t perSecond) {
-    return SecondsText(static_cast<double>(ticks) / static_cast<double>(perSecond), 1) + " s";
-}
-
-void WriteInfo(std::ostream& out, const std::string& name, const Survey& survey) {
-    const ts::TsStats& stats = survey.stats;
-
-    out << "recording: " << name << " (" << survey.bytes << " bytes, " << stats.packets
-        << " packets)\n";
-    if (const auto span = ts::PcrSpan(stats)) {
-        out << "duration: " << Seconds(*span, 27000000) << " (PCR)\n";
-    } else if (const ts::PtsTimeline* timeline = TeletextTimeline(survey)) {
-        out << "duration: " << Seconds(timeline->ticks, 90000) << " (PTS"
-            << (timeline->jumps == 0 ? std::string()
-                                     : ", which jumped " + std::to_string(timeline->jumps) +
-                                           (timeline->jumps == 1 ? " time" : " times"))
-            << ")\n";
-    } else if (const auto ptsSpan = ts::PtsSpan(stats)) {
-        out << "duration: " << Seconds(*ptsSpan, 90000) << " (PTS)\n";
-    } else {
-        out << "duration: unknown (no PCR and fewer than two PTS)\n";
+    void Recording(const std::string& name, std::uint64_t bytes, std::uint64_t packets) override {
+        out << "recording: " << name << " (" << bytes << " bytes, " << packets << " packets)\n";
     }
 
-    out << "programs: " << survey.programs.size() << '\n';
-    for (const auto& [number, program] : survey.programs) {
-        out << "  program " << number << "  PMT PID " << PidText(program.pmtPid)
-            << (program.map ? "" : "  (no valid PMT)") << '\n';
-        if (!program.map) continue;
-        for (const auto& stream : program.map->streams) {
-            if (!stream.teletextDescriptor) continue;
-            out << "    teletext PID " << PidText(stream.pid) << '\n';
+    void Duration(const InfoDuration& duration) override;
+
+    void Programs(std::size_t count) override { out << "programs: " << count << '\n'; }
+
+    void Program(const InfoProgram& program) override {
+        out << "  program " << program.number << "  PMT PID " << PidText(program.pmtPid)
+            << (program.validPmt ? "" : "  (no valid PMT)") << '\n';
+        for (const std::uint16_t pid : program.teletextPids) {
+            out << "    teletext PID " << PidText(pid) << '\n';
         }
     }
 
-    out << "teletext streams: " << survey.streams.size() << '\n';
-    for (const auto& stream : survey.streams) {
-        const auto pid = stats.pids.find(stream.pid);
-        const ts::PidStats counts = pid == stats.pids.end() ? ts::PidStats{} : pid->second;
+    void Streams(std::size_t count) override { out << "teletext streams: " << count << '\n'; }
+
+    void Stream(const ts::TeletextStream& stream, const ts::PidStats& counts) override {
         out << "  PID " << PidText(stream.pid) << "  "
             << (stream.fromPsi ? "announced in the PMT" : "found from its PES") << "  "
             << counts.packets << " packets, " << counts.pesCount << " PES";
         if (counts.pesDropped > 0) out << " (" << counts.pesDropped << " dropped)";
         out << '\n';
-        for (const auto& page : stream.pages) out << "    " << Entry(page) << '\n';
     }
 
-    out << "errors: " << StreamErrorsText(stats) << '\n';
+    void Entry(const ts::TeletextPage& page) override;
+    void EndStream() override {}
+
+    void Errors(const ts::TsStats& stats) override {
+        out << "errors: " << StreamErrorsText(stats) << '\n';
+    }
+
+  private:
+    std::ostream& out;
+};
+
+void InfoText::Duration(const InfoDuration& duration) {
+    const std::string seconds = SecondsText(duration.seconds, 1) + " s";
+    out << "duration: ";
+    switch (duration.clock) {
+        case InfoDuration::Clock::pcr:
+            out << seconds << " (PCR)\n";
+            return;
+        case InfoDuration::Clock::ptsTimeline:
+            out << seconds << " (PTS";
+            if (duration.ptsJumps > 0) {
+                out << ", which jumped " << duration.ptsJumps
+                    << (duration.ptsJumps == 1 ? " time" : " times");
+            }
+            out << ")\n";
+            return;
+        case InfoDuration::Clock::pts:
+            out << seconds << " (PTS)\n";
+            return;
+        case InfoDuration::Clock::none:
+            out << "unknown (no PCR and fewer than two PTS)\n";
+            return;
+    }
+}
+
+void InfoText::Entry(const ts::TeletextPage& page) {
+    const int number = page.PageNumber();
+    char pageText[16];
+    std::snprintf(pageText, sizeof pageText, "%d%02X", page.Magazine(), page.pageBcd);
+    out << "    " << (page.language.empty() ? std::string("---") : page.language) << "  type "
+        << static_cast<int>(page.teletextType) << " (" << TeletextTypeName(page.teletextType)
+        << ")  page " << (number > 0 ? std::to_string(number) : std::string(pageText))
+        << (page.descriptorTag == ts::vbiTeletextDescriptorTag ? "  (VBI teletext descriptor)" : "")
+        << '\n';
 }
 
 int RunInfo(const InfoOptions& options) {
@@ -97,9 +114,11 @@ int RunInfo(const InfoOptions& options) {
     OutputFile output;
     if (!output.Open(options.output, error)) return Fail(exitBadInput, error);
     if (options.format == "json") {
-        WriteInfoJson(output.Stream(), options.input.input, survey);
+        InfoJson writer(output.Stream());
+        WalkInfo(options.input.input, survey, writer);
     } else {
-        WriteInfo(output.Stream(), options.input.input, survey);
+        InfoText writer(output.Stream());
+        WalkInfo(options.input.input, survey, writer);
     }
     return output.Close();
 }

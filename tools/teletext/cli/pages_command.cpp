@@ -6,6 +6,7 @@
 #include "tools/teletext/cli/commands.h"
 #include "tools/teletext/cli/play_options.h"
 #include "tools/teletext/output/output_file.h"
+#include "tools/teletext/text/json_writer.h"
 #include "tools/teletext/text/pid_text.h"
 
 namespace ttx::tool {
@@ -23,19 +24,88 @@ struct PagesOptions {
     std::string output = "-";
 };
 
-void WritePagesJson(std::ostream& out, const std::map<std::uint32_t, PageArrivals>& arrivals,
-                    const Session& session) {
-    out << "{\n  \"pid\": " << session.channel.pid
-        << ",\n  \"pes\": " << session.report.pesDelivered
-        << ",\n  \"arrivals\": " << session.report.notifications << ",\n  \"pages\": [";
-    const char* separator = "\n";
-    for (const auto& [code, arrival] : arrivals) {
-        out << separator << "    {\"page\": " << code / 100 << ", \"subpage\": " << code % 100
-            << ", \"received\": " << arrival.count << "}";
-        separator = ",\n";
-    }
-    out << "\n  ]\n}\n";
+// What `pages` reports, in every format.
+struct PagesTotals {
+    std::uint16_t pid = 0;
+    std::uint64_t pes = 0;            // delivered to the module
+    std::uint64_t notifications = 0;  // page arrivals
+    std::size_t pages = 0;
+    std::size_t subpages = 0;
+};
+
+// The sink of the walk: Begin, Subpage for each in order, End.
+class PagesWriter {
+  public:
+    virtual ~PagesWriter() = default;
+    virtual void Begin(const PagesTotals& totals) = 0;
+    virtual void Subpage(std::uint32_t page, std::uint32_t subpage, std::uint32_t received) = 0;
+    virtual void End(const PagesTotals& totals) = 0;
+};
+
+void WalkPages(const std::map<std::uint32_t, PageArrivals>& arrivals, const Session& session,
+               PagesWriter& writer) {
+    std::set<std::uint32_t> pages;
+    for (const auto& entry : arrivals) pages.insert(entry.first / 100);
+    const PagesTotals totals{session.channel.pid, session.report.pesDelivered,
+                             session.report.notifications, pages.size(), arrivals.size()};
+    writer.Begin(totals);
+    for (const auto& [code, arrival] : arrivals)
+        writer.Subpage(code / 100, code % 100, arrival.count);
+    writer.End(totals);
 }
+
+class PagesText final : public PagesWriter {
+  public:
+    explicit PagesText(std::ostream& stream) : out(stream) {}
+
+    void Begin(const PagesTotals&) override { out << "page  subpage  received\n"; }
+
+    void Subpage(std::uint32_t page, std::uint32_t subpage, std::uint32_t received) override {
+        char line[64];
+        std::snprintf(line, sizeof line, "%4u  %7u  %8u\n", page, subpage, received);
+        out << line;
+    }
+
+    void End(const PagesTotals& totals) override {
+        out << totals.pages << " pages, " << totals.subpages << " subpages, "
+            << totals.notifications << " arrivals from " << totals.pes << " PES on PID "
+            << PidText(totals.pid) << '\n';
+    }
+
+  private:
+    std::ostream& out;
+};
+
+class PagesJson final : public PagesWriter {
+  public:
+    explicit PagesJson(std::ostream& stream) : out(stream), json(stream) {}
+
+    void Begin(const PagesTotals& totals) override {
+        json.BeginObject(JsonLayout::lines);
+        json.Key("pid").Number(totals.pid);
+        json.Key("pes").Number(totals.pes);
+        json.Key("arrivals").Number(totals.notifications);
+        json.Key("pages").BeginArray(JsonLayout::lines);
+    }
+
+    void Subpage(std::uint32_t page, std::uint32_t subpage, std::uint32_t received) override {
+        json.BeginObject(JsonLayout::spaced);
+        json.Key("page").Number(page);
+        json.Key("subpage").Number(subpage);
+        json.Key("received").Number(received);
+        json.End();
+    }
+
+    void End(const PagesTotals&) override {
+        json.End();
+        json.End();
+        out << '\n';
+    }
+
+  private:
+    std::ostream& out;
+    JsonWriter json;
+};
 
 int RunPages(const PagesOptions& options) {
     Session session;
@@ -48,22 +118,13 @@ int RunPages(const PagesOptions& options) {
     OutputFile output;
     std::string error;
     if (!output.Open(options.output, error)) return Fail(exitBadInput, error);
-    std::ostream& out = output.Stream();
     if (options.format == "json") {
-        WritePagesJson(out, arrivals, session);
-        return output.Close();
+        PagesJson writer(output.Stream());
+        WalkPages(arrivals, session, writer);
+    } else {
+        PagesText writer(output.Stream());
+        WalkPages(arrivals, session, writer);
     }
-    out << "page  subpage  received\n";
-    std::set<std::uint32_t> pages;
-    for (const auto& [code, arrival] : arrivals) {
-        char line[64];
-        std::snprintf(line, sizeof line, "%4u  %7u  %8u\n", code / 100, code % 100, arrival.count);
-        out << line;
-        pages.insert(code / 100);
-    }
-    out << pages.size() << " pages, " << arrivals.size() << " subpages, "
-        << session.report.notifications << " arrivals from " << session.report.pesDelivered
-        << " PES on PID " << PidText(session.channel.pid) << '\n';
     return output.Close();
 }
 

@@ -2,6 +2,7 @@
 // serves the pages it stores to a browser while it plays, and after.
 #include <iostream>
 #include <memory>
+#include <string>
 
 #include "charsets/language_selection.h"
 #include "tools/teletext/cli/commands.h"
@@ -21,17 +22,19 @@ constexpr char defaultAddress[] = "127.0.0.1";
 constexpr std::uint16_t defaultPort = 8088;
 constexpr double fastestSpeed = 1000;
 
-// At most this many connections at once, of which this many event streams:
-// a viewer holds one stream and opens a few short requests.
-constexpr HttpLimits limits{.connections = 32, .eventStreams = 8};
+constexpr HttpLimits limits{};
 
 constexpr char summary[] = "the pages live in a browser";
-constexpr char footer[] =
-    "Plays the stream through the module at the pace of its time stamps and serves\n"
-    "its pages to a browser: the page viewer at /, the subtitles at /subtitles, the\n"
-    "pages received at /pages, and their JSON under /api/. The pages stay served\n"
-    "after the recording ends; Ctrl-C ends the server. At most 32 connections are\n"
-    "open at once, 8 of them event streams.";
+
+// The help after the options, with the server's bounds.
+std::string Footer() {
+    return "Plays the stream through the module at the pace of its time stamps and serves\n"
+           "its pages to a browser: the page viewer at /, the subtitles at /subtitles, the\n"
+           "pages received at /pages, and their JSON under /api/. The pages stay served\n"
+           "after the recording ends; Ctrl-C ends the server. At most " +
+           std::to_string(limits.connections) + " connections are\nopen at once, " +
+           std::to_string(limits.eventStreams) + " of them event streams.";
+}
 
 struct ListenAddress {
     std::string address = defaultAddress;
@@ -143,7 +146,7 @@ int RunServe(const ServeOptions& options) {
 
 Command AddServeCommand(CLI::App& tool) {
     auto options = std::make_shared<ServeOptions>();
-    CLI::App* command = AddSubcommand(tool, "serve", summary, footer);
+    CLI::App* command = AddSubcommand(tool, "serve", summary, Footer());
     AddInputArgument(*command, options->play);
     command
         ->add_option("--listen", options->listen,

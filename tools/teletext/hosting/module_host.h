@@ -14,13 +14,16 @@
 
 #include "charsets/char_table.h"
 #include "host/module_exports.h"
+#include "host/module_records.h"
 #include "platform/host_window_thread.h"
 #include "platform/served_host_window.h"
 #include "tools/teletext/hosting/host_events.h"
 
 namespace ttx::tool {
 
-using ChannelRecord = std::array<std::uint8_t, 304>;
+// The bytes of the host's channel record that the module reads, no more:
+// the record's size is the module's.
+using ChannelRecord = std::array<std::uint8_t, channel_info::minimumSize>;
 
 // The exports as the host calls them, linked or resolved.
 struct ModuleExports {

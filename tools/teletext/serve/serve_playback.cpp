@@ -1,17 +1,23 @@
-// Pacing by the PTS. A PTS that goes back, or jumps ahead by more than a
-// few seconds (the recording starting again, a cut, the 33-bit wrap),
-// starts a new run of time from that PES rather than a long wait.
+// Pacing by the PTS. A PTS that starts a new timeline (the recording
+// starting again, a cut) starts a new run of time from that PES rather than
+// a long wait; the 33-bit wrap is a step like any other.
 #include "tools/teletext/serve/serve_playback.h"
 
 #include "tools/teletext/output/diagnostics.h"
 
 namespace ttx::tool {
-namespace {
 
-constexpr std::uint64_t ptsPerSecond = 90000;
-constexpr std::uint64_t largestGap = 5 * ptsPerSecond;
-
-}  // namespace
+PtsSchedule::Clock::time_point PtsSchedule::Due(std::uint64_t pts, Clock::time_point now) {
+    const bool first = !timeline.lastPts;
+    if (timeline.Add(pts).jumped || first) {
+        runTicks = timeline.ticks;
+        runStart = now;
+    }
+    const double seconds =
+        static_cast<double>(timeline.ticks - runTicks) / ts::ptsPerSecond / speed;
+    return runStart +
+           std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
 
 PacedPlayback::PacedPlayback(const PlayOptions& playOptions, const Survey& surveyed,
                              Session& openedSession, ServedChannel& servedChannel,
@@ -20,7 +26,8 @@ PacedPlayback::PacedPlayback(const PlayOptions& playOptions, const Survey& surve
       survey(surveyed),
       session(openedSession),
       served(servedChannel),
-      pace(playPace) {}
+      pace(playPace),
+      schedule(playPace.speed) {}
 
 PacedPlayback::~PacedPlayback() { Stop(); }
 
@@ -56,16 +63,7 @@ bool PacedPlayback::WaitForTime(std::optional<std::uint64_t> pts) {
     if (thread.Stopping()) return false;
     // A live input has its own pace.
     if (!pts || session.live) return true;
-    const auto now = std::chrono::steady_clock::now();
-    if (!basePts || *pts < lastPts || *pts - lastPts > largestGap) {
-        basePts = pts;
-        baseTime = now;
-    }
-    lastPts = *pts;
-    const double seconds = static_cast<double>(*pts - *basePts) / ptsPerSecond / pace.speed;
-    const auto due = baseTime + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                    std::chrono::duration<double>(seconds));
-    return thread.WaitUntil(due);
+    return thread.WaitUntil(schedule.Due(*pts, PtsSchedule::Clock::now()));
 }
 
 }  // namespace ttx::tool

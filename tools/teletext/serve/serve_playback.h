@@ -11,12 +11,33 @@
 #include "tools/teletext/playback/session.h"
 #include "tools/teletext/serve/serve_channel.h"
 #include "tools/teletext/system/stoppable_thread.h"
+#include "tools/ts/pts_timeline.h"
 
 namespace ttx::tool {
 
 struct PlayPace {
     double speed = 1;   // 1: as on air
     bool loop = false;  // from the start again at the end
+};
+
+// When each PES is due, on the PTS timeline that `info` and `subs` use
+// (tools/ts/pts_timeline.h): a pause of up to a minute is waited out, as on
+// air; a jump (a cut, the recording played again) starts a new run at once.
+class PtsSchedule {
+  public:
+    using Clock = std::chrono::steady_clock;
+
+    explicit PtsSchedule(double playSpeed) : speed(playSpeed) {}
+
+    // The time the PES with this PTS is due, given the time now.
+    Clock::time_point Due(std::uint64_t pts, Clock::time_point now);
+
+  private:
+    double speed;
+    ts::PtsTimeline timeline;
+    // Where the current run started, on the timeline and on the clock.
+    std::uint64_t runTicks = 0;
+    Clock::time_point runStart;
 };
 
 class PacedPlayback {
@@ -44,10 +65,7 @@ class PacedPlayback {
     ServedChannel& served;
     PlayPace pace;
     StoppableThread thread;
-    // The data thread's clock: where the current run of PTS started.
-    std::optional<std::uint64_t> basePts;
-    std::uint64_t lastPts = 0;
-    std::chrono::steady_clock::time_point baseTime;
+    PtsSchedule schedule;  // the data thread's
 };
 
 }  // namespace ttx::tool

@@ -14,8 +14,9 @@
 #include "tools/teletext/serve/viewer_documents.h"
 #include "tools/teletext/subtitles/screen_text.h"
 #include "tools/teletext/subtitles/subtitle_cues.h"
-#include "tools/teletext/text/json_text.h"
+#include "tools/teletext/text/json_writer.h"
 #include "tools/teletext/text/ranges.h"
+#include "tools/teletext/text/time_text.h"
 #include "tools/teletext/text/utf8.h"
 
 namespace ttx::tool {
@@ -53,11 +54,6 @@ std::optional<int> Decimal(std::string_view text, std::size_t digits) {
     return value;
 }
 
-std::string Seconds(std::uint64_t ms) {
-    return std::to_string(ms / 1000) + "." + std::to_string(ms % 1000 / 100) +
-           std::to_string(ms % 100 / 10) + std::to_string(ms % 10);
-}
-
 std::string RowText(const PageLayout& layout, std::size_t row) {
     std::string text;
     for (const DisplayCell& cell : layout.rows[row]) {
@@ -70,45 +66,71 @@ std::string RowText(const PageLayout& layout, std::size_t row) {
     return text;
 }
 
+// The pages received, each with its subpages: one page a line.
 std::string PagesJson(ServedChannel& channel) {
-    std::string out = "[";
+    std::ostringstream out;
+    JsonWriter json(out, 0);
+    json.BeginArray(JsonLayout::compact);
     const std::vector<ServedPage> summaries = channel.Summaries();
     for (std::size_t i = 0; i < summaries.size();) {
-        const std::int32_t page = summaries[i].page;
+        const std::size_t first = i;
         std::uint64_t count = 0;
         std::uint64_t last = 0;
-        std::string subpages;
-        for (; i < summaries.size() && summaries[i].page == page; ++i) {
-            const ServedPage& entry = summaries[i];
-            count += entry.count;
-            last = std::max(last, entry.lastArrivalMs);
-            subpages += std::string(subpages.empty() ? "" : ",") +
-                        "{\"subpage\":" + std::to_string(entry.subpage) +
-                        ",\"count\":" + std::to_string(entry.count) +
-                        ",\"last\":" + Seconds(entry.lastArrivalMs) + "}";
+        for (; i < summaries.size() && summaries[i].page == summaries[first].page; ++i) {
+            count += summaries[i].count;
+            last = std::max(last, summaries[i].lastArrivalMs);
         }
-        out += std::string(out.size() == 1 ? "\n" : ",\n") + "{\"page\":" + std::to_string(page) +
-               ",\"count\":" + std::to_string(count) + ",\"last\":" + Seconds(last) +
-               ",\"subpages\":[" + subpages + "]}";
+        json.BreakLine();
+        json.BeginObject(JsonLayout::compact);
+        json.Key("page").Number(summaries[first].page);
+        json.Key("count").Number(count);
+        json.Key("last").RawNumber(MillisecondsText(last));
+        json.Key("subpages").BeginArray(JsonLayout::compact);
+        for (std::size_t at = first; at < i; ++at) {
+            json.BeginObject(JsonLayout::compact);
+            json.Key("subpage").Number(summaries[at].subpage);
+            json.Key("count").Number(summaries[at].count);
+            json.Key("last").RawNumber(MillisecondsText(summaries[at].lastArrivalMs));
+            json.End();
+        }
+        json.End();
+        json.End();
     }
-    return out + "\n]\n";
+    json.BreakLine();
+    json.End();
+    out << '\n';
+    return out.str();
 }
 
+// One page: its cells 40 a line, each displayed row a line.
 std::string PageJson(const ServedPage& page, const CharTable& table) {
     const PageLayout layout = LayOutPage(page.cells, table, page.page);
-    std::string out = "{\"page\":" + std::to_string(page.page) +
-                      ",\"subpage\":" + std::to_string(page.subpage) +
-                      ",\"count\":" + std::to_string(page.count) +
-                      ",\"last\":" + Seconds(page.lastArrivalMs) + ",\n\"cells\":[";
+    std::ostringstream out;
+    JsonWriter json(out, 0);
+    json.BeginObject(JsonLayout::compact);
+    json.Key("page").Number(page.page);
+    json.Key("subpage").Number(page.subpage);
+    json.Key("count").Number(page.count);
+    json.Key("last").RawNumber(MillisecondsText(page.lastArrivalMs));
+    json.BreakLine();
+    json.Key("cells").BeginArray(JsonLayout::compact);
     for (std::size_t i = 0; i < page.cells.size(); ++i) {
-        if (i != 0) out += i % 40 == 0 ? ",\n" : ",";
-        out += std::to_string(page.cells[i]);
+        if (i != 0 && i % 40 == 0) json.BreakLine();
+        json.Number(page.cells[i]);
     }
-    out += "],\n\"rows\":[";
+    json.End();
+    json.BreakLine();
+    json.Key("rows").BeginArray(JsonLayout::compact);
     for (std::size_t row = 0; row < layout.rows.size(); ++row) {
-        out += (row == 0 ? "\n" : ",\n") + JsonString(RowText(layout, row));
+        json.BreakLine();
+        json.String(RowText(layout, row));
     }
-    return out + "],\n\"html\":" + JsonString(PageGridHtml(layout)) + "}\n";
+    json.End();
+    json.BreakLine();
+    json.Key("html").String(PageGridHtml(layout));
+    json.End();
+    out << '\n';
+    return out.str();
 }
 
 HttpReply PageRoute(std::string_view rest, ServeContext& context) {
@@ -132,6 +154,16 @@ HttpReply PageRoute(std::string_view rest, ServeContext& context) {
     return Json(PageJson(*found, context.pageTable));
 }
 
+std::string SubtitlePageJson(const ServeContext& context) {
+    std::ostringstream out;
+    JsonWriter json(out);
+    json.BeginObject(JsonLayout::compact);
+    json.Key("subtitlePage").Number(context.subtitles.page);
+    json.End();
+    out << '\n';
+    return out.str();
+}
+
 std::string SubtitlesJson(ServeContext& context) {
     std::ostringstream out;
     WriteCues(out, context.channel.Cues(cueMaxDurationMs, context.english), CueFormat::json,
@@ -140,30 +172,40 @@ std::string SubtitlesJson(ServeContext& context) {
 }
 
 std::string ChangesEvent(const ChannelChanges& changes, const ServeContext& context) {
-    const CharTable& table = context.pageTable;
-    std::string data = "{\"version\":" + std::to_string(changes.version) + ",\"changed\":[";
-    for (std::size_t i = 0; i < changes.changed.size(); ++i) {
-        const ServedPage& page = changes.changed[i];
-        data += std::string(i == 0 ? "" : ",") + "[" + std::to_string(page.page) + "," +
-                std::to_string(page.subpage) + "," + std::to_string(page.count) + "]";
+    std::ostringstream data;
+    JsonWriter json(data);
+    json.BeginObject(JsonLayout::compact);
+    json.Key("version").Number(changes.version);
+    json.Key("changed").BeginArray(JsonLayout::compact);
+    for (const ServedPage& page : changes.changed) {
+        json.BeginArray(JsonLayout::compact);
+        json.Number(page.page);
+        json.Number(page.subpage);
+        json.Number(page.count);
+        json.End();
     }
-    data += "]";
+    json.End();
     if (changes.header) {
-        const PageLayout layout = LayOutPage(changes.header->cells, table, changes.header->page);
-        data += ",\"header\":{\"page\":" + std::to_string(changes.header->page) +
-                ",\"subpage\":" + std::to_string(changes.header->subpage) +
-                ",\"html\":" + JsonString(RowCellsHtml(layout, 0, 8)) + "}";
+        const ServedPage& header = *changes.header;
+        const PageLayout layout = LayOutPage(header.cells, context.pageTable, header.page);
+        json.Key("header").BeginObject(JsonLayout::compact);
+        json.Key("page").Number(header.page);
+        json.Key("subpage").Number(header.subpage);
+        json.Key("html").String(RowCellsHtml(layout, 0, 8));
+        json.End();
     }
-    data += ",\"subtitles\":" + std::to_string(changes.subtitleCount) + ",\"subtitle\":[";
+    json.Key("subtitles").Number(changes.subtitleCount);
+    json.Key("subtitle").BeginArray(JsonLayout::compact);
     if (changes.lastSubtitle) {
-        const auto lines = ScreenLines(*changes.lastSubtitle, context.english);
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            data += (i == 0 ? "" : ",") + JsonString(lines[i]);
+        for (const std::string& line : ScreenLines(*changes.lastSubtitle, context.english)) {
+            json.String(line);
         }
     }
+    json.End();
+    json.End();
     // One data line: the JSON holds no line break outside its strings,
-    // whose breaks JsonString escapes.
-    return "event: changes\ndata: " + data + "]}\n\n";
+    // whose breaks the writer escapes.
+    return "event: changes\ndata: " + data.str() + "\n\n";
 }
 
 HttpReply EventStream(ServeContext& context) {
@@ -205,9 +247,7 @@ HttpReply Route(const HttpRequest& request, ServeContext& context) {
     if (path == "/api/pages") return Json(PagesJson(context.channel));
     if (path == "/api/subtitles") return Json(SubtitlesJson(context));
     if (path == "/api/events") return EventStream(context);
-    if (path == "/api/info") {
-        return Json("{\"subtitlePage\":" + std::to_string(context.subtitles.page) + "}\n");
-    }
+    if (path == "/api/info") return Json(SubtitlePageJson(context));
     constexpr std::string_view pagePrefix = "/api/page/";
     if (path.substr(0, pagePrefix.size()) == pagePrefix) {
         return PageRoute(path.substr(pagePrefix.size()), context);

@@ -1,23 +1,34 @@
-// What `teletext info --format json` writes: the survey of a stream as one
+// What `teletext info --format json` writes: the walk of a survey as one
 // JSON object, for scripts.
 #pragma once
 
-#include <cstdint>
 #include <ostream>
-#include <string>
 
-#include "tools/teletext/stream/survey.h"
+#include "tools/teletext/stream/info_report.h"
+#include "tools/teletext/text/json_writer.h"
 
 namespace ttx::tool {
 
-// The name of a teletext descriptor entry's type (EN 300 468, table 100).
-const char* TeletextTypeName(std::uint8_t type);
+class InfoJson final : public InfoWriter {
+  public:
+    explicit InfoJson(std::ostream& out) : stream(out), json(out) {}
 
-// The PTS timeline of the teletext stream that plays longest, as subtitles
-// are timed; null where none has two PTS. Audio and video are left out: their
-// PTS run out of order.
-const ts::PtsTimeline* TeletextTimeline(const Survey& survey);
+    void Recording(const std::string& name, std::uint64_t bytes, std::uint64_t packets) override;
+    void Duration(const InfoDuration& duration) override;
+    void Programs(std::size_t count) override;
+    void Program(const InfoProgram& program) override;
+    void EndPrograms() override;
+    void Streams(std::size_t count) override;
+    void Stream(const ts::TeletextStream& stream, const ts::PidStats& counts) override;
+    void Entry(const ts::TeletextPage& page) override;
+    void EndStream() override;
+    void EndStreams() override;
+    void Errors(const ts::TsStats& stats) override;
+    void End() override;
 
-void WriteInfoJson(std::ostream& out, const std::string& name, const Survey& survey);
+  private:
+    std::ostream& stream;
+    JsonWriter json;
+};
 
 }  // namespace ttx::tool

@@ -5,15 +5,6 @@
 #include "tools/teletext/stream/page_headers.h"
 
 namespace ttx::tool {
-namespace {
-
-constexpr std::uint64_t ptsWrap = 1ull << 33;
-// A forward step above this is a jump, not a stretch without subtitles: the
-// PES of a teletext stream come several times a second.
-constexpr std::uint64_t longestStepTicks = 60 * 90000;
-
-}  // namespace
-
 SubtitleClock::SubtitleClock(std::int32_t page)
     : subtitlePage(page), subtitleMagazine(page / 100) {}
 
@@ -34,24 +25,9 @@ void SubtitleClock::Feed(std::span<const std::uint8_t> pes) {
 void SubtitleClock::Tick(std::uint64_t pts) {
     // The module keeps the last PTS it read, leaving out a PTS of 0.
     if (pts > 0) modulePts = static_cast<std::int64_t>(pts);
-    if (!firstPts) {
-        firstPts = lastPts = pts;
-        return;
-    }
-    const std::uint64_t forward = (pts - lastPts) % ptsWrap;
-    lastPts = pts;
-    const bool back = forward >= ptsWrap / 2;
-    if (back || forward > longestStepTicks) {
-        const auto step = back ? -static_cast<std::int64_t>(ptsWrap - forward)
-                               : static_cast<std::int64_t>(forward);
-        // The new timeline goes on one step after the old one stopped, as
-        // far as the step before the jump.
-        nowTicks += lastStepTicks;
-        jumps.push_back({EndMs(), step / 90});
-        return;
-    }
-    lastStepTicks = static_cast<std::int64_t>(forward);
-    nowTicks += lastStepTicks;
+    if (!firstPts) firstPts = pts;
+    const ts::PtsAdvance advance = timeline.Add(pts);
+    if (advance.jumped) jumps.push_back({EndMs(), advance.step / 90});
 }
 
 void SubtitleClock::Header(std::optional<std::int32_t> page) {

@@ -3,9 +3,8 @@
 // page headers). The module stamps a text with the PTS of the record whose
 // header completed its page, the next header of its magazine; a viewer saw
 // the page from the PES that carried its own header. The clock keeps both,
-// on one stream time that never goes back: a PTS that steps back, or
-// forward by more than a minute, starts a new timeline one step after the
-// old one stopped.
+// on one stream time that never goes back, the PTS timeline of
+// tools/ts/pts_timeline.h.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "teletext/subtitle_text.h"
+#include "tools/ts/pts_timeline.h"
 
 namespace ttx::tool {
 
@@ -40,7 +40,7 @@ class SubtitleClock {
 
     std::optional<std::uint64_t> FirstPts() const { return firstPts; }
     // The stream time of the last PES that carried a PTS.
-    StreamMs EndMs() const { return TicksToMs(nowTicks); }
+    StreamMs EndMs() const { return TicksToMs(timeline.ticks); }
     const std::vector<PageReception>& Receptions() const { return receptions; }
     const std::vector<PtsJump>& Jumps() const { return jumps; }
 
@@ -50,7 +50,7 @@ class SubtitleClock {
     std::vector<const PageReception*> Match(const std::vector<SubtitleText>& texts) const;
 
   private:
-    static StreamMs TicksToMs(std::int64_t ticks) { return ticks / 90; }
+    static StreamMs TicksToMs(std::uint64_t ticks) { return static_cast<StreamMs>(ticks / 90); }
     void Tick(std::uint64_t pts);
     // A header of the subtitle page's magazine.
     void Header(std::optional<std::int32_t> page);
@@ -58,9 +58,7 @@ class SubtitleClock {
     std::int32_t subtitlePage;
     int subtitleMagazine;
     std::optional<std::uint64_t> firstPts;
-    std::uint64_t lastPts = 0;
-    std::int64_t nowTicks = 0;
-    std::int64_t lastStepTicks = 0;  // between the last two PTS of one timeline
+    ts::PtsTimeline timeline;
     std::int64_t modulePts = 0;
     bool subtitleOpen = false;  // the subtitle page's magazine is receiving it
     StreamMs openedMs = 0;

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "tools/teletext/text/json_text.h"
+#include "tools/teletext/text/json_writer.h"
 #include "tools/teletext/text/pid_text.h"
 #include "tools/teletext/text/time_text.h"
 
@@ -23,8 +23,6 @@ std::string Timestamp(std::uint64_t ms, char fractionSeparator) {
                   static_cast<unsigned long long>(ms % 1000));
     return text;
 }
-
-std::string Seconds(std::uint64_t ms) { return SecondsText(static_cast<double>(ms) / 1000, 3); }
 
 }  // namespace
 
@@ -67,31 +65,51 @@ std::string CueFileName(std::string pattern, const CueSource& source) {
     return pattern;
 }
 
-void WriteCues(std::ostream& out, const std::vector<Cue>& cues, CueFormat format,
-               const CueSource& source) {
+namespace {
+
+void WriteJson(std::ostream& out, const std::vector<Cue>& cues, const CueSource& source) {
+    JsonWriter json(out);
+    json.BeginArray(JsonLayout::lines);
+    for (const Cue& cue : cues) {
+        json.BeginObject(JsonLayout::spaced);
+        json.Key("start").RawNumber(MillisecondsText(cue.startMs));
+        json.Key("end").RawNumber(MillisecondsText(cue.endMs));
+        json.Key("pts").Number(cue.pts);
+        json.Key("page").Number(source.page);
+        json.Key("pid").Number(source.pid);
+        json.Key("language").String(source.language);
+        json.Key("lines").BeginArray(JsonLayout::spaced);
+        for (const std::string& line : cue.lines) json.String(line);
+        json.End();
+        json.End();
+    }
+    json.End();
+    out << '\n';
+}
+
+// SubRip numbers its cues and puts a comma before the milliseconds.
+void WriteText(std::ostream& out, const std::vector<Cue>& cues, CueFormat format) {
     if (format == CueFormat::vtt) out << "WEBVTT\n\n";
-    if (format == CueFormat::json) out << "[";
+    const char separator = format == CueFormat::srt ? ',' : '.';
     for (std::size_t i = 0; i < cues.size(); ++i) {
         const Cue& cue = cues[i];
-        if (format == CueFormat::json) {
-            out << (i == 0 ? "\n" : ",\n") << "  {\"start\": " << Seconds(cue.startMs)
-                << ", \"end\": " << Seconds(cue.endMs) << ", \"pts\": " << cue.pts
-                << ", \"page\": " << source.page << ", \"pid\": " << source.pid
-                << ", \"language\": " << JsonString(source.language) << ", \"lines\": [";
-            for (std::size_t line = 0; line < cue.lines.size(); ++line) {
-                out << (line == 0 ? "" : ", ") << JsonString(cue.lines[line]);
-            }
-            out << "]}";
-            continue;
-        }
         if (format == CueFormat::srt) out << i + 1 << '\n';
-        const char separator = format == CueFormat::srt ? ',' : '.';
         out << Timestamp(cue.startMs, separator) << " --> " << Timestamp(cue.endMs, separator)
             << '\n';
         for (const std::string& line : cue.lines) out << line << '\n';
         out << '\n';
     }
-    if (format == CueFormat::json) out << (cues.empty() ? "]\n" : "\n]\n");
+}
+
+}  // namespace
+
+void WriteCues(std::ostream& out, const std::vector<Cue>& cues, CueFormat format,
+               const CueSource& source) {
+    if (format == CueFormat::json) {
+        WriteJson(out, cues, source);
+    } else {
+        WriteText(out, cues, format);
+    }
 }
 
 }  // namespace ttx::tool

@@ -15,4 +15,10 @@ std::string SecondsText(double seconds, std::optional<int> decimals) {
     return text;
 }
 
+std::string MillisecondsText(std::uint64_t ms) {
+    char fraction[4];
+    std::snprintf(fraction, sizeof fraction, "%03u", static_cast<unsigned>(ms % 1000));
+    return std::to_string(ms / 1000) + "." + fraction;
+}
+
 }  // namespace ttx::tool

@@ -37,6 +37,8 @@ struct HttpReply {
 // Runs on a connection's thread, for a request that parsed.
 using HttpHandler = std::function<HttpReply(const HttpRequest&)>;
 
+// The bounds `teletext serve` keeps: a viewer holds one event stream and
+// opens a few short requests.
 struct HttpLimits {
     std::size_t connections = 32;     // beyond: 503 at once
     std::size_t eventStreams = 8;     // of those, event streams; beyond: 503
