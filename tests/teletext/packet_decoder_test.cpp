@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/teletext/decoder_fixture.h"
+#include "teletext/unit_walk.h"
 
 namespace ttx {
 namespace {
@@ -122,7 +123,7 @@ TEST(PacketDecoderTest, KeepsThePtsOnlyWhenAskedAndAboveZero) {
         run.FeedPackets({DisplayRowPacket(1, 1, "A")}, step.pts);
         EXPECT_EQ(run.decoder.LastPts(), step.lastPts);
     }
-    EXPECT_EQ(PacketDecoder::ReadPts(EncodePes({}, {}).data()), -1);
+    EXPECT_EQ(ReadPts(EncodePes({}, {}).data()), -1);
 }
 
 TEST(PacketDecoderTest, ACompletedPageHasTheCompletingRecordsPts) {

@@ -94,7 +94,7 @@ void ExpectUnitsFiledByAddress(const RowDecoding& decoding) {
         for (int walk = 0; walk < 2; ++walk) {
             decoding.units(record.data(), 5, magazines.data(), headers);
             ASSERT_EQ(headers.arrived.size(), static_cast<std::size_t>(walk + 1));
-            EXPECT_EQ(headers.arrived.back().first, record.data());
+            EXPECT_EQ(headers.arrived.back().first, record.data() + pes::dataOffset);
             EXPECT_EQ(headers.arrived.back().second, magazine);
             EXPECT_EQ(filed.rowPresent[0], walk == 0 ? 1 : 0);
             filed.rowPresent[0] = 0;
