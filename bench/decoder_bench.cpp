@@ -130,9 +130,8 @@ void BenchDecodeUnits(benchmark::State& state, const RowDecoding* decoding) {
     for (auto _ : state) {
         for (const auto& record : stream.records) {
             const std::int32_t offset = pes::DataUnitsOffset(record[pes::headerLengthOffset]);
-            const auto units =
-                (static_cast<std::int32_t>(record.size()) - offset) / pes::dataUnitSize;
-            decoding->units(record.data() + offset, units, magazines.data(), headers);
+            const auto bytes = static_cast<std::int32_t>(record.size()) - offset;
+            decoding->units(record.data() + offset, bytes, magazines.data(), headers);
         }
         benchmark::DoNotOptimize(magazines.data());
         benchmark::ClobberMemory();

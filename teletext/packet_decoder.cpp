@@ -16,7 +16,7 @@ void PacketDecoder::DecodePacket(const std::uint8_t* data, std::int32_t length, 
     const std::optional<PesUnits> read = ReadPesUnits(data, length, readsPts);
     if (!read) return;
     if (read->pts > 0) lastPts = read->pts;
-    if (read->count == 0) return;
+    if (read->bytes == 0) return;
 
     class Headers final : public PageHeaders {
       public:
@@ -30,7 +30,7 @@ void PacketDecoder::DecodePacket(const std::uint8_t* data, std::int32_t length, 
         PageSink& sink;
     };
     Headers headers(*this, sink);
-    rowDecoding.units(read->first, read->count, magazines, headers);
+    rowDecoding.units(read->first, read->bytes, magazines, headers);
 }
 
 bool PacketDecoder::HandlePageHeader(const std::uint8_t* bytes, int magazine, PageSink& sink) {

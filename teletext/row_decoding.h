@@ -19,9 +19,9 @@ class PageHeaders;
 // Writes a row of 40 bytes from the 40 bytes of a packet, as DVB carries them.
 using RowStore = void (*)(const std::uint8_t* bytes, std::uint8_t* row);
 
-// Files the rows of `units` data units, the first at `unit`, into the
-// magazines' buffers, as DecodeUnits does.
-using UnitsStore = void (*)(const std::uint8_t* unit, std::int32_t units, MagazineBuffer* magazines,
+// Files the rows of the whole data units in `bytes` bytes from `unit` into
+// the magazines' buffers, as DecodeUnits does.
+using UnitsStore = void (*)(const std::uint8_t* unit, std::int32_t bytes, MagazineBuffer* magazines,
                             PageHeaders& headers);
 
 struct RowDecoding {

@@ -59,10 +59,10 @@ class RowFiling : public UnitSink {
 // code needs.
 template <class Rows>
 [[gnu::always_inline]] inline void DecodeUnits(const Rows& rows, const std::uint8_t* unit,
-                                               std::int32_t units, MagazineBuffer* magazines,
+                                               std::int32_t bytes, MagazineBuffer* magazines,
                                                PageHeaders& headers) {
     RowFiling<Rows> filing(rows, magazines, headers);
-    WalkUnits(unit, units, filing);
+    WalkUnits(unit, bytes, filing);
 }
 
 }  // namespace ttx

@@ -61,26 +61,31 @@ struct HeaderSink : UnitSink {
     static constexpr bool takesRows = false;
 };
 
-// Walks `units` data units, the first at `unit`, skipping those that are not
-// EBU teletext. Inlined into each caller, whose processor target a sink's
-// row code may need.
+// Walks the whole data units in `bytes` bytes from `unit`, skipping those
+// that are not EBU teletext; a part of a unit at the end is not read.
+// Inlined into each caller, whose processor target a sink's row code may
+// need.
 template <class Sink>
-[[gnu::always_inline]] inline void WalkUnits(const std::uint8_t* unit, std::int32_t units,
+[[gnu::always_inline]] inline void WalkUnits(const std::uint8_t* unit, std::int32_t bytes,
                                              Sink& sink) {
-    for (std::int32_t n = 0; n < units; ++n, unit += pes::dataUnitSize) {
+    if (bytes < pes::dataUnitSize) return;
+    // Stepped by pointer up to the last whole unit, so that one register
+    // keeps the walk's place and a unit turned away costs a lookup and a test.
+    const std::uint8_t* const last = unit + (bytes - pes::dataUnitSize);
+    for (; unit <= last; unit += pes::dataUnitSize) {
         if constexpr (!Sink::takesRows) {
             if (HammingOfCarried(unit[pes::addressOffset + 1]) != 0) continue;
         }
         if (!pes::IsTeletextUnit(unit)) continue;
         const PacketAddress address = AddressOf(unit);
-        const std::uint8_t* bytes = unit + pes::dataOffset;
+        const std::uint8_t* data = unit + pes::dataOffset;
         // Rows 1 to 25, most of the units, take one test (0 wraps around).
         if (address.packetNumber - 1 < firstExtensionRow - 1u) {
-            sink.CharacterRow(address, bytes);
+            sink.CharacterRow(address, data);
         } else if (address.packetNumber == 0) {
-            sink.Header(address, bytes);
+            sink.Header(address, data);
         } else if (address.packetNumber < pageRows) {
-            sink.ExtensionRow(address, bytes);
+            sink.ExtensionRow(address, data);
         }
     }
 }
@@ -96,7 +101,7 @@ constexpr std::int64_t ReadPts(const std::uint8_t* packet) {
 struct PesUnits {
     std::int64_t pts = -1;                // when asked for: the PTS, -1 when none is flagged
     const std::uint8_t* first = nullptr;  // the first data unit
-    std::int32_t count = 0;               // whole data units; 0 when none
+    std::int32_t bytes = 0;               // from there to the end; 0 when no unit is whole
 };
 
 // Reads a PES packet of `length` bytes, and nothing past its end. None when
@@ -118,7 +123,7 @@ struct PesUnits {
     const std::int32_t remaining = length - unitsOffset;
     if (remaining >= pes::dataUnitSize) {
         read.first = data + unitsOffset;
-        read.count = remaining / pes::dataUnitSize;
+        read.bytes = remaining;
     }
     return read;
 }
@@ -133,7 +138,7 @@ void WalkPes(std::span<const std::uint8_t> pes, bool readsPts, Sink& sink) {
     const std::optional<PesUnits> read = ReadPesUnits(pes.data(), length, readsPts);
     if (!read) return;
     if (read->pts >= 0) sink.PacketPts(read->pts);
-    WalkUnits(read->first, read->count, sink);
+    WalkUnits(read->first, read->bytes, sink);
 }
 
 }  // namespace ttx
