@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/teletext/decoder_fixture.h"
 #include "teletext/unit_walk.h"
+#include "tests/teletext/decoder_fixture.h"
 
 namespace ttx {
 namespace {
