@@ -15,14 +15,19 @@ constexpr int MagazineNumber(unsigned magazine) {
     return magazine == 0 ? 8 : static_cast<int>(magazine);
 }
 
-// The page that a header of `magazine` names, 100 to 899; or 0 when a digit
-// is above 9 (a hex page for time filling, or an uncorrectable digit): such
-// a header opens no page.
+// A header opens a page only when both its page digits are decimal: a digit
+// above 9 makes a hex page, for time filling, or is one the Hamming code
+// could not correct.
+constexpr bool HeaderOpensPage(const std::uint8_t* bytes) {
+    return HammingOfCarried(bytes[0]) <= 9 && HammingOfCarried(bytes[1]) <= 9;
+}
+
+// The page that a header of `magazine` names, 100 to 899; or 0 for a header
+// that opens no page.
 constexpr int HeaderPageNumber(unsigned magazine, const std::uint8_t* bytes) {
-    const std::uint8_t units = HammingOfCarried(bytes[0]);
-    const std::uint8_t tens = HammingOfCarried(bytes[1]);
-    if (tens > 9 || units > 9) return 0;
-    return MagazineNumber(magazine) * 100 + tens * 10 + units;
+    if (!HeaderOpensPage(bytes)) return 0;
+    return MagazineNumber(magazine) * 100 + HammingOfCarried(bytes[1]) * 10 +
+           HammingOfCarried(bytes[0]);
 }
 
 // The subpage: units of the subcode's S1 plus 10 times the lowest three bits

@@ -17,7 +17,7 @@ class Completions final : public HeaderSink {
     void Header(PacketAddress address, const std::uint8_t* bytes) {
         bool& open = pageOpen[address.magazine];
         if (open) ++completed;
-        open = HeaderPageNumber(address.magazine, bytes) != 0;
+        open = HeaderOpensPage(bytes);
     }
 
     std::uint32_t completed = 0;
