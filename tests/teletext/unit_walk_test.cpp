@@ -169,9 +169,10 @@ TEST(UnitWalkTest, ReadsEveryAddressByItsDefinition) {
                 WalkUnits(record.data(), pes::dataUnitSize, all);
                 WalkUnits(record.data(), pes::dataUnitSize, headers);
 
-                const unsigned magazine = HammingOfCarried(static_cast<std::uint8_t>(a)) & 7;
-                const unsigned packet = HammingOfCarried(static_cast<std::uint8_t>(a)) >> 3 |
-                                        HammingOfCarried(static_cast<std::uint8_t>(b)) << 1;
+                const unsigned first = HammingOfCarried(static_cast<std::uint8_t>(a));
+                const unsigned second = HammingOfCarried(static_cast<std::uint8_t>(b));
+                const unsigned magazine = first & 7;
+                const unsigned packet = first >> 3 | second << 1;
                 const char* hook = packet == 0                  ? "header"
                                    : packet < firstExtensionRow ? "characters"
                                                                 : "extension";
