@@ -1,8 +1,8 @@
 // The decoder's inner paths on one core: DecodePacket over a realistic stream
 // (eight magazines, headers, rows 1 to 25, extension rows, stuffing), each
-// form of row decoding walking the same units, the page store with 2000
-// pages, rendering, and subtitle extraction of an unchanged page. Heap
-// allocations per record are counted.
+// form of row decoding walking the same units, the same walk for page
+// headers alone, the page store with 2000 pages, rendering, and subtitle
+// extraction of an unchanged page. Heap allocations per record are counted.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -20,6 +20,7 @@
 #include "teletext/pes_layout.h"
 #include "teletext/row_decoding.h"
 #include "teletext/unit_decoding.h"
+#include "teletext/unit_walk.h"
 
 namespace {
 
@@ -130,9 +131,8 @@ void BenchDecodeUnits(benchmark::State& state, const RowDecoding* decoding) {
     for (auto _ : state) {
         for (const auto& record : stream.records) {
             const std::int32_t offset = pes::DataUnitsOffset(record[pes::headerLengthOffset]);
-            const auto units =
-                (static_cast<std::int32_t>(record.size()) - offset) / pes::dataUnitSize;
-            decoding->units(record.data() + offset, units, magazines.data(), headers);
+            const auto bytes = static_cast<std::int32_t>(record.size()) - offset;
+            decoding->units(record.data() + offset, bytes, magazines.data(), headers);
         }
         benchmark::DoNotOptimize(magazines.data());
         benchmark::ClobberMemory();
@@ -143,6 +143,25 @@ void BenchDecodeUnits(benchmark::State& state, const RowDecoding* decoding) {
 BENCHMARK_CAPTURE(BenchDecodeUnits, plain, &PlainRowDecoding());
 BENCHMARK_CAPTURE(BenchDecodeUnits, ssse3, ShuffledRowDecoding());
 BENCHMARK_CAPTURE(BenchDecodeUnits, avx2, WideRowDecoding());
+
+// The same walk of every record with a sink of page headers alone, as the
+// tool's foresight of completions and its header scan take it.
+void BenchWalkHeaders(benchmark::State& state) {
+    class Headers final : public HeaderSink {
+      public:
+        void Header(PacketAddress address, const std::uint8_t*) { ++seen[address.magazine]; }
+        std::int64_t seen[magazineCount] = {};
+    };
+    const bench::DecoderStream& stream = bench::TheDecoderStream();
+    Headers headers;
+    for (auto _ : state) {
+        for (const auto& record : stream.records) WalkPes(record, true, headers);
+        benchmark::DoNotOptimize(headers.seen);
+    }
+    state.counters["units/s"] = benchmark::Counter(
+        static_cast<double>(state.iterations() * stream.units), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BenchWalkHeaders);
 
 // A parser holding 2000 pages, page 100 subpage 0 first and 499 subpage 2 last.
 class StoreFixture : public benchmark::Fixture {

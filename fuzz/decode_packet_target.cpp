@@ -1,7 +1,9 @@
 // DecodePacket on one record of any bytes, called on the fuzzing thread as
 // the worker would call it, with a recording host that takes the
 // notifications and the subtitle texts. Every notified page must be found
-// and rendered; the counts and numbers the host is given must make sense.
+// and rendered; the counts and numbers the host is given must make sense;
+// and the tool's foresight of the record's completions, by the same walk,
+// must count the notifications the module posts.
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "intake/stream_filter_client.h"
 #include "parser/teletext_parser.h"
 #include "tests/support/recording_host.h"
+#include "tools/teletext/playback/completion_model.h"
 
 namespace ttx::fuzz {
 namespace {
@@ -70,8 +73,13 @@ void DecodePacketInput(const std::uint8_t* data, std::size_t size) {
     // before it: empty magazines, empty store, no subtitle text sent yet.
     setup.parser.ClearChannel();
     setup.parser.SetChannel(0x0200, subtitlePage, "eng");
+    // The channel has a subtitle page: the module reads the PTS.
+    tool::CompletionModel foresight(true);
+    const std::uint32_t foreseen = foresight.Feed({data, size});
     setup.parser.DecodePacket(data, static_cast<std::int32_t>(size), 0);
-    CheckNotifiedPages(setup.parser, setup.host.TakeNotices());
+    const std::vector<test::PageNotice> notified = setup.host.TakeNotices();
+    if (notified.size() != foreseen) Fail("foreseen completions are not the notified pages");
+    CheckNotifiedPages(setup.parser, notified);
     setup.host.TakeSubtitles();  // checked as they came
 
     std::uint16_t cells[pageRows * rowColumns];

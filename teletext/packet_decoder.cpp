@@ -5,41 +5,24 @@
 
 #include <cstring>
 
-#include "teletext/hamming_tables.h"
-#include "teletext/pes_layout.h"
+#include "teletext/page_header.h"
 #include "teletext/unit_decoding.h"
+#include "teletext/unit_walk.h"
 
 namespace ttx {
 
-std::int64_t PacketDecoder::ReadPts(const std::uint8_t* packet) {
-    if ((packet[pes::ptsFlagsOffset] & pes::ptsFlag) == 0) return -1;
-    return pes::PtsFromBytes(packet + pes::ptsOffset);
-}
-
 void PacketDecoder::DecodePacket(const std::uint8_t* data, std::int32_t length, bool readsPts,
                                  PageSink& sink) {
-    // Too short for the header fields read below: nothing of it is used.
-    if (length <= pes::headerLengthOffset) return;
-    if (data[pes::streamIdOffset] != pes::privateStream1) return;
-    if (readsPts) {
-        const bool ptsFlagged = (data[pes::ptsFlagsOffset] & pes::ptsFlag) != 0;
-        if (ptsFlagged && length < pes::ptsOffset + pes::ptsSize) return;
-        const std::int64_t pts = ReadPts(data);
-        if (pts > 0) lastPts = pts;
-    }
-
-    const std::int32_t unitsOffset = pes::DataUnitsOffset(data[pes::headerLengthOffset]);
-    // The bytes after the data_identifier; the PES_packet_length is not used.
-    const std::int32_t remaining = length - unitsOffset;
-    if (remaining < pes::dataUnitSize) return;
-    const std::int32_t units = remaining / pes::dataUnitSize;
-    const std::uint8_t* unit = data + unitsOffset;
+    const std::optional<PesUnits> read = ReadPesUnits(data, length, readsPts);
+    if (!read) return;
+    if (read->pts > 0) lastPts = read->pts;
+    if (read->bytes == 0) return;
 
     class Headers final : public PageHeaders {
       public:
         Headers(PacketDecoder& owner, PageSink& pageSink) : decoder(owner), sink(pageSink) {}
-        bool HeaderArrived(const std::uint8_t* header, int magazine) override {
-            return decoder.HandlePageHeader(header, magazine, sink);
+        bool HeaderArrived(const std::uint8_t* bytes, int magazine) override {
+            return decoder.HandlePageHeader(bytes, magazine, sink);
         }
 
       private:
@@ -47,25 +30,17 @@ void PacketDecoder::DecodePacket(const std::uint8_t* data, std::int32_t length, 
         PageSink& sink;
     };
     Headers headers(*this, sink);
-    rowDecoding.units(unit, units, magazines, headers);
+    rowDecoding.units(read->first, read->bytes, magazines, headers);
 }
 
-bool PacketDecoder::HandlePageHeader(const std::uint8_t* unit, int magazine, PageSink& sink) {
-    const std::uint8_t* header = unit + pes::dataOffset;
-    const std::uint8_t units = HammingOfCarried(header[0]);
-    const std::uint8_t tens = HammingOfCarried(header[1]);
-    const std::uint8_t s1 = HammingOfCarried(header[2]);
-    const std::uint8_t s2 = HammingOfCarried(header[3]);
-
+bool PacketDecoder::HandlePageHeader(const std::uint8_t* bytes, int magazine, PageSink& sink) {
     MagazineBuffer& buffer = magazines[magazine];
     if (buffer.HasPageOpen()) CompletePage(buffer, sink);
-    // A page number with a digit above 9 (hex pages, or an uncorrectable
-    // digit) is not kept: the magazine stays without a page open.
-    if (tens > 9 || units > 9) return false;
-
-    const int magazineNumber = magazine == 0 ? 8 : magazine;
-    buffer.record.pageNumber = static_cast<std::uint16_t>(magazineNumber * 100 + tens * 10 + units);
-    buffer.record.subpageNumber = static_cast<std::uint16_t>(s1 + 10 * (s2 & 0x07));
+    const int page = HeaderPageNumber(static_cast<unsigned>(magazine), bytes);
+    // A hex page is not kept: the magazine stays without a page open.
+    if (page == 0) return false;
+    buffer.record.pageNumber = static_cast<std::uint16_t>(page);
+    buffer.record.subpageNumber = static_cast<std::uint16_t>(HeaderSubpageNumber(bytes));
     return true;
 }
 

@@ -28,10 +28,6 @@ class PacketDecoder {
     // subtitle page, so the packet's PTS is kept. Reads nothing past the end.
     void DecodePacket(const std::uint8_t* data, std::int32_t length, bool readsPts, PageSink& sink);
 
-    // The 33-bit PTS of a PES packet, or -1 when it carries none. Reads byte
-    // 7 and, when a PTS is flagged, bytes 9 to 13.
-    static std::int64_t ReadPts(const std::uint8_t* packet);
-
     // The last PTS above 0 that a packet carried while readsPts was given;
     // 0 until then.
     std::int64_t LastPts() const { return lastPts; }
@@ -39,8 +35,9 @@ class PacketDecoder {
     void ClearMagazines();
 
   private:
-    // True when the header opens a page, whose row 0 it then is.
-    bool HandlePageHeader(const std::uint8_t* unit, int magazine, PageSink& sink);
+    // The header's data bytes; true when it opens a page, whose row 0 it
+    // then is.
+    bool HandlePageHeader(const std::uint8_t* bytes, int magazine, PageSink& sink);
     void CompletePage(MagazineBuffer& buffer, PageSink& sink);
 
     // The same for every decoder of the process: the processor decides.

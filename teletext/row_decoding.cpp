@@ -55,9 +55,9 @@ struct PlainRows {
     }
 };
 
-void StoreUnits(const std::uint8_t* unit, std::int32_t units, MagazineBuffer* magazines,
+void StoreUnits(const std::uint8_t* unit, std::int32_t bytes, MagazineBuffer* magazines,
                 PageHeaders& headers) {
-    DecodeUnits(PlainRows{}, unit, units, magazines, headers);
+    DecodeUnits(PlainRows{}, unit, bytes, magazines, headers);
 }
 
 constexpr RowDecoding plain{PlainRows::Characters, PlainRows::HammingValues, StoreUnits};

@@ -94,10 +94,10 @@ struct ShuffledRows {
 // The rows' constants stay in registers across the packet's units, and on
 // the stack around each page header.
 [[gnu::target("ssse3"), gnu::force_align_arg_pointer]] void ShuffledUnits(const std::uint8_t* unit,
-                                                                          std::int32_t units,
+                                                                          std::int32_t bytes,
                                                                           MagazineBuffer* magazines,
                                                                           PageHeaders& headers) {
-    DecodeUnits(ShuffledRows::Loaded(), unit, units, magazines, headers);
+    DecodeUnits(ShuffledRows::Loaded(), unit, bytes, magazines, headers);
 }
 
 constexpr RowDecoding shuffled{ShuffledCharacters, ShuffledHammingValues, ShuffledUnits};

@@ -96,10 +96,10 @@ struct WideRows {
 // The rows' constants stay in registers across the packet's units, and on
 // the stack around each page header.
 [[gnu::target("avx2"), gnu::force_align_arg_pointer]] void WideUnits(const std::uint8_t* unit,
-                                                                     std::int32_t units,
+                                                                     std::int32_t bytes,
                                                                      MagazineBuffer* magazines,
                                                                      PageHeaders& headers) {
-    DecodeUnits(WideRows::Loaded(), unit, units, magazines, headers);
+    DecodeUnits(WideRows::Loaded(), unit, bytes, magazines, headers);
 }
 
 constexpr RowDecoding wide{WideCharacters, WideHammingValues, WideUnits};

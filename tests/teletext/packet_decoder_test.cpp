@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "teletext/unit_walk.h"
 #include "tests/teletext/decoder_fixture.h"
 
 namespace ttx {
@@ -118,7 +119,7 @@ TEST(PacketDecoderTest, KeepsThePtsOnlyWhenAskedAndAboveZero) {
         run.FeedPackets({DisplayRowPacket(1, 1, "A")}, step.pts);
         EXPECT_EQ(run.decoder.LastPts(), step.lastPts);
     }
-    EXPECT_EQ(PacketDecoder::ReadPts(EncodePes({}, {}).data()), -1);
+    EXPECT_EQ(ReadPts(EncodePes({}, {}).data()), -1);
 }
 
 TEST(PacketDecoderTest, ACompletedPageHasTheCompletingRecordsPts) {

@@ -92,9 +92,9 @@ void ExpectUnitsFiledByAddress(const RowDecoding& decoding) {
         // Two walks: the header opens a page in the first, whose row 0 is
         // then forgotten, and none in the second, which files no row 0.
         for (int walk = 0; walk < 2; ++walk) {
-            decoding.units(record.data(), 5, magazines.data(), headers);
+            decoding.units(record.data(), 5 * pes::dataUnitSize, magazines.data(), headers);
             ASSERT_EQ(headers.arrived.size(), static_cast<std::size_t>(walk + 1));
-            EXPECT_EQ(headers.arrived.back().first, record.data());
+            EXPECT_EQ(headers.arrived.back().first, record.data() + pes::dataOffset);
             EXPECT_EQ(headers.arrived.back().second, magazine);
             EXPECT_EQ(filed.rowPresent[0], walk == 0 ? 1 : 0);
             filed.rowPresent[0] = 0;

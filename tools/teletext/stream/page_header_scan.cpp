@@ -1,4 +1,4 @@
-// Reading page headers as the module's decoder does, with its own tables.
+// Counting the page headers of each PID, read by the module's walk.
 #include "tools/teletext/stream/page_header_scan.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 // The subtitle page's receptions on the stream's time.
 #include "tools/teletext/subtitles/subtitle_clock.h"
 
-#include "teletext/pes_layout.h"
+#include "teletext/unit_walk.h"
 #include "tools/teletext/stream/page_headers.h"
 
 namespace ttx::tool {
@@ -9,17 +9,21 @@ SubtitleClock::SubtitleClock(std::int32_t page)
     : subtitlePage(page), subtitleMagazine(page / 100) {}
 
 void SubtitleClock::Feed(std::span<const std::uint8_t> pes) {
-    if (pes.size() <= pes::headerLengthOffset || pes[pes::streamIdOffset] != pes::privateStream1) {
-        return;
-    }
-    // The PTS as the module reads it.
-    if ((pes[pes::ptsFlagsOffset] & pes::ptsFlag) != 0 &&
-        pes.size() >= pes::ptsOffset + pes::ptsSize) {
-        Tick(static_cast<std::uint64_t>(pes::PtsFromBytes(pes.data() + pes::ptsOffset)));
-    }
-    ForEachPageHeader(pes, [&](const PageHeaderFields& fields) {
-        if (fields.magazine == subtitleMagazine) Header(fields.page);
-    });
+    // The PTS and the page headers as the module reads them.
+    class Reading final : public HeaderSink {
+      public:
+        explicit Reading(SubtitleClock& fed) : clock(fed) {}
+        void PacketPts(std::int64_t pts) { clock.Tick(static_cast<std::uint64_t>(pts)); }
+        void Header(PacketAddress address, const std::uint8_t* bytes) {
+            const PageHeaderFields fields = ReadPageHeader(address, bytes);
+            if (fields.magazine == clock.subtitleMagazine) clock.Header(fields.page);
+        }
+
+      private:
+        SubtitleClock& clock;
+    };
+    Reading reading(*this);
+    WalkPes(pes, true, reading);
 }
 
 void SubtitleClock::Tick(std::uint64_t pts) {
