@@ -4,6 +4,7 @@
 #include "tools/teletext/serve/serve_playback.h"
 
 #include "tools/teletext/output/diagnostics.h"
+#include "tools/teletext/system/stop_wait.h"
 
 namespace ttx::tool {
 namespace {
@@ -25,13 +26,18 @@ PacedPlayback::PacedPlayback(const PlayOptions& playOptions, const Survey& surve
 PacedPlayback::~PacedPlayback() { Stop(); }
 
 void PacedPlayback::Start() {
-    thread.Start([this] { Run(); });
+    thread = std::jthread([this](const std::stop_token& stop) { Run(stop); });
 }
 
-void PacedPlayback::Stop() { thread.Stop(); }
+void PacedPlayback::Stop() {
+    thread.request_stop();
+    if (thread.joinable()) thread.join();
+}
 
-void PacedPlayback::Run() {
-    const auto gate = [this](std::optional<std::uint64_t> pts) { return WaitForTime(pts); };
+void PacedPlayback::Run(const std::stop_token& stop) {
+    const auto gate = [this, &stop](std::optional<std::uint64_t> pts) {
+        return WaitForTime(pts, stop);
+    };
     // The subtitle clock goes on across rounds: a PTS that steps back starts
     // a new timeline after the old one.
     const auto watch = [this](std::span<const std::uint8_t> pes) { served.FeedClock(pes); };
@@ -39,7 +45,7 @@ void PacedPlayback::Run() {
         // The module's store starts anew with the channel; the served pages
         // stay. What went wrong was said.
         const int code = PlayOpenedChannel(given, survey, session, watch, gate);
-        if (thread.Stopping()) return;
+        if (stop.stop_requested()) return;
         if (code != exitSuccess) return;
         if (session.live) {
             Warn("the input has ended; its pages stay served");
@@ -52,8 +58,8 @@ void PacedPlayback::Run() {
     }
 }
 
-bool PacedPlayback::WaitForTime(std::optional<std::uint64_t> pts) {
-    if (thread.Stopping()) return false;
+bool PacedPlayback::WaitForTime(std::optional<std::uint64_t> pts, const std::stop_token& stop) {
+    if (stop.stop_requested()) return false;
     // A live input has its own pace.
     if (!pts || session.live) return true;
     const auto now = std::chrono::steady_clock::now();
@@ -65,7 +71,7 @@ bool PacedPlayback::WaitForTime(std::optional<std::uint64_t> pts) {
     const double seconds = static_cast<double>(*pts - *basePts) / ptsPerSecond / pace.speed;
     const auto due = baseTime + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                     std::chrono::duration<double>(seconds));
-    return thread.WaitUntil(due);
+    return WaitUntil(stop, due);
 }
 
 }  // namespace ttx::tool
