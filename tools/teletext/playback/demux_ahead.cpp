@@ -28,7 +28,9 @@ DemuxAhead::DemuxAhead(const std::vector<std::uint16_t>& pids, BlockReader block
     : read(std::move(blockReader)),
       foresee(std::move(foresight)),
       inPlace(pids.size() == 1),
-      reader([this](std::uint16_t pid, std::span<const std::uint8_t> pes) { Found(pid, pes); }) {
+      reader([this](std::uint16_t pid, std::span<const std::uint8_t> pes) { Found(pid, pes); }),
+      ready(readyLimit, resumeAt),
+      spare(readyLimit + 2) {
     reader.SetAutoTeletext(false);
     if (inPlace) {
         filling.bytes.reserve(batchRoom);
@@ -40,25 +42,18 @@ DemuxAhead::DemuxAhead(const std::vector<std::uint16_t>& pids, BlockReader block
 }
 
 DemuxAhead::~DemuxAhead() {
-    {
-        std::lock_guard lock(mutex);
-        stopping = true;
-    }
-    roomFreed.notify_all();
+    ready.Close();
     thread.join();
 }
 
 bool DemuxAhead::Next(DemuxedBatch& batch) {
-    std::unique_lock lock(mutex);
     if (!batch.pes.empty()) {
         batch.pes.clear();
-        spare.push_back(std::move(batch));
+        spare.TryPush(std::move(batch));
     }
-    batchReady.wait(lock, [this] { return !ready.empty() || ended; });
-    if (ready.empty()) return false;
-    batch = std::move(ready.front());
-    ready.pop_front();
-    if (ready.size() <= resumeAt) roomFreed.notify_one();
+    std::optional<DemuxedBatch> next = ready.Pop();
+    if (!next) return false;
+    batch = std::move(*next);
     return true;
 }
 
@@ -85,29 +80,23 @@ void DemuxAhead::Run() {
     }
     filling.bytesRead = bytesRead;
     if (!filling.pes.empty()) HandOver();
-    std::lock_guard lock(mutex);
-    ended = true;
-    batchReady.notify_one();
+    // The error is written before the data thread can learn of the end.
+    ready.Close();
 }
 
 bool DemuxAhead::HandOver() {
-    std::unique_lock lock(mutex);
-    if (ready.size() >= readyLimit)
-        roomFreed.wait(lock, [this] { return ready.size() <= resumeAt || stopping; });
-    if (stopping) return false;
+    // A batch given back is reused once the data thread has taken some.
+    if (!ready.WaitForRoom()) return false;
     DemuxedBatch full;
-    if (!spare.empty()) {
-        full = std::move(spare.back());
-        spare.pop_back();
+    if (std::optional<DemuxedBatch> reused = spare.TryPop()) {
+        full = std::move(*reused);
     } else if (inPlace) {
         full.bytes.reserve(batchRoom);
     }
     std::swap(full, filling);
     // A PES begun in the full batch goes on in the next; its PID is the one.
     if (inPlace) reader.CarryOver(full.pes.front().pid, full.bytes);
-    ready.push_back(std::move(full));
-    batchReady.notify_one();
-    return true;
+    return ready.Push(std::move(full));
 }
 
 void DemuxAhead::Found(std::uint16_t pid, std::span<const std::uint8_t> pes) {

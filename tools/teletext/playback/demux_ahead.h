@@ -10,16 +10,14 @@
 // to be still in the caches when the data thread takes it.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <mutex>
 #include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tools/teletext/system/bounded_queue.h"
 #include "tools/ts/ts_reader.h"
 
 namespace ttx::tool {
@@ -92,14 +90,11 @@ class DemuxAhead {
     DemuxedBatch filling;  // the demultiplexing thread's
     std::string error;     // written by that thread before it ends
 
-    std::mutex mutex;
-    std::condition_variable batchReady;  // for the data thread
-    std::condition_variable roomFreed;   // for the demultiplexing thread
-    // Guarded by the mutex.
-    std::deque<DemuxedBatch> ready;
-    std::vector<DemuxedBatch> spare;
-    bool ended = false;
-    bool stopping = false;
+    // Filled batches on their way to the data thread, closed at the end of
+    // the input or when the data thread stops the reading; and the batches
+    // it gave back, whose room the reading thread fills again.
+    BoundedQueue<DemuxedBatch> ready;
+    BoundedQueue<DemuxedBatch> spare;
 
     std::thread thread;  // started once the reader is set up
 };
