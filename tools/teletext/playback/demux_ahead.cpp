@@ -6,15 +6,14 @@
 namespace ttx::tool {
 namespace {
 
-// A batch's PES: about a millisecond of the module's work. Larger batches,
-// or more of them ahead, measured slower: what the reading thread wrote has
-// left the caches by the time the data thread reads it.
+// A batch's PES: the most that the data thread finds still in the caches
+// after the reading thread wrote it, with those ahead of it.
 constexpr std::size_t batchBytes = 128 << 10;
 // Batches the data thread may have waiting: the reading runs this far ahead.
 constexpr std::size_t readyLimit = 6;
 // Once stopped at that limit, the reading goes on when the data thread has
-// taken all but this many: each wake of the reading thread is worth four
-// batches, half a megabyte of stream.
+// taken all but this many, so that a wake of the reading thread is worth
+// several batches.
 constexpr std::size_t resumeAt = 2;
 // Room that a new batch's bytes start with: a batch's PES and the one that
 // ends it, which the reader would otherwise reach by doubling, copying all

@@ -1,13 +1,13 @@
 // Reads a recording and takes its PES out of the transport stream on a
-// thread of its own, ahead of the data thread, which gets them in batches
-// of 128 KB. Reading and demultiplexing are about a third of the work of
-// playing a recording; the rest, handing the PES to the module and serving
-// its notifications, stays on the data thread and the module's worker,
-// which hand each other a batch far more often and do so on one CPU. The
-// reading thread sleeps when it is several batches ahead and wakes when the
-// data thread has taken most of them, so the two CPUs wake each other a few
-// hundred times an hour of stream, while what is ahead stays small enough
-// to be still in the caches when the data thread takes it.
+// thread of its own, ahead of the data thread, which gets them in batches.
+// Reading and demultiplexing are work that needs nothing of the module, so
+// it goes to a second CPU, while the data thread and the module's worker,
+// which hand each other a batch far more often, share one. The reading
+// thread sleeps when it is several batches ahead and wakes when the data
+// thread has taken most of them, so that the two CPUs seldom wake each
+// other, while what is ahead stays small enough to be still in the caches
+// when the data thread takes it. The measurements behind the sizes:
+// docs/performance.md, "Threads of a recording".
 #pragma once
 
 #include <cstdint>

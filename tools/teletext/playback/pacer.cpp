@@ -36,7 +36,8 @@ static_assert(bytesInFlightBudget <= ringRoomLimit);
 constexpr std::uint64_t heldBytesLimit = 2 * bytesInFlightBudget;
 // A recording read as fast as it goes wakes a worker that has taken all it
 // was given for no less than this: a wake costs more than the work of a
-// block, and the worker decodes faster than the data thread reads.
+// block, and the worker decodes faster than the data thread reads
+// (docs/performance.md, "Threads of a recording").
 constexpr std::uint64_t wakeBatchBytes = 64 << 10;
 // How long the module may go without a notification it owes.
 constexpr std::uint32_t catchUpTimeoutMs = 5000;

@@ -16,7 +16,9 @@
 namespace ttx::tool {
 namespace {
 
-// A block is one batch: about 29 KB of PES, tens of microseconds of work.
+// A block of the recording is one batch for the module: small enough that
+// the ring takes it whole, large enough that the worker wakes once for many
+// records (docs/performance.md, "Threads of a recording").
 constexpr std::size_t readBlockSize = 32 << 10;
 
 // The module's host as the pacer sees it.
