@@ -5,9 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <latch>
 #include <thread>
 #include <vector>
+
+#include "tests/support/start_gate.h"
 
 namespace ttx::tool {
 namespace {
@@ -90,18 +91,18 @@ TEST(BoundedQueueTest, ClosingEndsAProducersWaitAndAConsumersWait) {
     BoundedQueue<int> full(1);
     ASSERT_TRUE(full.Push(0));
     BoundedQueue<int> empty(1);
-    std::latch started(2);
+    test::StartGate started(2);
     bool pushed = true;
     std::optional<int> popped = 1;
     std::thread producer([&] {
-        started.count_down();
+        started.Arrive();
         pushed = full.Push(1);
     });
     std::thread consumer([&] {
-        started.count_down();
+        started.Arrive();
         popped = empty.Pop();
     });
-    started.wait();
+    started.Wait();
     // Whether each has begun its wait or not, closing ends it.
     full.Close();
     empty.Close();

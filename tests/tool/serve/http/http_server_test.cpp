@@ -6,10 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
-#include <latch>
 #include <memory>
 #include <mutex>
 #include <string>
+
+#include "tests/support/start_gate.h"
 
 namespace ttx::tool {
 namespace {
@@ -30,7 +31,7 @@ class FakeClient {
         }
         if (!blocked) {
             blocked = true;
-            blocking.count_down();
+            blocking.Arrive();
         }
         changed.wait(lock, [&] { return shut; });
         return 0;
@@ -53,7 +54,7 @@ class FakeClient {
     }
 
     // Counted down when the server waits for more of a request.
-    std::latch blocking{1};
+    test::StartGate blocking{1};
 
   private:
     std::mutex mutex;
@@ -113,14 +114,14 @@ bool StartsWith(const std::string& text, const std::string& start) {
 
 TEST(HttpServerTest, RefusesConnectionsBeyondItsBoundAndServesOnceOneEnds) {
     Clients clients;
-    std::latch streaming(2);
-    std::latch release(1);
+    test::StartGate streaming(2);
+    test::StartGate release(1);
     const HttpHandler handler = [&](const HttpRequest& request) {
         HttpReply reply;
         if (request.path == "/events") {
             reply.stream = [&](EventSink&) {
-                streaming.count_down();
-                release.wait();
+                streaming.Arrive();
+                release.Wait();
             };
         } else {
             reply.response.status = 200;
@@ -133,12 +134,12 @@ TEST(HttpServerTest, RefusesConnectionsBeyondItsBoundAndServesOnceOneEnds) {
     server.Start();
     const auto first = clients.Connect("/events");
     const auto second = clients.Connect("/events");
-    streaming.wait();
+    streaming.Wait();
     // Both serving threads hold a connection: the next one is refused at once.
     const auto refused = clients.Connect("/page");
     EXPECT_TRUE(StartsWith(refused->WaitForEnd(), "HTTP/1.1 503")) << refused->WaitForEnd();
     EXPECT_EQ(server.Refused(), 1u);
-    release.count_down();
+    release.Arrive();
     EXPECT_TRUE(StartsWith(first->WaitForEnd(), "HTTP/1.1 200"));
     EXPECT_TRUE(StartsWith(second->WaitForEnd(), "HTTP/1.1 200"));
     const auto served = clients.Connect("/page");
@@ -156,7 +157,7 @@ TEST(HttpServerTest, StopEndsAConnectionWaitingForItsRequest) {
                       {.connections = 2, .eventStreams = 1});
     server.Start();
     const auto silent = clients.Connect("");
-    silent->blocking.wait();
+    silent->blocking.Wait();
     server.Stop();
     EXPECT_EQ(silent->WaitForEnd(), "");
     EXPECT_EQ(server.Refused(), 0u);
