@@ -40,7 +40,11 @@ class SteppedModule : public PacedModule {
     SteppedModule(const Stream& played, bool showsRefusals, bool servesHere)
         : stream(played), showing(showsRefusals), serving(servesHere) {}
 
-    bool Deliver(std::span<const std::uint8_t> record) override {
+    // A record that the pacer sends as one the ring surely takes must be taken.
+    void Deliver(std::span<const std::uint8_t> record) override {
+        if (!DeliverUnlessRefused(record)) ++lostUnchecked;
+    }
+    bool DeliverUnlessRefused(std::span<const std::uint8_t> record) override {
         std::uint32_t index;
         std::memcpy(&index, record.data(), sizeof index);
         const auto length = static_cast<std::int32_t>(record.size());
@@ -70,6 +74,7 @@ class SteppedModule : public PacedModule {
 
     std::vector<std::uint32_t> accepted;
     std::uint64_t refusals = 0;
+    std::uint64_t lostUnchecked = 0;
     std::uint64_t notifications = 7;  // a playback before this one left these
     std::uint32_t loseIndex = ~0u;    // refused once, unseen, as a DLL's refusal is
 
@@ -151,6 +156,7 @@ TEST(PacerTest, EveryRecordReachesTheRingInOrderWithoutARefusalItCouldAvoid) {
                 Pacer pacer(module);
                 Play(c.stream, pacer, paced);
                 EXPECT_EQ(module.accepted, AllOf(c.stream));
+                EXPECT_EQ(module.lostUnchecked, 0u);
                 if (c.refusalsUnavoidable) {
                     EXPECT_GT(module.refusals, 0u);
                 } else {

@@ -78,7 +78,13 @@ bool ModuleHost::WaitForNotifications(std::uint64_t count, std::uint32_t millise
     return true;
 }
 
-bool ModuleHost::Deliver(std::span<const std::uint8_t> pes) {
+void ModuleHost::Deliver(std::span<const std::uint8_t> pes) {
+    if (const StreamDataCallback callback = events.Callback()) {
+        callback(0, static_cast<std::int32_t>(pes.size()), pes.data());
+    }
+}
+
+bool ModuleHost::DeliverUnlessRefused(std::span<const std::uint8_t> pes) {
     const StreamDataCallback callback = events.Callback();
     if (callback == nullptr) return true;
     const std::optional<std::int32_t> before = RefusedCount();

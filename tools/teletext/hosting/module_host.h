@@ -60,11 +60,13 @@ class ModuleHost {
     }
 
     // The data thread: hands one PES packet to the registered data callback.
-    // False when the module refused it for want of room in its ring, as its
-    // refusal count shows; true when it took it, when no filter is
-    // registered, when the packet is longer than any record the ring takes
-    // (lost however often it came), or where the module shows no count.
-    bool Deliver(std::span<const std::uint8_t> pes);
+    void Deliver(std::span<const std::uint8_t> pes);
+    // The same, for a packet that the ring may refuse: false when the module
+    // refused it for want of room, as its refusal count shows; true when it
+    // took it, when no filter is registered, when the packet is longer than
+    // any record the ring takes (lost however often it came), or where the
+    // module shows no count.
+    bool DeliverUnlessRefused(std::span<const std::uint8_t> pes);
 
     WindowPlace Place() const {
         return servedWindow ? WindowPlace::callingThread : WindowPlace::ownThread;

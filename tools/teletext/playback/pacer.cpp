@@ -12,8 +12,8 @@
 namespace ttx::tool {
 namespace {
 
-// What a record takes in the module's ring besides its bytes: a tag and a length.
-constexpr auto ringRecordHeader = static_cast<std::uint64_t>(RingRecord::headerSize);
+constexpr std::uint64_t ringRecordHeader = Pacer::ringRecordHeader;
+static_assert(ringRecordHeader == RingRecord::headerSize);
 // Besides its records the ring counts as used the tail it skips before
 // wrapping, which is shorter than the largest record and its header.
 constexpr std::uint64_t ringTailMost = ringRecordHeader + filterMaxRecord - 1;
@@ -45,15 +45,6 @@ constexpr std::uint32_t catchUpTimeoutMs = 5000;
 }  // namespace
 
 Pacer::Pacer(PacedModule& paced) : module(paced), notificationBase(paced.NotificationCount()) {}
-
-void Pacer::Hold(std::span<const std::uint8_t> record, std::uint32_t pagesCompleted, bool inPlace) {
-    if (inPlace) {
-        held.Refer(record, pagesCompleted);
-    } else {
-        held.Push(record, pagesCompleted);
-    }
-    heldBytes += ringRecordHeader + record.size();
-}
 
 void Pacer::Deliver(bool finish) {
     module.ServeWindow();
@@ -95,7 +86,7 @@ void Pacer::DeliverWhileRoom() {
     while (!held.Empty()) {
         const HeldRecord& record = held.Front();
         if (!HasRoom(ringRecordHeader + record.bytes.size())) break;
-        Send(record);
+        Send(record, true);
     }
 }
 
@@ -150,19 +141,24 @@ void Pacer::MakeRoom(std::uint64_t more) {
 // refused record goes again.
 void Pacer::DeliverUntilOneCompletes() {
     while (!held.Empty()) {
-        const bool completes = held.Front().pagesCompleted > 0;
-        Send(held.Front());
+        const HeldRecord& record = held.Front();
+        const bool completes = record.pagesCompleted > 0;
+        Send(record, inFlightBytes + ringRecordHeader + record.bytes.size() <= ringRoomLimit);
         if (completes) return;
     }
 }
 
-void Pacer::Send(const HeldRecord& record) {
+void Pacer::Send(const HeldRecord& record, bool surely) {
     const std::uint64_t size = ringRecordHeader + record.bytes.size();
-    // Each refusal has slowed this thread in the module; the worker may be
-    // waiting for this thread to answer its subtitle text.
-    while (!module.Deliver(record.bytes)) {
-        ++redelivered;
-        module.ServeWindow();
+    if (surely) {
+        module.Deliver(record.bytes);
+    } else {
+        // Each refusal has slowed this thread in the module; the worker may
+        // be waiting for this thread to answer its subtitle text.
+        while (!module.DeliverUnlessRefused(record.bytes)) {
+            ++redelivered;
+            module.ServeWindow();
+        }
     }
     expected += record.pagesCompleted;
     mostPagesOfOne = std::max(mostPagesOfOne, record.pagesCompleted);

@@ -21,10 +21,13 @@ namespace ttx::tool {
 class PacedModule {
   public:
     virtual ~PacedModule() = default;
-    // Hands one record to the module's data callback. False when the module
-    // is seen to have refused it for want of room in its ring, so that it
-    // may come again; true when the module took it, or shows no refusals.
-    virtual bool Deliver(std::span<const std::uint8_t> record) = 0;
+    // Hands one record, which the ring surely takes, to the module's data
+    // callback.
+    virtual void Deliver(std::span<const std::uint8_t> record) = 0;
+    // The same for a record that the ring may refuse. False when the module
+    // is seen to have refused it for want of room, so that it may come
+    // again; true when the module took it, or shows no refusals.
+    virtual bool DeliverUnlessRefused(std::span<const std::uint8_t> record) = 0;
     // The page-arrival notifications that have arrived so far.
     virtual std::uint64_t NotificationCount() = 0;
     // Waits until count notifications have arrived, or until milliseconds
@@ -38,13 +41,23 @@ class PacedModule {
 
 class Pacer {
   public:
+    // What a record takes in the module's ring besides its bytes: a tag and a length.
+    static constexpr std::uint64_t ringRecordHeader = 5;
+
     // Notifications that arrived before the pacer was made are none of its own.
     explicit Pacer(PacedModule& module);
 
     // A record from the demultiplexer, held until the end of its block, with
     // the pages that the completion model foresaw it completes. In place:
     // the caller keeps it as it is until Deliver(true) has returned.
-    void Hold(std::span<const std::uint8_t> record, std::uint32_t pagesCompleted, bool inPlace);
+    void Hold(std::span<const std::uint8_t> record, std::uint32_t pagesCompleted, bool inPlace) {
+        if (inPlace) {
+            held.Refer(record, pagesCompleted);
+        } else {
+            held.Push(record, pagesCompleted);
+        }
+        heldBytes += ringRecordHeader + record.size();
+    }
 
     // At the end of a block: hands the module every held record that fits
     // the budget, and when what is still held exceeds its limit, or finish
@@ -80,7 +93,8 @@ class Pacer {
     void Acknowledge();
     void MakeRoom(std::uint64_t more);
     void DeliverUntilOneCompletes();
-    void Send(const HeldRecord& record);
+    // surely: the ring takes the record whatever the worker has done.
+    void Send(const HeldRecord& record, bool surely);
     void Forget(std::deque<Record>::iterator end);
 
     PacedModule& module;

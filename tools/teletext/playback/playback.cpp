@@ -25,7 +25,10 @@ constexpr std::size_t readBlockSize = 32 << 10;
 class HostedModule : public PacedModule {
   public:
     explicit HostedModule(ModuleHost& moduleHost) : host(moduleHost) {}
-    bool Deliver(std::span<const std::uint8_t> record) override { return host.Deliver(record); }
+    void Deliver(std::span<const std::uint8_t> record) override { host.Deliver(record); }
+    bool DeliverUnlessRefused(std::span<const std::uint8_t> record) override {
+        return host.DeliverUnlessRefused(record);
+    }
     std::uint64_t NotificationCount() override { return host.Events().NotificationCount(); }
     bool WaitForNotifications(std::uint64_t count, std::uint32_t milliseconds) override {
         return host.WaitForNotifications(count, milliseconds);
