@@ -6,14 +6,12 @@
 
 #include <algorithm>
 
-#include "intake/ring_record.h"
 #include "intake/stream_filter_client.h"
 
 namespace ttx::tool {
 namespace {
 
 constexpr std::uint64_t ringRecordHeader = Pacer::ringRecordHeader;
-static_assert(ringRecordHeader == RingRecord::headerSize);
 // Besides its records the ring counts as used the tail it skips before
 // wrapping, which is shorter than the largest record and its header.
 constexpr std::uint64_t ringTailMost = ringRecordHeader + filterMaxRecord - 1;

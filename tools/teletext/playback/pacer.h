@@ -5,13 +5,16 @@
 // page, after it has taken that record and every earlier one out of the
 // ring. So the pacer counts a record as taken only once a notification of
 // it or of a later record has arrived, and lets no more be in flight than
-// the ring surely takes.
+// the ring surely takes, but for a run longer than the ring that completes
+// no page, where it watches for the module's refusals as far as it shows
+// them.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <span>
 
+#include "intake/ring_record.h"
 #include "tools/teletext/playback/held_records.h"
 
 namespace ttx::tool {
@@ -42,7 +45,7 @@ class PacedModule {
 class Pacer {
   public:
     // What a record takes in the module's ring besides its bytes: a tag and a length.
-    static constexpr std::uint64_t ringRecordHeader = 5;
+    static constexpr std::uint64_t ringRecordHeader = RingRecord::headerSize;
 
     // Notifications that arrived before the pacer was made are none of its own.
     explicit Pacer(PacedModule& module);
