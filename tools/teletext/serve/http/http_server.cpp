@@ -89,9 +89,11 @@ void HttpServer::AcceptLoop() {
         if (!connection) return;
         {
             std::lock_guard lock(mutex);
-            // The queue cannot be full while fewer are open than it holds.
-            if (serving.size() + waiting.Size() < limits.connections &&
-                waiting.TryPush(connection)) {
+            // Counted from the push to the end of its service: a connection
+            // that a serving thread has just taken is still open. The queue
+            // cannot be full while fewer are open than it holds.
+            if (open < limits.connections && waiting.TryPush(connection)) {
+                ++open;
                 continue;
             }
             ++refused;
@@ -106,6 +108,7 @@ void HttpServer::ServeLoop() {
         {
             std::lock_guard lock(mutex);
             if (stopping) {
+                --open;
                 (*connection)->Shutdown();
                 continue;
             }
@@ -115,6 +118,7 @@ void HttpServer::ServeLoop() {
         {
             std::lock_guard lock(mutex);
             serving.erase(connection->get());
+            --open;
         }
         // Once ended, no longer counted among those open.
         (*connection)->Shutdown();

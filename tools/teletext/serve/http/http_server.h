@@ -80,6 +80,7 @@ class HttpServer {
     std::vector<std::thread> servers;
     mutable std::mutex mutex;
     std::unordered_set<SocketConnection*> serving;  // under mutex
+    std::size_t open = 0;                           // under mutex: queued or served
     std::size_t streams = 0;                        // under mutex
     std::uint64_t refused = 0;                      // under mutex
     bool stopping = false;                          // under mutex
