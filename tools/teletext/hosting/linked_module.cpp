@@ -10,7 +10,7 @@ class LinkedModuleHost : public ModuleHost {
     explicit LinkedModuleHost(WindowPlace place) : ModuleHost(place) {}
     ~LinkedModuleHost() override { Stop(); }
 
-    std::int32_t Dropped() override { return Parser().DroppedCount(); }
+    std::optional<std::int32_t> RefusedCount() override { return Parser().DroppedCount(); }
 };
 
 }  // namespace

@@ -46,7 +46,9 @@ class LoadedModuleHost : public ModuleHost {
         return Handshake(found, error);
     }
 
-    std::int32_t Dropped() override { return -1; }
+    // The DLL's exports and messages tell nothing of its ring: the
+    // playback reckons its losses from the notifications that arrived.
+    std::optional<std::int32_t> RefusedCount() override { return std::nullopt; }
 
   private:
     HMODULE module = nullptr;

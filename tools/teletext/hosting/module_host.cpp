@@ -5,6 +5,7 @@
 #include <chrono>
 
 #include "host/module_records.h"
+#include "intake/stream_filter_client.h"
 
 namespace ttx::tool {
 namespace {
@@ -81,6 +82,18 @@ void ModuleHost::Deliver(std::span<const std::uint8_t> pes) {
     if (const StreamDataCallback callback = events.Callback()) {
         callback(0, static_cast<std::int32_t>(pes.size()), pes.data());
     }
+}
+
+bool ModuleHost::DeliverUnlessRefused(std::span<const std::uint8_t> pes) {
+    const StreamDataCallback callback = events.Callback();
+    if (callback == nullptr) return true;
+    const std::optional<std::int32_t> before = RefusedCount();
+    callback(0, static_cast<std::int32_t>(pes.size()), pes.data());
+    // The callback copies the packet into the ring or refuses it before it
+    // returns, and this thread alone delivers: a count that grew is this
+    // packet's refusal.
+    return !before || pes.size() > static_cast<std::size_t>(filterMaxRecord) ||
+           RefusedCount() == before;
 }
 
 }  // namespace ttx::tool

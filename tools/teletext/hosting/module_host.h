@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -63,6 +64,12 @@ class ModuleHost {
 
     // The data thread: hands one PES packet to the registered data callback.
     void Deliver(std::span<const std::uint8_t> pes);
+    // The same, for a packet that the ring may refuse: false when the module
+    // refused it for want of room, as its refusal count shows; true when it
+    // took it, when no filter is registered, when the packet is longer than
+    // any record the ring takes (lost however often it came), or where the
+    // module shows no count.
+    bool DeliverUnlessRefused(std::span<const std::uint8_t> pes);
 
     WindowPlace Place() const {
         return servedWindow ? WindowPlace::callingThread : WindowPlace::ownThread;
@@ -75,9 +82,10 @@ class ModuleHost {
     // pass without a new one. True when they all arrived.
     bool WaitForNotifications(std::uint64_t count, std::uint32_t milliseconds);
 
-    // Records the module refused since the channel was set, or -1 where the
-    // module's ring cannot be seen (the loaded DLL).
-    virtual std::int32_t Dropped() = 0;
+    // Records the module refused since the channel was set, for room or for
+    // length, where its ring can be seen (the linked module); none where the
+    // host has only what the contract shows (the loaded DLL).
+    virtual std::optional<std::int32_t> RefusedCount() = 0;
 
     HostEvents& Events() { return events; }
 

@@ -19,7 +19,7 @@ constexpr std::uint32_t waitStepMs = 100;
 constexpr std::size_t datagramLimit = 65535;
 // Datagrams waiting for the reading thread: beyond this much the tool has
 // fallen behind the stream, and newer ones are counted and dropped.
-constexpr std::uint64_t queueLimitBytes = 64u << 20;
+constexpr std::size_t queueLimitBytes = 64u << 20;
 
 std::uint64_t NowMs() {
     return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -31,7 +31,7 @@ std::uint64_t Milliseconds(double seconds) { return static_cast<std::uint64_t>(s
 
 }  // namespace
 
-InputStream::InputStream(const InputOptions& given) : options(given) {
+InputStream::InputStream(const InputOptions& given) : options(given), datagrams(queueLimitBytes) {
     startMs = NowMs();
     lastGrowthMs = startMs;
 }
@@ -112,29 +112,22 @@ bool InputStream::NextFromFile(std::vector<std::uint8_t>& block, std::string& er
 
 bool InputStream::NextFromSocket(std::vector<std::uint8_t>& block, std::string& error) {
     block.clear();
-    std::unique_lock<std::mutex> lock(mutex);
-    while (datagrams.empty() && !receiverDone && !PastDeadline()) {
-        received.wait_for(lock, std::chrono::milliseconds(waitStepMs));
-        if (datagrams.empty() && idleHook) {
-            // The receiver goes on meanwhile.
-            lock.unlock();
-            idleHook();
-            lock.lock();
-        }
+    std::vector<std::vector<std::uint8_t>> taken;
+    bool more = true;
+    while (taken.empty() && more && !PastDeadline()) {
+        more = datagrams.PopAllFor(taken, std::chrono::milliseconds(waitStepMs));
+        // The receiver goes on meanwhile.
+        if (taken.empty() && more && idleHook) idleHook();
     }
-    if (PastDeadline() || datagrams.empty()) {
-        if (!receiveError.empty()) {
+    if (PastDeadline() || taken.empty()) {
+        if (!more && !receiveError.empty()) {
             error = options.input + ": " + receiveError;
             return false;
         }
         return true;
     }
     // Everything that waits, in one block.
-    while (!datagrams.empty()) {
-        block.insert(block.end(), datagrams.front().begin(), datagrams.front().end());
-        queuedBytes -= datagrams.front().size();
-        datagrams.pop_front();
-    }
+    for (const auto& datagram : taken) block.insert(block.end(), datagram.begin(), datagram.end());
     return true;
 }
 
@@ -146,24 +139,15 @@ void InputStream::ReceiveDatagrams() {
         const ReadResult result = source->Read(datagram.data(), datagram.size(), waitStepMs, why);
         if (result.status == ReadStatus::timeout) continue;
         if (result.status == ReadStatus::failed) {
-            const std::lock_guard<std::mutex> lock(mutex);
             receiveError = why;
             break;
         }
         const auto payload =
             ts::DatagramPayload(std::span<const std::uint8_t>(datagram.data(), result.bytes));
-        const std::lock_guard<std::mutex> lock(mutex);
-        if (queuedBytes + payload.size() > queueLimitBytes) {
-            ++datagramsLost;
-            continue;
-        }
-        datagrams.emplace_back(payload.begin(), payload.end());
-        queuedBytes += payload.size();
-        received.notify_one();
+        datagrams.TryPush(std::vector<std::uint8_t>(payload.begin(), payload.end()),
+                          payload.size());
     }
-    const std::lock_guard<std::mutex> lock(mutex);
-    receiverDone = true;
-    received.notify_one();
+    datagrams.Close();
 }
 
 }  // namespace ttx::tool

@@ -5,17 +5,15 @@
 #pragma once
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tools/teletext/input/byte_source.h"
+#include "tools/teletext/system/bounded_queue.h"
 
 namespace ttx::tool {
 
@@ -48,7 +46,7 @@ class InputStream {
     std::uint64_t FileSize() const { return fileSize; }
     bool Live() const { return live; }
     // Datagrams that came while the tool was too far behind to keep them.
-    std::uint64_t DatagramsLost() const { return datagramsLost; }
+    std::uint64_t DatagramsLost() const { return datagrams.Dropped(); }
 
   private:
     explicit InputStream(const InputOptions& options);
@@ -71,14 +69,11 @@ class InputStream {
     // as they come, so that the socket's buffer never fills while the tool
     // waits for the module; the reading thread takes them from here.
     std::thread receiver;
-    std::mutex mutex;
-    std::condition_variable received;
-    std::deque<std::vector<std::uint8_t>> datagrams;
-    std::uint64_t queuedBytes = 0;
-    std::string receiveError;
-    bool receiverDone = false;
+    // Bounded in bytes: beyond, the tool has fallen behind the stream, and
+    // newer datagrams are counted and dropped. Closed when the receiver ends.
+    BoundedQueue<std::vector<std::uint8_t>> datagrams;
+    std::string receiveError;  // written by the receiver before it closes the queue
     std::atomic<bool> stopping{false};
-    std::atomic<std::uint64_t> datagramsLost{0};
 };
 
 }  // namespace ttx::tool

@@ -6,15 +6,14 @@
 namespace ttx::tool {
 namespace {
 
-// A batch's PES: about a millisecond of the module's work. Larger batches,
-// or more of them ahead, measured slower: what the reading thread wrote has
-// left the caches by the time the data thread reads it.
+// A batch's PES: the most that the data thread finds still in the caches
+// after the reading thread wrote it, with those ahead of it.
 constexpr std::size_t batchBytes = 128 << 10;
 // Batches the data thread may have waiting: the reading runs this far ahead.
 constexpr std::size_t readyLimit = 6;
 // Once stopped at that limit, the reading goes on when the data thread has
-// taken all but this many: each wake of the reading thread is worth four
-// batches, half a megabyte of stream.
+// taken all but this many, so that a wake of the reading thread is worth
+// several batches.
 constexpr std::size_t resumeAt = 2;
 // Room that a new batch's bytes start with: a batch's PES and the one that
 // ends it, which the reader would otherwise reach by doubling, copying all
@@ -28,7 +27,9 @@ DemuxAhead::DemuxAhead(const std::vector<std::uint16_t>& pids, BlockReader block
     : read(std::move(blockReader)),
       foresee(std::move(foresight)),
       inPlace(pids.size() == 1),
-      reader([this](std::uint16_t pid, std::span<const std::uint8_t> pes) { Found(pid, pes); }) {
+      reader([this](std::uint16_t pid, std::span<const std::uint8_t> pes) { Found(pid, pes); }),
+      ready(readyLimit, resumeAt),
+      spare(readyLimit + 2) {
     reader.SetAutoTeletext(false);
     if (inPlace) {
         filling.bytes.reserve(batchRoom);
@@ -40,25 +41,18 @@ DemuxAhead::DemuxAhead(const std::vector<std::uint16_t>& pids, BlockReader block
 }
 
 DemuxAhead::~DemuxAhead() {
-    {
-        std::lock_guard lock(mutex);
-        stopping = true;
-    }
-    roomFreed.notify_all();
+    ready.Close();
     thread.join();
 }
 
 bool DemuxAhead::Next(DemuxedBatch& batch) {
-    std::unique_lock lock(mutex);
     if (!batch.pes.empty()) {
         batch.pes.clear();
-        spare.push_back(std::move(batch));
+        spare.TryPush(std::move(batch));
     }
-    batchReady.wait(lock, [this] { return !ready.empty() || ended; });
-    if (ready.empty()) return false;
-    batch = std::move(ready.front());
-    ready.pop_front();
-    if (ready.size() <= resumeAt) roomFreed.notify_one();
+    std::optional<DemuxedBatch> next = ready.Pop();
+    if (!next) return false;
+    batch = std::move(*next);
     return true;
 }
 
@@ -85,29 +79,23 @@ void DemuxAhead::Run() {
     }
     filling.bytesRead = bytesRead;
     if (!filling.pes.empty()) HandOver();
-    std::lock_guard lock(mutex);
-    ended = true;
-    batchReady.notify_one();
+    // The error is written before the data thread can learn of the end.
+    ready.Close();
 }
 
 bool DemuxAhead::HandOver() {
-    std::unique_lock lock(mutex);
-    if (ready.size() >= readyLimit)
-        roomFreed.wait(lock, [this] { return ready.size() <= resumeAt || stopping; });
-    if (stopping) return false;
+    // A batch given back is reused once the data thread has taken some.
+    if (!ready.WaitForRoom()) return false;
     DemuxedBatch full;
-    if (!spare.empty()) {
-        full = std::move(spare.back());
-        spare.pop_back();
+    if (std::optional<DemuxedBatch> reused = spare.TryPop()) {
+        full = std::move(*reused);
     } else if (inPlace) {
         full.bytes.reserve(batchRoom);
     }
     std::swap(full, filling);
     // A PES begun in the full batch goes on in the next; its PID is the one.
     if (inPlace) reader.CarryOver(full.pes.front().pid, full.bytes);
-    ready.push_back(std::move(full));
-    batchReady.notify_one();
-    return true;
+    return ready.Push(std::move(full));
 }
 
 void DemuxAhead::Found(std::uint16_t pid, std::span<const std::uint8_t> pes) {

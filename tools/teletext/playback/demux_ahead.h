@@ -1,25 +1,23 @@
 // Reads a recording and takes its PES out of the transport stream on a
-// thread of its own, ahead of the data thread, which gets them in batches
-// of 128 KB. Reading and demultiplexing are about a third of the work of
-// playing a recording; the rest, handing the PES to the module and serving
-// its notifications, stays on the data thread and the module's worker,
-// which hand each other a batch far more often and do so on one CPU. The
-// reading thread sleeps when it is several batches ahead and wakes when the
-// data thread has taken most of them, so the two CPUs wake each other a few
-// hundred times an hour of stream, while what is ahead stays small enough
-// to be still in the caches when the data thread takes it.
+// thread of its own, ahead of the data thread, which gets them in batches.
+// Reading and demultiplexing are work that needs nothing of the module, so
+// it goes to a second CPU, while the data thread and the module's worker,
+// which hand each other a batch far more often, share one. The reading
+// thread sleeps when it is several batches ahead and wakes when the data
+// thread has taken most of them, so that the two CPUs seldom wake each
+// other, while what is ahead stays small enough to be still in the caches
+// when the data thread takes it. The measurements behind the sizes:
+// docs/performance.md, "Threads of a recording".
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
-#include <mutex>
 #include <span>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tools/teletext/system/bounded_queue.h"
 #include "tools/ts/ts_reader.h"
 
 namespace ttx::tool {
@@ -92,14 +90,11 @@ class DemuxAhead {
     DemuxedBatch filling;  // the demultiplexing thread's
     std::string error;     // written by that thread before it ends
 
-    std::mutex mutex;
-    std::condition_variable batchReady;  // for the data thread
-    std::condition_variable roomFreed;   // for the demultiplexing thread
-    // Guarded by the mutex.
-    std::deque<DemuxedBatch> ready;
-    std::vector<DemuxedBatch> spare;
-    bool ended = false;
-    bool stopping = false;
+    // Filled batches on their way to the data thread, closed at the end of
+    // the input or when the data thread stops the reading; and the batches
+    // it gave back, whose room the reading thread fills again.
+    BoundedQueue<DemuxedBatch> ready;
+    BoundedQueue<DemuxedBatch> spare;
 
     std::thread thread;  // started once the reader is set up
 };

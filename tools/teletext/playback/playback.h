@@ -22,8 +22,11 @@ struct PlaybackReport {
     std::uint64_t bytesDelivered = 0;
     std::uint64_t expectedNotifications = 0;
     std::uint64_t notifications = 0;
-    std::int32_t dropped = 0;  // -1 where the module's ring cannot be seen
-    bool caughtUp = true;      // every expected notification arrived
+    // Records the module lost: natively its own count, less those it
+    // refused for room that went again; for the loaded DLL, the fewest
+    // records that the notifications missing account for.
+    std::int32_t dropped = 0;
+    bool caughtUp = true;  // every expected notification arrived
 };
 
 // Each PES as the module gets it.
@@ -36,8 +39,6 @@ using PesKeeper = std::function<void(std::uint16_t pid, std::span<const std::uin
 // with the PES's PTS when it has one: lets the caller pace the stream, and
 // stop it by answering false.
 using PesGate = std::function<bool(std::optional<std::uint64_t> pts)>;
-
-class Pacer;
 
 // Plays a stream, fed in blocks of any size, through the module: sets the
 // channel, hands out the channel's PES and waits until the module has caught
@@ -111,16 +112,11 @@ class Playback {
     PesKeeper keep;
     bool stopped = false;
     CompletionModel model;
-    std::unique_ptr<Pacer> pacer;
+    struct Pacing;
+    std::unique_ptr<Pacing> pacing;
     std::size_t pesSinceBatch = 0;  // bytes given to FeedPes since the last batch went out
     PlaybackReport report;
     ts::TsReader reader;
 };
-
-// Plays the recording at path, once, through a Playback; progress gets the
-// bytes read so far. For a command that plays a file more than once.
-bool PlayRecording(const std::string& path, const Channel& channel, ModuleHost& host,
-                   const std::function<void(std::uint64_t)>& progress, PlaybackReport& report,
-                   std::string& error, const PesWatch& watch = {}, const PesGate& gate = {});
 
 }  // namespace ttx::tool

@@ -4,6 +4,7 @@
 #include "tools/teletext/serve/serve_playback.h"
 
 #include "tools/teletext/output/diagnostics.h"
+#include "tools/teletext/system/stop_wait.h"
 
 namespace ttx::tool {
 
@@ -32,13 +33,18 @@ PacedPlayback::PacedPlayback(const PlayOptions& playOptions, const Survey& surve
 PacedPlayback::~PacedPlayback() { Stop(); }
 
 void PacedPlayback::Start() {
-    thread.Start([this] { Run(); });
+    thread = std::jthread([this](const std::stop_token& stop) { Run(stop); });
 }
 
-void PacedPlayback::Stop() { thread.Stop(); }
+void PacedPlayback::Stop() {
+    thread.request_stop();
+    if (thread.joinable()) thread.join();
+}
 
-void PacedPlayback::Run() {
-    const auto gate = [this](std::optional<std::uint64_t> pts) { return WaitForTime(pts); };
+void PacedPlayback::Run(const std::stop_token& stop) {
+    const auto gate = [this, &stop](std::optional<std::uint64_t> pts) {
+        return WaitForTime(pts, stop);
+    };
     // The subtitle clock goes on across rounds: a PTS that steps back starts
     // a new timeline after the old one.
     const auto watch = [this](std::span<const std::uint8_t> pes) { served.FeedClock(pes); };
@@ -46,7 +52,7 @@ void PacedPlayback::Run() {
         // The module's store starts anew with the channel; the served pages
         // stay. What went wrong was said.
         const int code = PlayOpenedChannel(given, survey, session, watch, gate);
-        if (thread.Stopping()) return;
+        if (stop.stop_requested()) return;
         if (code != exitSuccess) return;
         if (session.live) {
             Warn("the input has ended; its pages stay served");
@@ -59,11 +65,11 @@ void PacedPlayback::Run() {
     }
 }
 
-bool PacedPlayback::WaitForTime(std::optional<std::uint64_t> pts) {
-    if (thread.Stopping()) return false;
+bool PacedPlayback::WaitForTime(std::optional<std::uint64_t> pts, const std::stop_token& stop) {
+    if (stop.stop_requested()) return false;
     // A live input has its own pace.
     if (!pts || session.live) return true;
-    return thread.WaitUntil(schedule.Due(*pts, PtsSchedule::Clock::now()));
+    return WaitUntil(stop, schedule.Due(*pts, PtsSchedule::Clock::now()));
 }
 
 }  // namespace ttx::tool

@@ -7,10 +7,11 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <stop_token>
+#include <thread>
 
 #include "tools/teletext/playback/session.h"
 #include "tools/teletext/serve/serve_channel.h"
-#include "tools/teletext/system/stoppable_thread.h"
 #include "tools/ts/pts_timeline.h"
 
 namespace ttx::tool {
@@ -54,17 +55,17 @@ class PacedPlayback {
     void Stop();
 
   private:
-    void Run();
+    void Run(const std::stop_token& stop);
     // The data thread, before each PES: waits until its time. False once
     // Stop was called.
-    bool WaitForTime(std::optional<std::uint64_t> pts);
+    bool WaitForTime(std::optional<std::uint64_t> pts, const std::stop_token& stop);
 
     const PlayOptions& given;
     const Survey& survey;
     Session& session;
     ServedChannel& served;
     PlayPace pace;
-    StoppableThread thread;
+    std::jthread thread;
     PtsSchedule schedule;  // the data thread's
 };
 

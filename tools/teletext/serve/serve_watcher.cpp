@@ -6,6 +6,8 @@
 
 #include <chrono>
 
+#include "tools/teletext/system/stop_wait.h"
+
 namespace ttx::tool {
 namespace {
 
@@ -19,18 +21,21 @@ PageWatcher::PageWatcher(ModuleHost& moduleHost, ServedChannel& servedChannel)
 PageWatcher::~PageWatcher() { Stop(); }
 
 void PageWatcher::Start() {
-    thread.Start([this] { Run(); });
+    thread = std::jthread([this](const std::stop_token& stop) { Run(stop); });
 }
 
-void PageWatcher::Stop() { thread.Stop(); }
+void PageWatcher::Stop() {
+    thread.request_stop();
+    if (thread.joinable()) thread.join();
+}
 
-void PageWatcher::Run() {
+void PageWatcher::Run(const std::stop_token& stop) {
     const auto start = std::chrono::steady_clock::now();
     const PageFetch fetch = [this](std::int32_t page, std::int32_t subpage, PageCells& cells) {
         return host.GetPage(page, subpage, cells.data());
     };
     std::size_t subtitles = 0;
-    while (!thread.Stopping()) {
+    while (!stop.stop_requested()) {
         const auto now = std::chrono::steady_clock::now();
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - start);
         served.Refresh(host.Events().Arrivals(), fetch, static_cast<std::uint64_t>(ms.count()));
@@ -39,7 +44,7 @@ void PageWatcher::Run() {
             subtitles = texts.size();
             served.RefreshSubtitles(std::move(texts));
         }
-        thread.WaitUntil(std::chrono::steady_clock::now() + lookInterval);
+        WaitUntil(stop, std::chrono::steady_clock::now() + lookInterval);
     }
 }
 

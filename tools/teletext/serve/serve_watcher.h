@@ -3,9 +3,11 @@
 // second, the rate at which a viewer redraws.
 #pragma once
 
+#include <stop_token>
+#include <thread>
+
 #include "tools/teletext/hosting/module_host.h"
 #include "tools/teletext/serve/serve_channel.h"
-#include "tools/teletext/system/stoppable_thread.h"
 
 namespace ttx::tool {
 
@@ -19,11 +21,11 @@ class PageWatcher {
     void Stop();
 
   private:
-    void Run();
+    void Run(const std::stop_token& stop);
 
     ModuleHost& host;
     ServedChannel& served;
-    StoppableThread thread;
+    std::jthread thread;
 };
 
 }  // namespace ttx::tool

@@ -1,19 +1,18 @@
 // How the threads that play a recording as fast as it goes are arranged on
-// this system. The data thread and the module's worker hand each other a
-// batch of records and its notifications some two thousand times an hour of
-// stream, and each batch is tens of microseconds of work: where waking a
-// thread on another CPU costs more than that, as on the machines this tool
-// was measured on, the two take less time, and far less CPU time, on one
-// CPU, each running while the other waits; and the data thread serves the
-// host window itself, so that no third thread is woken for every batch.
+// this system. The data thread and the module's worker hand each other
+// batches far more often than a batch's work outweighs a wake-up on another
+// CPU, so the two share one CPU, each running while the other waits, and the
+// data thread serves the host window itself, so that no third thread is
+// woken for every batch. The measurements behind it: docs/performance.md,
+// "Threads of a recording".
 #pragma once
 
 namespace ttx::tool {
 
 // Whether the data thread serves the tool's host window for a recording.
-// On POSIX it does. Under Wine every look at a message queue is a call to
-// the Wine server: the hour took 40 s with the data thread looking after
-// every block and 33 s with a window thread of its own, which is kept there.
+// On POSIX it does. On Windows a window thread of its own serves it: under
+// Wine every look at a message queue is a call to the Wine server, which
+// costs more than the wake-ups it saves.
 bool DataThreadServesWindow();
 
 // Keeps the calling thread, and the threads that it starts from now on, on

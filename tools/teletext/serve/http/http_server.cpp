@@ -1,5 +1,6 @@
-// The server's threads. The accepting thread starts a thread per
-// connection; a connection reads one bounded request head, answers it and
+// The server's threads. The accepting thread queues each connection for
+// the serving threads, or refuses it when as many are open as the server
+// takes; a connection reads one bounded request head, answers it and
 // closes. Stop shuts every connection down, which wakes a thread blocked on
 // its socket, and joins them all.
 #include "tools/teletext/serve/http/http_server.h"
@@ -51,47 +52,80 @@ HttpServer::HttpServer(std::unique_ptr<SocketListener> socketListener, HttpHandl
                        HttpLimits serverLimits)
     : listener(std::move(socketListener)),
       handler(std::move(requestHandler)),
-      limits(serverLimits) {}
+      limits(serverLimits),
+      waiting(serverLimits.connections) {}
 
 HttpServer::~HttpServer() { Stop(); }
 
 void HttpServer::Start() {
+    for (std::size_t n = 0; n < limits.connections; ++n) {
+        servers.emplace_back([this] { ServeLoop(); });
+    }
     acceptThread = std::thread([this] { AcceptLoop(); });
 }
 
 void HttpServer::Stop() {
     listener->Close();
     if (acceptThread.joinable()) acceptThread.join();
-    std::list<Worker> ending;
     {
         std::lock_guard lock(mutex);
         stopping = true;
-        for (Worker& worker : workers) worker.connection->Shutdown();
-        ending.splice(ending.end(), workers);
+        for (SocketConnection* connection : serving) connection->Shutdown();
     }
-    for (Worker& worker : ending) worker.thread.join();
+    // The serving threads end every connection still waiting, then end.
+    waiting.Close();
+    for (std::thread& server : servers) server.join();
+    servers.clear();
+}
+
+std::uint64_t HttpServer::Refused() const {
+    std::lock_guard lock(mutex);
+    return refused;
 }
 
 void HttpServer::AcceptLoop() {
     for (;;) {
-        std::shared_ptr<SocketConnection> connection = listener->Accept(limits.sendMs);
+        Connection connection = listener->Accept(limits.sendMs);
         if (!connection) return;
-        std::lock_guard lock(mutex);
-        ReapDone();
-        if (stopping) return;
-        if (workers.size() >= limits.connections) {
-            // A short answer fits the socket's buffer: the send does not block.
-            connection->Send(ResponseBytes(ErrorResponse(503, "too many connections")));
-            continue;
+        {
+            std::lock_guard lock(mutex);
+            // Counted from the push to the end of its service: a connection
+            // that a serving thread has just taken is still open. The queue
+            // cannot be full while fewer are open than it holds.
+            if (open < limits.connections && waiting.TryPush(connection)) {
+                ++open;
+                continue;
+            }
+            ++refused;
         }
-        Worker& worker = workers.emplace_back();
-        worker.connection = std::move(connection);
-        worker.thread = std::thread([this, &worker] { Serve(worker); });
+        // A short answer fits the socket's buffer: the send does not block.
+        connection->Send(ResponseBytes(ErrorResponse(503, "too many connections")));
     }
 }
 
-void HttpServer::Serve(Worker& worker) {
-    SocketConnection& connection = *worker.connection;
+void HttpServer::ServeLoop() {
+    while (std::optional<Connection> connection = waiting.Pop()) {
+        {
+            std::lock_guard lock(mutex);
+            if (stopping) {
+                --open;
+                (*connection)->Shutdown();
+                continue;
+            }
+            serving.insert(connection->get());
+        }
+        Serve(**connection);
+        {
+            std::lock_guard lock(mutex);
+            serving.erase(connection->get());
+            --open;
+        }
+        // Once ended, no longer counted among those open.
+        (*connection)->Shutdown();
+    }
+}
+
+void HttpServer::Serve(SocketConnection& connection) {
     std::string head;
     const int read = ReadHead(connection, limits.requestMs, head);
     HttpRequest request;
@@ -104,9 +138,6 @@ void HttpServer::Serve(Worker& worker) {
             Answer(connection, request);
         }
     }
-    connection.Shutdown();
-    std::lock_guard lock(mutex);
-    worker.done = true;
 }
 
 void HttpServer::Answer(SocketConnection& connection, const HttpRequest& request) {
@@ -129,17 +160,6 @@ void HttpServer::Answer(SocketConnection& connection, const HttpRequest& request
     }
     std::lock_guard lock(mutex);
     --streams;
-}
-
-void HttpServer::ReapDone() {
-    for (auto it = workers.begin(); it != workers.end();) {
-        if (!it->done) {
-            ++it;
-            continue;
-        }
-        it->thread.join();
-        it = workers.erase(it);
-    }
 }
 
 }  // namespace ttx::tool

@@ -1,20 +1,23 @@
-// A small HTTP/1.1 server for GET requests: one accepting thread, one
-// thread per connection, one request per connection, and bounds on how many
-// connections and event streams are open at once, so that a runaway client
-// cannot exhaust the process.
+// A small HTTP/1.1 server for GET requests: one accepting thread, a fixed
+// set of serving threads that take the accepted connections from a bounded
+// queue, one request per connection, and bounds on how many connections and
+// event streams are open at once, so that a runaway client cannot exhaust
+// the process.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <list>
 #include <memory>
 #include <mutex>
 #include <string_view>
 #include <thread>
+#include <unordered_set>
+#include <vector>
 
 #include "tools/teletext/serve/http/http_request.h"
 #include "tools/teletext/serve/http/http_socket.h"
+#include "tools/teletext/system/bounded_queue.h"
 
 namespace ttx::tool {
 
@@ -40,7 +43,7 @@ using HttpHandler = std::function<HttpReply(const HttpRequest&)>;
 // The bounds `teletext serve` keeps: a viewer holds one event stream and
 // opens a few short requests.
 struct HttpLimits {
-    std::size_t connections = 32;     // beyond: 503 at once
+    std::size_t connections = 32;     // served or waiting; beyond: 503 at once; as many threads
     std::size_t eventStreams = 8;     // of those, event streams; beyond: 503
     std::uint32_t requestMs = 10000;  // to send the whole request head; after: 408
     std::uint32_t sendMs = 10000;     // for a response to be taken
@@ -51,35 +54,38 @@ class HttpServer {
     HttpServer(std::unique_ptr<SocketListener> listener, HttpHandler handler, HttpLimits limits);
     ~HttpServer();
 
-    // Starts the accepting thread.
+    // Starts the accepting thread and the serving threads.
     void Start();
     // Stops accepting, ends every open connection and returns once every
     // thread has ended. The caller first closes what event streams wait for.
     void Stop();
 
     std::uint16_t Port() const { return listener->Port(); }
+    // Connections answered with a 503 because the server had no room.
+    std::uint64_t Refused() const;
 
   private:
-    struct Worker {
-        std::shared_ptr<SocketConnection> connection;
-        std::thread thread;
-        bool done = false;  // under mutex
-    };
+    using Connection = std::shared_ptr<SocketConnection>;
 
     void AcceptLoop();
-    void Serve(Worker& worker);
+    // A serving thread: takes connections until the queue is closed.
+    void ServeLoop();
+    void Serve(SocketConnection& connection);
     void Answer(SocketConnection& connection, const HttpRequest& request);
-    // Joins the threads of connections that have ended; mutex held by the caller.
-    void ReapDone();
 
     std::unique_ptr<SocketListener> listener;
     HttpHandler handler;
     HttpLimits limits;
+    // From the accepting thread to the serving ones.
+    BoundedQueue<Connection> waiting;
     std::thread acceptThread;
-    std::mutex mutex;
-    std::list<Worker> workers;  // under mutex
-    std::size_t streams = 0;    // under mutex
-    bool stopping = false;      // under mutex
+    std::vector<std::thread> servers;
+    mutable std::mutex mutex;
+    std::unordered_set<SocketConnection*> serving;  // under mutex
+    std::size_t open = 0;                           // under mutex: queued or served
+    std::size_t streams = 0;                        // under mutex
+    std::uint64_t refused = 0;                      // under mutex
+    bool stopping = false;                          // under mutex
 };
 
 }  // namespace ttx::tool
