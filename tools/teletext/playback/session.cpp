@@ -321,9 +321,7 @@ bool SurveyInput(const InputOptions& options, Survey& survey, std::string& error
 }
 
 std::string DropReport(const PlaybackReport& report) {
-    if (report.dropped >= 0) return "records dropped: " + std::to_string(report.dropped);
-    return report.caughtUp ? "records dropped: none seen (every expected page arrived)"
-                           : "records dropped: some (expected pages did not arrive)";
+    return "records dropped: " + std::to_string(report.dropped);
 }
 
 }  // namespace ttx::tool

@@ -90,7 +90,7 @@ int PlaySpooled(const PlayOptions& given, const Survey& survey, const ChannelOpt
 // cannot be read or is no transport stream.
 bool SurveyInput(const InputOptions& options, Survey& survey, std::string& error);
 
-// "records dropped: N" as far as the module's ring can be seen.
+// "records dropped: N", as the playback reckoned them.
 std::string DropReport(const PlaybackReport& report);
 
 }  // namespace ttx::tool
