@@ -1,8 +1,8 @@
 // The host kit's header against the module's own records: every field's
 // offset and size as the C++ and the C compiler lay it out, the message
 // numbers and sizes, and calls through the kit's prototypes into the module
-// (the linked code natively, the DLL through the kit's import library on
-// Windows), which a wrong calling convention or argument type would break.
+// (the linked code natively, the DLL through the kit's MinGW import library
+// on Windows), which a wrong calling convention or argument type would break.
 #include <gtest/gtest.h>
 
 #include <cstring>
