@@ -32,6 +32,7 @@ tool_case(work bad-input/pages-pid-without-teletext 1 pages demo.ts --pid 0x100)
 
 # Bad usage.
 tool_case(fresh usage/no-command 2)
+tool_case(fresh usage/options-without-command 2 -q)
 tool_case(fresh usage/unknown-command 2 play demo.ts)
 tool_case(fresh usage/unknown-option 2 info demo.ts --loud)
 tool_case(fresh usage/flag-with-value 2 show demo.ts 100 --plain=maybe)
@@ -63,6 +64,8 @@ tool_case(fresh usage/help-unknown-command 2 help play)
 tool_case(fresh help/teletext 0 --help)
 tool_case(fresh help/teletext-h 0 -h)
 tool_case(fresh help/help 0 help)
+# help's own usage is the tool's, which lists it.
+tool_case(fresh help/help-help-option 0 help --help)
 tool_case(fresh help/version 0 --version)
 foreach(command info pages show subs html gen)
     tool_case(fresh help/${command} 0 ${command} --help)

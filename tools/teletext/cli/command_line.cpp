@@ -28,18 +28,28 @@ bool IsCommand(const std::vector<Command>& commands, const std::string& word) {
 }
 
 // `help` and `help COMMAND`: the usage on stdout, as --help gives it.
+// `help --help` and `help help` ask for help's own usage, which is the
+// tool's: it lists `help` among the commands.
 int ShowHelp(CLI::App& tool, const std::string& topic) {
-    if (topic.empty()) {
+    if (topic.empty() || topic == "help" || topic == "-h" || topic == "--help") {
         std::cout << tool.help();
         return exitSuccess;
     }
     for (CLI::App* command : tool.get_subcommands([](const CLI::App*) { return true; })) {
-        if (command->get_name() == topic && topic != "help") {
+        if (command->get_name() == topic) {
             std::cout << command->help("teletext");
             return exitSuccess;
         }
     }
     return Fail(exitUsage, "no command named '" + topic + "'");
+}
+
+// A line with options alone, or with nothing: the usage on stderr, as bad
+// usage.
+int NoCommand(CLI::App& tool) {
+    Fail(exitUsage, "no command given; the commands are listed below");
+    std::cerr << tool.help();
+    return exitUsage;
 }
 
 int UsageError(const std::vector<Command>& commands, const CLI::ParseError& error) {
@@ -85,11 +95,7 @@ int RunCommandLine(int argc, char** argv) {
     // names a command, which CLI11 would enter.
     tool.add_subcommand("help", "the usage of the tool or of one command");
 
-    if (argc < 2) {
-        Fail(exitUsage, "no command named");
-        std::cerr << tool.help();
-        return exitUsage;
-    }
+    if (argc < 2) return NoCommand(tool);
     if (const std::string first = argv[1];
         first != "help" && first[0] != '-' && !IsCommand(commands, first)) {
         Fail(exitUsage, "unknown command '" + first + "'");
@@ -114,9 +120,7 @@ int RunCommandLine(int argc, char** argv) {
     for (const Command& command : commands) {
         if (command.app->parsed()) return command.run();
     }
-    Fail(exitUsage, "no command named");
-    std::cerr << tool.help();
-    return exitUsage;
+    return NoCommand(tool);
 }
 
 CLI::App* AddSubcommand(CLI::App& tool, const std::string& name, const std::string& summary,
