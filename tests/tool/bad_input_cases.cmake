@@ -52,6 +52,10 @@ tool_case(fresh usage/subs-pid-text 2 subs demo.ts --pid twelve)
 tool_case(fresh usage/subs-format-txt 2 subs demo.ts --format txt)
 tool_case(fresh usage/subs-udp-port-99999 2 subs udp://239.1.1.1:99999)
 tool_case(fresh usage/subs-max-duration-0 2 subs demo.ts --max-duration 0)
+tool_case(fresh usage/subs-offset-text 2 subs demo.ts --offset abc)
+# Without --follow a recording ends at its end: --idle would be ignored.
+tool_case(fresh usage/subs-idle-without-follow 2 subs demo.ts --idle 1)
+tool_case(fresh usage/version-with-argument 2 --version extra)
 tool_case(fresh usage/gen-without-output 2 gen)
 tool_case(fresh usage/gen-seconds-61 2 gen -o unused.ts --seconds 61)
 # A single option given twice is an error, not "the last one wins".

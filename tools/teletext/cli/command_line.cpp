@@ -1,6 +1,9 @@
 // Parsing the command line and running the command it names.
 #include "tools/teletext/cli/command_line.h"
 
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <vector>
 
@@ -52,12 +55,32 @@ int NoCommand(CLI::App& tool) {
     return exitUsage;
 }
 
-int UsageError(const std::vector<Command>& commands, const CLI::ParseError& error) {
-    std::string where = "teletext";
-    for (const Command& command : commands) {
-        if (command.app->parsed()) where += " " + command.app->get_name();
+// An option of one value given more than once, in the parsed command or the
+// tool; empty when there is none. CLI11 says it as "At Most 1 required but
+// received 2", which names neither the fault nor the fix.
+std::string RepeatedOption(const CLI::App& app) {
+    for (const CLI::Option* option : app.get_options()) {
+        if (option->get_items_expected_max() == 1 && option->count() > 1) {
+            return option->get_name() + " is given " + std::to_string(option->count()) +
+                   " times: it takes one value";
+        }
     }
-    Fail(exitUsage, error.what());
+    return {};
+}
+
+int UsageError(const CLI::App& tool, const std::vector<Command>& commands,
+               const CLI::ParseError& error) {
+    std::string where = "teletext";
+    std::string message = error.what();
+    for (const Command& command : commands) {
+        if (!command.app->parsed()) continue;
+        where += " " + command.app->get_name();
+        if (const std::string repeated = RepeatedOption(*command.app); !repeated.empty()) {
+            message = repeated;
+        }
+    }
+    if (const std::string repeated = RepeatedOption(tool); !repeated.empty()) message = repeated;
+    Fail(exitUsage, message);
     std::cerr << "'" << where << " --help' tells more.\n";
     return exitUsage;
 }
@@ -102,6 +125,12 @@ int RunCommandLine(int argc, char** argv) {
         std::cerr << tool.help();
         return exitUsage;
     }
+    // CLI11 shows the version at --version and ignores the rest of the line.
+    for (int i = 1; i < argc && argc > 2; ++i) {
+        if (std::string(argv[i]) == "--version") {
+            return Fail(exitUsage, "--version stands alone: teletext --version");
+        }
+    }
     if (std::string(argv[1]) == "help") {
         if (argc > 3) return Fail(exitUsage, "help takes one command");
         return ShowHelp(tool, argc == 3 ? argv[2] : "");
@@ -113,7 +142,7 @@ int RunCommandLine(int argc, char** argv) {
     } catch (const CLI::CallForVersion& request) {
         return tool.exit(request);
     } catch (const CLI::ParseError& error) {
-        return UsageError(commands, error);
+        return UsageError(tool, commands, error);
     }
     if (quiet && verbose) return Fail(exitUsage, "-q and -v exclude each other");
     SetVerbosity(quiet ? Verbosity::quiet : verbose ? Verbosity::verbose : Verbosity::normal);
@@ -148,6 +177,35 @@ CLI::Validator WholeNumber(NumberRange range, const std::string& what) {
             if (!number) return "takes " + what + ", not '" + text + "'";
             text = std::to_string(*number);
             return {};
+        },
+        "");
+}
+
+namespace {
+
+// 0.001, 60, -10000000: as the user would type the bound.
+std::string NumberText(double number) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.15g", number);
+    return text;
+}
+
+}  // namespace
+
+CLI::Validator DecimalNumber(double low, double high, const std::string& noun) {
+    return CLI::Validator(
+        [low, high, noun](std::string& text) -> std::string {
+            // Decimal alone: strtod would take "inf", "nan" and 0x forms too.
+            const bool decimal =
+                !text.empty() && text.find_first_not_of("0123456789+-.eE") == std::string::npos;
+            char* end = nullptr;
+            const double number = decimal ? std::strtod(text.c_str(), &end) : 0;
+            if (decimal && *end == '\0' && std::isfinite(number) && number >= low &&
+                number <= high) {
+                return {};
+            }
+            return "takes " + noun + " from " + NumberText(low) + " to " + NumberText(high) +
+                   ", not '" + text + "'";
         },
         "");
 }

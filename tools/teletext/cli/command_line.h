@@ -42,4 +42,9 @@ int RunCommandLine(int argc, char** argv);
 // CLI11 stores in the option's typed value: the text is read once, here.
 CLI::Validator WholeNumber(NumberRange range, const std::string& what);
 
+// The check of an option that takes a decimal number (fractional, signed)
+// from low to high, in the tool's words: "takes " + noun + " from 0.001 to
+// 3600, not 'abc'", noun as "seconds" or "a speed".
+CLI::Validator DecimalNumber(double low, double high, const std::string& noun);
+
 }  // namespace ttx::tool

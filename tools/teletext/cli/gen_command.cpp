@@ -43,7 +43,7 @@ Command AddGenCommand(CLI::App& tool) {
         ->required();
     command->add_option("--seconds", options->seconds, "its length, 1 to 60 (default 10)")
         ->type_name("N")
-        ->check(CLI::Range(1, 60).description(""));
+        ->transform(WholeNumber({1, 60}, "a length in seconds from 1 to 60"));
     return {command, [options] { return RunGen(*options); }};
 }
 

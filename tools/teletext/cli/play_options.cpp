@@ -30,16 +30,25 @@ void AddInputOptions(CLI::App& command, InputOptions& options) {
             if (IsUdpUrl(input)) ParseUdpUrl(input, error);
             return error;
         });
-    command.add_flag("--follow", options.follow,
-                     "keep reading a recording that grows, as tail -f does");
-    command
-        .add_option("--idle", options.idleSeconds,
-                    "with --follow: end when it has not grown for this long (default 10)")
-        ->type_name("SECONDS")
-        ->check(CLI::Range(0.001, 86400.0).description(""));
+    CLI::Option* follow = command.add_flag("--follow", options.follow,
+                                           "keep reading a recording that grows, as tail -f does");
+    CLI::Option* idle =
+        command
+            .add_option("--idle", options.idleSeconds,
+                        "with --follow: end when it has not grown for this long (default 10)")
+            ->type_name("SECONDS")
+            ->check(DecimalNumber(0.001, 86400.0, "seconds"));
+    // --idle alone would be ignored: a recording that does not grow ends at
+    // its end. Checked here rather than with CLI11's needs(), which would
+    // print "Needs: --follow" into the help's option column.
+    command.parse_complete_callback([follow, idle] {
+        if (idle->count() > 0 && follow->count() == 0) {
+            throw CLI::ValidationError("--idle", "works only with --follow");
+        }
+    });
     command.add_option("--duration", options.durationSeconds, "end after this long")
         ->type_name("SECONDS")
-        ->check(CLI::Range(0.001, 31.0e6).description(""));
+        ->check(DecimalNumber(0.001, 31.0e6, "seconds"));
     command
         .add_option("--interface", options.interfaceAddress,
                     "the address of the interface that joins a multicast group")

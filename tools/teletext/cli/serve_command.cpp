@@ -162,7 +162,7 @@ Command AddServeCommand(CLI::App& tool) {
             ""));
     command->add_option("--speed", options->speed, "play N times faster (default 1)")
         ->type_name("N")
-        ->check(CLI::Range(0.01, fastestSpeed).description(""));
+        ->check(DecimalNumber(0.01, fastestSpeed, "a speed"));
     command->add_flag("--loop", options->loop, "play again from the start at the end");
     AddChannelOptions(*command, options->play);
     return {command, [options] { return RunServe(*options); }};

@@ -162,12 +162,12 @@ Command AddSubsCommand(CLI::App& tool) {
         ->add_option("--offset", options->offsetSeconds,
                      "shifts every time, in seconds, fractional, may be negative")
         ->type_name("SECONDS")
-        ->check(CLI::Range(-1e7, 1e7).description(""));
+        ->check(DecimalNumber(-1e7, 1e7, "seconds"));
     command
         ->add_option("--max-duration", options->maxDurationSeconds,
                      "the longest a cue lasts, in seconds (default 10)")
         ->type_name("SECONDS")
-        ->check(CLI::Range(0.001, 3600.0).description(""));
+        ->check(DecimalNumber(0.001, 3600.0, "seconds"));
     command
         ->add_option("-o,--output", options->output,
                      "where to write, - for standard output (default); with several pages a "
