@@ -47,6 +47,11 @@ tool_case(fresh usage/show-subpage-100 2 show demo.ts 100.100)
 tool_case(fresh usage/show-option-16 2 show demo.ts 100 --option 16)
 tool_case(fresh usage/subs-without-recording 2 subs)
 tool_case(fresh usage/subs-page-900 2 subs demo.ts --page 900)
+# Page numbers look hexadecimal already (1F0): 0x378 could be 888 or 378.
+# Each command's page is checked: PAGE, --page and subs' --page PAGE|all.
+tool_case(fresh usage/subs-page-hex 2 subs demo.ts --page 0x378)
+tool_case(fresh usage/pages-page-hex 2 pages demo.ts --page 0x378)
+tool_case(fresh usage/show-page-hex 2 show demo.ts 0x378)
 tool_case(fresh usage/subs-pid-16 2 subs demo.ts --pid 16)
 tool_case(fresh usage/subs-pid-text 2 subs demo.ts --pid twelve)
 tool_case(fresh usage/subs-format-txt 2 subs demo.ts --format txt)

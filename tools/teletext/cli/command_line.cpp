@@ -181,6 +181,23 @@ CLI::Validator WholeNumber(NumberRange range, const std::string& what) {
         "");
 }
 
+std::string HexPageError(const std::string& text) {
+    if (text.size() < 2 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X')) return {};
+    return "'" + text + "' is hexadecimal: give the page number as shown on screen, " +
+           RangeText(pageRange);
+}
+
+CLI::Validator PageNumber() {
+    const CLI::Validator number =
+        WholeNumber(pageRange, "a page number from " + RangeText(pageRange));
+    return CLI::Validator(
+        [number](std::string& text) -> std::string {
+            if (std::string error = HexPageError(text); !error.empty()) return error;
+            return number(text);
+        },
+        "");
+}
+
 namespace {
 
 // 0.001, 60, -10000000: as the user would type the bound.

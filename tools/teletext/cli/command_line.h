@@ -42,6 +42,16 @@ int RunCommandLine(int argc, char** argv);
 // CLI11 stores in the option's typed value: the text is read once, here.
 CLI::Validator WholeNumber(NumberRange range, const std::string& what);
 
+// Empty when text is not in 0x form, else why it is refused as a page
+// number: teletext page numbers already look hexadecimal (1F0, 8FF), so
+// 0x378 could mean page 888 or page 378. Page options take the number as it
+// is shown on screen; PIDs keep their 0x forms.
+std::string HexPageError(const std::string& text);
+
+// The check of --page PAGE, a page number within pageRange, left in decimal
+// for the option's typed value.
+CLI::Validator PageNumber();
+
 // The check of an option that takes a decimal number (fractional, signed)
 // from low to high, in the tool's words: "takes " + noun + " from 0.001 to
 // 3600, not 'abc'", noun as "seconds" or "a speed".

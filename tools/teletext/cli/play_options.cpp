@@ -79,7 +79,7 @@ void AddChannelOptions(CLI::App& command, PlayOptions& options) {
     command
         .add_option("--page", options.page, "the subtitle page (default: the descriptor's first)")
         ->type_name("PAGE")
-        ->transform(WholeNumber(pageRange, "a page number from " + RangeText(pageRange)));
+        ->transform(PageNumber());
     command
         .add_option("--option", options.option,
                     "the page table's national option (default: from the language)")

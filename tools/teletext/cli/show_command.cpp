@@ -113,6 +113,7 @@ Command AddShowCommand(CLI::App& tool) {
             [](std::string& text) -> std::string {
                 std::int32_t page = 0;
                 std::optional<std::int32_t> subpage;
+                if (std::string error = HexPageError(text); !error.empty()) return error;
                 if (ParsePage(text, page, subpage)) return {};
                 return "a page is " + RangeText(pageRange) + ", a subpage " +
                        std::to_string(pageRange.low) + ".0 to " + std::to_string(pageRange.high) +

@@ -107,6 +107,7 @@ CLI::Validator PageOrAll() {
     return CLI::Validator(
         [](std::string& text) -> std::string {
             if (text == "all") return {};
+            if (std::string error = HexPageError(text); !error.empty()) return error;
             const auto page = ParseNumber(text, pageRange.low, pageRange.high);
             if (!page) {
                 return "takes a page number from " + RangeText(pageRange) + ", or all, not '" +
