@@ -77,7 +77,8 @@ void AddPidAndLanguageOptions(CLI::App& command, PlayOptions& options) {
 void AddChannelOptions(CLI::App& command, PlayOptions& options) {
     AddPidAndLanguageOptions(command, options);
     command
-        .add_option("--page", options.page, "the subtitle page (default: the descriptor's first)")
+        .add_option("--page", options.page,
+                    "the subtitle page the module extracts (default: the descriptor's first)")
         ->type_name("PAGE")
         ->transform(PageNumber());
     command

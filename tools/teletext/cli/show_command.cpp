@@ -106,7 +106,7 @@ Command AddShowCommand(CLI::App& tool) {
     auto options = std::make_shared<ShowOptions>();
     CLI::App* command = AddSubcommand(tool, "show", summary, footer);
     AddInputOptions(*command, options->play.input);
-    command->add_option("PAGE", options->page, "the page, as 100, or a subpage, as 100.2")
+    command->add_option("PAGE", options->page, "the page to draw, as 100, or a subpage, as 100.2")
         ->type_name("")
         ->required()
         ->check(CLI::Validator(
