@@ -26,7 +26,9 @@ tool_case(work bad-input/cut-to-5-packets-subs 1 subs cut-to-5-packets.ts)
 
 # Pages that never came.
 tool_case(work bad-input/show-page-555 1 show demo.ts 555)
+# A subpage that never came: the message lists those of its page that did.
 tool_case(work bad-input/show-subpage-102.7 1 show demo.ts 102.7)
+tool_case(work bad-input/show-subpage-100.3 1 show demo.ts 100.3)
 tool_case(work bad-input/subs-page-555 1 subs demo.ts --page 555)
 tool_case(work bad-input/pages-pid-without-teletext 1 pages demo.ts --pid 0x100)
 

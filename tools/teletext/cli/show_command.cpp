@@ -1,5 +1,7 @@
 // teletext show: one stored page drawn in the terminal from its 1200 cells.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "tools/teletext/cli/commands.h"
 #include "tools/teletext/cli/play_options.h"
@@ -59,6 +61,26 @@ bool DrawPage(Session& session, std::int32_t page, const std::optional<std::int3
     return true;
 }
 
+// Why the page asked for (as written, e.g. "102.5") is not drawn; when
+// other subpages of it came, which: the user may have guessed the number.
+std::string NeverReceived(HostEvents& events, const std::string& asked, std::int32_t page) {
+    std::vector<std::string> subpages;
+    for (const auto& [code, arrival] : events.Arrivals()) {
+        if (static_cast<std::int32_t>(code / 100) == page) {
+            subpages.push_back(std::to_string(code % 100));
+        }
+    }
+    std::string message = "page " + asked + " was never received";
+    if (subpages.empty()) return message;
+    message += subpages.size() == 1 ? ": page " + std::to_string(page) + " has subpage "
+                                    : ": page " + std::to_string(page) + " has subpages ";
+    for (std::size_t i = 0; i < subpages.size(); ++i) {
+        if (i > 0) message += i + 1 == subpages.size() ? " and " : ", ";
+        message += subpages[i];
+    }
+    return message;
+}
+
 int RunShow(const ShowOptions& options) {
     std::int32_t page = 0;
     std::optional<std::int32_t> subpage;
@@ -95,7 +117,7 @@ int RunShow(const ShowOptions& options) {
     session.host->Stop();
     if (!stored) {
         output.Close();
-        return Fail(exitBadInput, "page " + options.page + " was never received");
+        return Fail(exitBadInput, NeverReceived(session.host->Events(), options.page, page));
     }
     return output.Close();
 }
