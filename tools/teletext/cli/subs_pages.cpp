@@ -9,10 +9,14 @@
 namespace ttx::tool {
 namespace {
 
-// "subtitle page 801 on PID 0x0200 (how); also 888 on PID 0x0201".
+// "subtitle page 801 on PID 0x0200 (how); also 888 on PID 0x0201". Under
+// -v the line that names the PID and page played comes first, so this one
+// says how the page was found and leaves them out.
 std::string ChoiceNote(const FoundSubtitlePages& found) {
-    std::string note = "subtitle page " + std::to_string(found.pages[0].page) + " on PID " +
-                       PidText(found.pages[0].pid) + " (" + found.how + ")";
+    std::string note = Verbose()
+                           ? "how the subtitle page was found: " + found.how
+                           : "subtitle page " + std::to_string(found.pages[0].page) + " on PID " +
+                                 PidText(found.pages[0].pid) + " (" + found.how + ")";
     for (std::size_t i = 1; i < found.pages.size(); ++i) {
         note += (i == 1 ? "; also " : ", ") + std::to_string(found.pages[i].page) + " on PID " +
                 PidText(found.pages[i].pid);
