@@ -116,6 +116,21 @@ if [ "$mode" = native ]; then
     }
     [ "$(cat sigint.code)" -eq 0 ] || fail "subs after SIGINT gave exit code $(cat sigint.code)"
     cmp -s expected.srt sigint.srt || fail "subs ended by SIGINT differs from the file's"
+    # A FIFO that no writer opens: SIGINT ends the wait in its open, and the
+    # run says that nothing came, as a silent live stream does.
+    rm -f lonely.fifo
+    mkfifo lonely.fifo
+    "${tool[@]}" subs lonely.fifo >lonely.srt 2>lonely.err &
+    pid=$!
+    for _ in $(seq 100); do
+        grep -q wait_for_partner "/proc/$pid/wchan" 2>/dev/null && break
+        sleep 0.05
+    done
+    interrupt $pid
+    code=$?
+    [ "$code" -eq 1 ] || fail "subs on a FIFO without a writer gave exit code $code after SIGINT"
+    [ "$(cat lonely.err)" = "teletext: nothing was received on lonely.fifo" ] ||
+        fail "subs on a FIFO without a writer said: $(cat lonely.err)"
 
     # A live UDP stream on the loopback interface, bare in datagrams of five
     # packets and in RTP with seven, to standard output and to -o FILE,

@@ -6,6 +6,7 @@
 
 #include "tools/teletext/input/byte_source.h"
 #include "tools/teletext/system/file_calls.h"
+#include "tools/teletext/system/stop_signal.h"
 
 namespace ttx::tool {
 namespace {
@@ -34,6 +35,16 @@ class FileSource : public ByteSource {
     std::uint64_t fileSize;
 };
 
+// A FIFO whose open a stop signal ended before any writer came: an input
+// that ended before its first byte, as one stopped while it waits for bytes.
+class StoppedSource : public ByteSource {
+  public:
+    ReadResult Read(std::uint8_t*, std::size_t, std::uint32_t, std::string&) override {
+        return {ReadStatus::end, 0};
+    }
+    std::uint64_t FileSize() const override { return 0; }
+};
+
 }  // namespace
 
 std::unique_ptr<ByteSource> OpenFileSource(const std::string& path, std::string& error) {
@@ -45,6 +56,7 @@ std::unique_ptr<ByteSource> OpenFileSource(const std::string& path, std::string&
         return nullptr;
     }
     const int fd = standardInput ? files::StandardInput() : files::OpenForReading(path);
+    if (fd < 0 && errno == EINTR && StopRequested()) return std::make_unique<StoppedSource>();
     if (fd < 0) {
         error = "cannot open " + path + ": " + std::strerror(errno);
         return nullptr;

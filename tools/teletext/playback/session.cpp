@@ -10,6 +10,7 @@
 #include "tools/teletext/playback/held_input.h"
 #include "tools/teletext/stream/language_warning.h"
 #include "tools/teletext/system/recording_threads.h"
+#include "tools/teletext/system/stop_signal.h"
 #include "tools/teletext/text/pid_text.h"
 #include "tools/teletext/text/time_text.h"
 
@@ -30,9 +31,11 @@ void NoteChoice(const Channel& channel) {
 }
 
 // Why an input gave no packet: a live stream, a pipe or a file followed that
-// stayed silent is told apart from bytes that are no transport stream.
+// stayed silent, or any input stopped before its first byte, is told apart
+// from bytes that are no transport stream.
 std::string NoPacketsMessage(const InputOptions& options, std::uint64_t bytes, bool live) {
-    if (bytes > 0 || (!live && !options.follow && options.input != "-")) {
+    const bool waited = live || options.follow || options.input == "-" || StopRequested();
+    if (bytes > 0 || !waited) {
         return options.input + " is not an MPEG transport stream";
     }
     std::string message = "nothing was received on " + options.input;
