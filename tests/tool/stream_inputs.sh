@@ -166,6 +166,21 @@ if [ "$mode" = native ]; then
         grep -qx "teletext: nothing was received on udp://127.0.0.1:$port within 0.3 s" silent.err ||
             fail "$command from a silent udp:// said: $(cat silent.err)"
     done
+
+    # Two readers of one unicast port: the second is told the port is taken,
+    # not left to wait for datagrams that go to the first.
+    "${tool[@]}" subs "udp://127.0.0.1:$port" >/dev/null 2>first.err &
+    pid=$!
+    for _ in $(seq 100); do
+        ss -lun | grep -q "127.0.0.1:$port " && break
+        sleep 0.05
+    done
+    run subs "udp://127.0.0.1:$port" --duration 5 >second.out 2>second.err
+    code=$?
+    interrupt "$pid" >/dev/null
+    [ "$code" -eq 1 ] || fail "a second reader of a udp:// port gave exit code $code"
+    grep -qx "teletext: udp://127.0.0.1:$port: the port is in use" second.err ||
+        fail "a second reader of a udp:// port said: $(cat second.err)"
 fi
 
 [ "$failed" -eq 0 ] && echo "all stream input cases passed"

@@ -2,8 +2,10 @@
 // source-specific where a source is named, and read one datagram a call
 // once the socket is readable. The system's calls are in socket_calls.h.
 #include <memory>
+#include <string>
 
 #include "tools/teletext/input/byte_source.h"
+#include "tools/teletext/input/udp_address.h"
 #include "tools/teletext/system/socket_calls.h"
 
 namespace ttx::tool {
@@ -21,6 +23,15 @@ bool Resolve(const std::string& name, sockets::Ipv4& address, std::string& error
     if (sockets::Resolve(name, address)) return true;
     error = "cannot resolve " + name;
     return false;
+}
+
+// udp://[SOURCE@]GROUP:PORT as the user wrote it, udp://@:PORT for any
+// address.
+std::string UrlText(const UdpAddress& address) {
+    std::string url = "udp://";
+    if (!address.source.empty()) url += address.source;
+    if (!address.source.empty() || address.group.empty()) url += "@";
+    return url + address.group + ":" + std::to_string(address.port);
 }
 
 class UdpSource : public ByteSource {
@@ -84,13 +95,18 @@ std::unique_ptr<ByteSource> OpenUdpSource(const UdpAddress& address,
         return nullptr;
     }
     auto source = std::make_unique<UdpSource>(socket);
-    // Several readers may take the same group on one machine.
-    sockets::SharePort(socket);
-    sockets::SetReceiveBuffer(socket, receiveBufferBytes);
     const bool multicast = IsMulticastGroup(address.group);
+    // Several readers may take the same group on one machine; a unicast
+    // port shared would give its datagrams to one of them only, so a second
+    // reader is told the port is taken rather than left waiting for nothing.
+    if (multicast) sockets::SharePort(socket);
+    sockets::SetReceiveBuffer(socket, receiveBufferBytes);
     const sockets::Ipv4 bound = multicast ? sockets::BindAddressForGroup(group) : group;
     if (!sockets::Bind(socket, bound, address.port)) {
-        error = "cannot bind to port " + std::to_string(address.port) + ": " + sockets::LastError();
+        error = sockets::LastErrorIsAddressInUse()
+                    ? UrlText(address) + ": the port is in use"
+                    : "cannot bind to port " + std::to_string(address.port) + ": " +
+                          sockets::LastError();
         return nullptr;
     }
     if (multicast && !Join(socket, group, address, interfaceAddress, error)) return nullptr;

@@ -25,6 +25,9 @@ enum class Kind { datagram, stream };
 bool Start();
 // The last failed call's error, in words.
 std::string LastError();
+// Whether the last failed call (a Bind) failed as the address and port are
+// taken by another socket.
+bool LastErrorIsAddressInUse();
 
 Socket Open(Kind kind);
 void Close(Socket socket);
@@ -36,6 +39,8 @@ bool ParseDotted(const std::string& text, Ipv4& address);
 Ipv4 AnyAddress();
 
 // Lets other readers bind the same port and group on this machine.
+// Only for a multicast group: two readers of one unicast port would not
+// both receive, the one bound last would take every datagram.
 void SharePort(Socket socket);
 // Lets a listener bind its port again at once after a restart, and no other
 // program take it while it listens.

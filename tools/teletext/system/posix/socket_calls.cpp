@@ -23,6 +23,8 @@ bool Start() { return true; }
 
 std::string LastError() { return std::strerror(errno); }
 
+bool LastErrorIsAddressInUse() { return errno == EADDRINUSE; }
+
 Socket Open(Kind kind) {
     const int fd = socket(AF_INET, kind == Kind::stream ? SOCK_STREAM : SOCK_DGRAM, 0);
     return fd < 0 ? noSocket : static_cast<Socket>(fd);

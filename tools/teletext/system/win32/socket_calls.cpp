@@ -28,6 +28,8 @@ bool Start() {
 
 std::string LastError() { return "Winsock error " + std::to_string(WSAGetLastError()); }
 
+bool LastErrorIsAddressInUse() { return WSAGetLastError() == WSAEADDRINUSE; }
+
 Socket Open(Kind kind) {
     const SOCKET handle = kind == Kind::stream ? socket(AF_INET, SOCK_STREAM, IPPROTO_TCP)
                                                : socket(AF_INET, SOCK_DGRAM, 0);
