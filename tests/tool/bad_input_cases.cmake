@@ -58,6 +58,8 @@ tool_case(fresh usage/subs-pid-16 2 subs demo.ts --pid 16)
 tool_case(fresh usage/subs-pid-text 2 subs demo.ts --pid twelve)
 tool_case(fresh usage/subs-format-txt 2 subs demo.ts --format txt)
 tool_case(fresh usage/subs-udp-port-99999 2 subs udp://239.1.1.1:99999)
+# FFmpeg's query options that mean nothing here are refused by name.
+tool_case(fresh usage/subs-udp-option-ttl 2 subs udp://127.0.0.1:5000?ttl=4)
 tool_case(fresh usage/subs-max-duration-0 2 subs demo.ts --max-duration 0)
 tool_case(fresh usage/subs-offset-text 2 subs demo.ts --offset abc)
 # Without --follow a recording ends at its end: --idle would be ignored.

@@ -134,14 +134,15 @@ if [ "$mode" = native ]; then
 
     # A live UDP stream on the loopback interface, bare in datagrams of five
     # packets and in RTP with seven, to standard output and to -o FILE,
-    # ended by SIGINT once it has all come.
-    for form in "5 bare udp.stdout" "7 rtp udp.srt"; do
+    # ended by SIGINT once it has all come; named as FFmpeg's users write
+    # them, udp://...?pkt_size= and rtp://.
+    for form in "5 bare udp.stdout udp ?pkt_size=940" "7 rtp udp.srt rtp"; do
         set -- $form
         out=$3 target=-
         [ "$out" = udp.srt ] && target=udp.srt
         rm -f udp.srt udp.stdout
         port=$(python3 -c 'import socket; s=socket.socket(socket.AF_INET, socket.SOCK_DGRAM); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-        "${tool[@]}" subs "udp://127.0.0.1:$port" -o "$target" >udp.stdout 2>udp.err &
+        "${tool[@]}" subs "$4://127.0.0.1:$port${5:-}" -o "$target" >udp.stdout 2>udp.err &
         pid=$!
         for _ in $(seq 100); do
             ss -lun | grep -q "127.0.0.1:$port " && break

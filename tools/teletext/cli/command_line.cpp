@@ -20,7 +20,8 @@ constexpr char description[] =
 
 constexpr char footer[] =
     "INPUT is a recording, - for standard input, a FIFO, or a live stream\n"
-    "udp://[SOURCE@]GROUP:PORT or udp://@:PORT.\n"
+    "udp://[SOURCE@]GROUP:PORT or udp://@:PORT, or rtp:// the same; FFmpeg's\n"
+    "?localaddr=, ?sources= and ?pkt_size= may follow.\n"
     "'teletext help COMMAND' or 'teletext COMMAND --help' tells more.\n";
 
 bool IsCommand(const std::vector<Command>& commands, const std::string& word) {

@@ -21,7 +21,8 @@ std::string HexText(std::int64_t number) {
 void AddInputOptions(CLI::App& command, InputOptions& options) {
     command
         .add_option("INPUT", options.input,
-                    "a recording, - (standard input), a FIFO, or udp://[SOURCE@]GROUP:PORT")
+                    "a recording, - (standard input), a FIFO, udp://[SOURCE@]GROUP:PORT or "
+                    "rtp://GROUP:PORT")
         ->type_name("")
         ->required()
         // A udp:// input that is no address is bad usage, found before anything runs.

@@ -25,15 +25,6 @@ bool Resolve(const std::string& name, sockets::Ipv4& address, std::string& error
     return false;
 }
 
-// udp://[SOURCE@]GROUP:PORT as the user wrote it, udp://@:PORT for any
-// address.
-std::string UrlText(const UdpAddress& address) {
-    std::string url = "udp://";
-    if (!address.source.empty()) url += address.source;
-    if (!address.source.empty() || address.group.empty()) url += "@";
-    return url + address.group + ":" + std::to_string(address.port);
-}
-
 class UdpSource : public ByteSource {
   public:
     explicit UdpSource(sockets::Socket opened) : socket(opened) {}
@@ -104,12 +95,14 @@ std::unique_ptr<ByteSource> OpenUdpSource(const UdpAddress& address,
     const sockets::Ipv4 bound = multicast ? sockets::BindAddressForGroup(group) : group;
     if (!sockets::Bind(socket, bound, address.port)) {
         error = sockets::LastErrorIsAddressInUse()
-                    ? UrlText(address) + ": the port is in use"
+                    ? address.url + ": the port is in use"
                     : "cannot bind to port " + std::to_string(address.port) + ": " +
                           sockets::LastError();
         return nullptr;
     }
-    if (multicast && !Join(socket, group, address, interfaceAddress, error)) return nullptr;
+    // --interface, when given, names the interface over the URL's localaddr=.
+    const std::string& local = interfaceAddress.empty() ? address.localAddress : interfaceAddress;
+    if (multicast && !Join(socket, group, address, local, error)) return nullptr;
     return source;
 }
 
