@@ -78,7 +78,9 @@ std::uint32_t BufferedWorker::ThreadStart(void* worker) {
 
 std::int32_t BufferedWorker::WorkerLoop() {
     for (;;) {
-        if (platform::ManualResetEvent::WaitForFirstOf(dataEvent, stopEvent) == 1) return 0;
+        if (platform::ManualResetEvent::WaitForFirstOf(dataEvent.Event(), stopEvent.Event()) == 1) {
+            return 0;
+        }
         if (!DrainRing()) return 0;
     }
 }
@@ -148,10 +150,10 @@ bool BufferedWorker::StartWorker(std::int32_t newRingSize, std::int32_t newMaxRe
 void BufferedWorker::StopWorker() {
     ringLock.Lock();
     const bool running = ringStart != nullptr;
+    if (running) stopEvent.Set();
     ringLock.Unlock();
     if (!running) return;
 
-    stopEvent.Set();
     // A host that stops the module from inside its handler of the worker's
     // own message would wait for a worker that waits for the handler: the
     // wait lets the worker's send return first, and only that send.
@@ -172,7 +174,9 @@ void BufferedWorker::StopIfSendHandledHere() {
     // While its send waits for this thread, the worker cannot end, so no
     // StartWorker can reset the stop meanwhile.
     if (!workerSend.HandledByCallingThread()) return;
+    ringLock.Lock();
     stopEvent.Set();
+    ringLock.Unlock();
     workerSend.ReplyIfHandledHere(0);
 }
 

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "intake/mirrored_event.h"
 #include "intake/sync_lock.h"
 #include "platform/event.h"
 #include "platform/observed_send.h"
@@ -56,7 +57,7 @@ class BufferedWorker {
     // True from the moment StopWorker signals the stop until the next start.
     bool StopSignalled() const { return stopEvent.IsSet(); }
     // The event behind StopSignalled, for a thread that must block until it.
-    const platform::ManualResetEvent& StopEvent() const { return stopEvent; }
+    const platform::ManualResetEvent& StopEvent() const { return stopEvent.Event(); }
     // Worker thread: SendMessageA, made so that a host window thread that
     // stops the worker from its handler of this message can let it return.
     platform::MessageResult SendFromWorker(platform::WindowHandle window, std::uint32_t message,
@@ -78,8 +79,9 @@ class BufferedWorker {
     std::int32_t priority;
     std::uint8_t* writePos = nullptr;
     std::uint8_t* readPos = nullptr;
-    platform::ManualResetEvent dataEvent;
-    platform::ManualResetEvent stopEvent;
+    // Both events change only under ringLock, which keeps their words exact.
+    MirroredEvent dataEvent;
+    MirroredEvent stopEvent;
     platform::ThreadHandle thread;
     std::uint32_t threadId = 0;
     SyncLock ringLock;
