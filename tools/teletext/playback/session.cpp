@@ -310,6 +310,8 @@ bool SurveyInput(const InputOptions& options, Survey& survey, std::string& error
         if (!input->Next(block, error)) return false;
         if (block.empty()) break;
         reader.Feed(block);
+        // Refused once no run of packets began near the start.
+        if (reader.NotTransportStream()) break;
     }
     reader.Finish();
     survey = SurveyOf(reader, input->BytesRead());
