@@ -48,3 +48,16 @@ foreach(sample IN LISTS rewrap_samples)
     rewrap_case(${sample} m2ts subs)
     rewrap_case(${sample} 204.ts pages)
 endforeach()
+
+# One flipped PID bit in the first packet makes a PID seen in that packet
+# alone: the real one is still played, the PMT's in arte, the one with the
+# most PES in cinegy, and -v says why.
+foreach(flip cinegy-801-eng tsduck012-arte-fra)
+    add_test(NAME tool/flip/${flip}-pages
+        COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/golden_case.sh
+            flip/${flip}-pages 0 ${tool_samples_dir} ${golden_dir} ${actual_dir}
+            -- ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:teletext>
+            pages -v ${rewrap_dir}/${flip}.flip.ts)
+    set_tests_properties(tool/flip/${flip}-pages PROPERTIES
+        LABELS tool_golden SKIP_RETURN_CODE 77 TIMEOUT 120 FIXTURES_REQUIRED tool_rewrapped)
+endforeach()
