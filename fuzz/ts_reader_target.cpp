@@ -147,7 +147,9 @@ void ReadAsDatagrams(std::span<const std::uint8_t> input) {
 void TsReaderInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> input(data, size);
     const Reading whole = Read(input, false);
-    if (whole.stats.packets * ts::packetSize + whole.stats.skippedBytes != size) {
+    if (whole.stats.packets * ts::packetSize + whole.stats.skippedBytes +
+            whole.stats.framingBytes !=
+        size) {
         Fail("bytes neither in a packet nor skipped");
     }
     const Reading pieces = Read(input, true);

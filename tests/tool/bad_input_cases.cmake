@@ -85,3 +85,12 @@ foreach(command info pages show subs html gen)
     tool_case(fresh help/help-${command} 0 help ${command})
 endforeach()
 tool_case(fresh help/subs-h-before-input 0 subs -h demo.ts)
+
+# Endless input that is no transport stream: /dev/zero and a FIFO of noise
+# are refused within the search limit. Natively only: Wine has neither.
+if(NOT CMAKE_CROSSCOMPILING)
+    add_test(NAME tool/bad-input/endless
+        COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/endless_input_case.sh
+            ${CMAKE_CURRENT_BINARY_DIR}/endless -- $<TARGET_FILE:teletext>)
+    set_tests_properties(tool/bad-input/endless PROPERTIES TIMEOUT 300)
+endif()

@@ -27,6 +27,7 @@ void AddOnce(std::vector<std::uint16_t>& values, std::uint16_t value) {
 TsReader::TsReader(PesHandler handler)
     : onPes(std::move(handler)),
       sync([this](std::span<const std::uint8_t> packets) { HandlePackets(packets); }),
+      framing([this](std::span<const std::uint8_t> bytes) { sync.Feed(bytes); }),
       patSections([this](std::span<const std::uint8_t> section, bool repeat) {
           // The same bytes again leave the programs as they are.
           if (!repeat) HandlePat(section);
@@ -45,9 +46,10 @@ void TsReader::CarryOver(std::uint16_t pid, std::span<const std::uint8_t> previo
     StartPes(static_cast<std::uint16_t>(pid & nullPid)).CarryOver(previous);
 }
 
-void TsReader::Feed(std::span<const std::uint8_t> data) { sync.Feed(data); }
+void TsReader::Feed(std::span<const std::uint8_t> data) { framing.Feed(data); }
 
 void TsReader::Finish() {
+    framing.Finish();
     sync.Finish();
     for (auto& [pid, assembler] : pesAssemblers) {
         assembler.Finish();
@@ -60,8 +62,10 @@ TsStats TsReader::Stats() const {
     for (const auto& [pid, counts] : stats.pids) {
         result.packets += counts.packets;
     }
-    result.syncLosses = sync.SyncLosses();
-    result.skippedBytes = sync.SkippedBytes();
+    result.syncLosses = sync.SyncLosses() + framing.SyncLosses();
+    result.skippedBytes = sync.SkippedBytes() + framing.SkippedBytes();
+    result.framingBytes = framing.FramingBytes();
+    result.packetStride = framing.FrameSize();
     result.crcErrors = patSections.CrcErrors();
     for (const auto& [pid, assembler] : pmtSections) {
         result.crcErrors += assembler.CrcErrors();

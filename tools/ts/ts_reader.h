@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tools/ts/continuity.h"
+#include "tools/ts/packet_framing.h"
 #include "tools/ts/packet_sync.h"
 #include "tools/ts/pes_assembler.h"
 #include "tools/ts/psi_tables.h"
@@ -59,6 +60,7 @@ class TsReader {
     // announces it or its PES show it, are assembled too.
     void SetAutoTeletext(bool enabled) { autoTeletext = enabled; }
 
+    // 188-, 192- and 204-byte packets alike, told apart by PacketFraming.
     void Feed(std::span<const std::uint8_t> data);
     void Feed(const std::uint8_t* data, std::size_t size) {
         Feed(std::span<const std::uint8_t>(data, size));
@@ -69,6 +71,10 @@ class TsReader {
     void Finish();
 
     TsStats Stats() const;
+
+    // No run of packets began within PacketFraming::searchLimit bytes: the
+    // input is no transport stream, and what follows is not read.
+    bool NotTransportStream() const { return framing.Refused(); }
 
     // By program_number, as the PAT lists them (the network PID left out).
     const std::map<std::uint16_t, Program>& Programs() const { return programs; }
@@ -113,6 +119,7 @@ class TsReader {
     PesHandler onPes;
     bool autoTeletext = true;
     PacketSync sync;
+    PacketFraming framing;  // feeds sync
     SectionAssembler patSections;
     std::map<std::uint16_t, SectionAssembler> pmtSections;  // by PMT PID
     std::map<std::uint16_t, PesAssembler> pesAssemblers;    // by PID

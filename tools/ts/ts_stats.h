@@ -2,6 +2,7 @@
 // errors of each kind, PES per PID, and the first and last PCR and PTS.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -28,6 +29,8 @@ struct TsStats {
     std::uint64_t crcErrors = 0;     // PSI sections that failed their CRC-32
     std::uint64_t syncLosses = 0;    // times the packet lock was lost
     std::uint64_t skippedBytes = 0;  // bytes outside packets: garbage, a cut final packet
+    std::uint64_t framingBytes = 0;  // timestamps or parity of 192- or 204-byte packets
+    std::size_t packetStride = 0;    // 188, 192 or 204; 0 while not known
     std::map<std::uint16_t, PidStats> pids;
     std::optional<std::uint16_t> pcrPid;    // the first PID seen with a PCR; only its PCR is kept
     std::optional<std::uint64_t> firstPcr;  // 27 MHz

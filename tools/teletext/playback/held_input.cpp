@@ -32,6 +32,9 @@ bool SurveyStart(HeldInput& held, bool pidGiven, bool readLeast, ts::TsReader& s
         survey.Feed(block);
         held.bytes += block.size();
         held.blocks.push_back(std::move(block));
+        // No run of packets near the start: an endless input such as
+        // /dev/zero is refused now rather than read to its end.
+        if (survey.NotTransportStream()) return true;
         if ((!readLeast || held.bytes >= surveyLeast) && PsiComplete(survey)) return true;
         if (held.bytes < surveyHoldLimit) continue;
         if (pidGiven || !survey.TeletextStreams().empty()) return true;

@@ -24,7 +24,8 @@ struct HeldInput {
 // Reads into held until the channel can be chosen, feeding survey.
 // pidGiven: the user named the PID, so that the PSI need not name one;
 // readLeast: a recording, of which the survey reads at least surveyLeast.
-// False with a message when the input cannot be read.
+// Ends early, with no packet in survey, when the input proves to be no
+// transport stream. False with a message when the input cannot be read.
 bool SurveyStart(HeldInput& held, bool pidGiven, bool readLeast, ts::TsReader& survey,
                  std::string& error);
 

@@ -22,7 +22,15 @@ namespace {
 constexpr auto liveOutputPeriod = std::chrono::milliseconds(100);
 
 void NoteChoice(const Channel& channel) {
+    if (!channel.passedOver.empty()) {
+        std::string others;
+        for (const std::uint16_t pid : channel.passedOver) {
+            others += (others.empty() ? "" : ", ") + PidText(pid);
+        }
+        Warn("teletext pages on PID " + others + " are not played: choose with --pid");
+    }
     std::string choice = "playing PID " + PidText(channel.pid);
+    if (!channel.pidSource.empty()) choice += " (" + channel.pidSource + ")";
     if (channel.subtitlePage > 0)
         choice += ", subtitle page " + std::to_string(channel.subtitlePage);
     choice += ", language " + (channel.language.empty() ? "none" : channel.language) + " (" +
@@ -313,6 +321,8 @@ bool SurveyInput(const InputOptions& options, Survey& survey, std::string& error
         if (!input->Next(block, error)) return false;
         if (block.empty()) break;
         reader.Feed(block);
+        // Refused once no run of packets began near the start.
+        if (reader.NotTransportStream()) break;
     }
     reader.Finish();
     survey = SurveyOf(reader, input->BytesRead());

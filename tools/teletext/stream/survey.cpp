@@ -90,6 +90,58 @@ void FillChannelRecord(Channel& channel) {
     }
 }
 
+std::uint64_t PacketsOf(const Survey& survey, std::uint16_t pid) {
+    const auto counts = survey.stats.pids.find(pid);
+    return counts == survey.stats.pids.end() ? 0 : counts->second.packets;
+}
+
+std::uint64_t PesOf(const Survey& survey, std::uint16_t pid) {
+    const auto counts = survey.stats.pids.find(pid);
+    return counts == survey.stats.pids.end() ? 0 : counts->second.pesCount;
+}
+
+// The stream to play when no PID is named: a PMT's word outweighs any count
+// of PES, and a PID seen once is a damaged one. Null when none qualifies.
+const ts::TeletextStream* DefaultStream(const Survey& survey, std::string& why) {
+    const ts::TeletextStream* best = nullptr;
+    std::size_t announced = 0;
+    for (const auto& stream : survey.streams) {
+        if (!stream.fromPsi) continue;
+        if (best == nullptr) best = &stream;
+        ++announced;
+    }
+    if (best != nullptr) {
+        why = announced == 1
+                  ? "announced in the PMT"
+                  : "the first of the " + std::to_string(announced) + " PIDs the PMT announces";
+        return best;
+    }
+    std::size_t found = 0;
+    for (const auto& stream : survey.streams) {
+        if (PacketsOf(survey, stream.pid) == 1) continue;
+        ++found;
+        if (best == nullptr || PesOf(survey, stream.pid) > PesOf(survey, best->pid)) best = &stream;
+    }
+    if (best != nullptr) {
+        const std::string pes = std::to_string(PesOf(survey, best->pid)) + " PES";
+        why = found == 1 ? "found from its PES, " + pes
+                         : "the most teletext PES of the " + std::to_string(found) +
+                               " PIDs found from their PES, " + pes;
+    }
+    return best;
+}
+
+// The PIDs other than `chosen` with page headers, not seen in a single packet.
+std::vector<std::uint16_t> PassedOver(const Survey& survey, std::uint16_t chosen) {
+    std::vector<std::uint16_t> pids;
+    for (const auto& [pid, headers] : survey.headers.Pids()) {
+        if (pid != chosen && !headers.pages.empty() && PacketsOf(survey, pid) != 1) {
+            pids.push_back(pid);
+        }
+    }
+    return pids;
+}
+
 }  // namespace
 
 bool IsSubtitleType(std::uint8_t teletextType) { return teletextType == 2 || teletextType == 5; }
@@ -123,17 +175,20 @@ bool PsiComplete(const ts::TsReader& reader) {
 bool ChooseChannel(const Survey& survey, const ChannelOptions& options, Channel& channel,
                    std::string& error) {
     const ts::TeletextStream* stream = nullptr;
-    for (const auto& candidate : survey.streams) {
-        if (!options.pid || candidate.pid == *options.pid) {
-            stream = &candidate;
-            break;
+    if (options.pid) {
+        const auto named = std::find_if(survey.streams.begin(), survey.streams.end(),
+                                        [&](const auto& s) { return s.pid == *options.pid; });
+        if (named != survey.streams.end()) stream = &*named;
+        channel.pid = *options.pid;
+    } else {
+        stream = DefaultStream(survey, channel.pidSource);
+        if (stream == nullptr) {
+            error = "no teletext stream found in the recording";
+            return false;
         }
+        channel.pid = stream->pid;
+        channel.passedOver = PassedOver(survey, channel.pid);
     }
-    if (stream == nullptr && !options.pid) {
-        error = "no teletext stream found in the recording";
-        return false;
-    }
-    channel.pid = options.pid ? *options.pid : stream->pid;
 
     const ts::TeletextPage* entry = stream != nullptr ? DescriptorEntry(*stream, options) : nullptr;
     // A page that the descriptor does not list takes the stream's language.

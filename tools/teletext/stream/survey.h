@@ -51,6 +51,10 @@ struct ChannelOptions {
 
 struct Channel {
     std::uint16_t pid = 0;
+    std::string pidSource;  // why this PID, for -v; empty when the options named it
+    // Other PIDs whose page headers the survey saw, when the PID was chosen
+    // for the user: the recording has more to play than this channel.
+    std::vector<std::uint16_t> passedOver;
     std::string language;
     std::string languageSource;     // why this language, for -v
     std::int32_t subtitlePage = 0;  // 0: none
@@ -58,7 +62,10 @@ struct Channel {
 };
 
 // Picks the stream and its descriptor entry and fills the ChannelInfo
-// record from them; options override each field. When neither names a
+// record from them; options override each field. Without a PID named, the
+// stream is the first one a PMT announces, else the one with the most
+// teletext PES; never one seen in a single packet, which a damaged PID
+// field makes of any packet. When neither names a
 // language, it is the one of the national option most page headers of the
 // PID carry, as a television chooses its character set. False with a message when
 // the recording has no such teletext stream.
