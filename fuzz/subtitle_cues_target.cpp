@@ -2,8 +2,8 @@
 // records through the packet decoder, whose page 888 goes through subtitle
 // extraction as the module sends its texts, and through the subtitle clock
 // as the tool watches them; the texts then timed into cues, from the
-// headers and from the completions, with and without a maximum and a
-// shift, and written in each format. The cues must keep their rules: none
+// headers or from the completions, with or without a maximum and a shift,
+// and written in one of the formats. The cues must keep their rules: none
 // empty or without text, starts that never go back, none longer than the
 // maximum.
 #include <sstream>
@@ -56,14 +56,10 @@ void CheckCues(const std::vector<tool::Cue>& cues, std::uint64_t maxDurationMs) 
     }
 }
 
-void WriteAll(const std::vector<tool::Cue>& cues) {
-    const tool::CueSource source{subtitlePage, 0x0241, "eng"};
-    for (const tool::CueFormat format :
-         {tool::CueFormat::srt, tool::CueFormat::vtt, tool::CueFormat::json}) {
-        std::ostringstream out;
-        tool::WriteCues(out, cues, format, source);
-        if (!cues.empty() && out.str().empty()) Fail("cues written as nothing");
-    }
+void Write(const std::vector<tool::Cue>& cues, tool::CueFormat format) {
+    std::ostringstream out;
+    tool::WriteCues(out, cues, format, {subtitlePage, 0x0241, "eng"});
+    if (!cues.empty() && out.str().empty()) Fail("cues written as nothing");
 }
 
 }  // namespace
@@ -76,17 +72,20 @@ void SubtitleCuesInput(const std::uint8_t* data, std::size_t size) {
         sent.decoder.DecodePacket(record.data(), static_cast<std::int32_t>(record.size()), true,
                                   sent);
     });
+    // One way of timing and writing for each input, chosen by its size,
+    // which the fuzzer varies as readily as the bytes: the cue building
+    // costs more than the decoding, and every way still gets its inputs.
     const tool::CueTiming timings[] = {
         {.fromHeader = true, .shiftMs = 0, .maxDurationMs = 0},
         {.fromHeader = false, .shiftMs = -1500, .maxDurationMs = 2000},
     };
-    bool english = true;
-    for (const tool::CueTiming& timing : timings) {
-        const std::vector<tool::Cue> cues = tool::ClockedCues(clock, sent.texts, english, timing);
-        CheckCues(cues, timing.maxDurationMs);
-        WriteAll(cues);
-        english = !english;
-    }
+    const tool::CueTiming& timing = timings[size % 2];
+    const bool english = size / 2 % 2 == 0;
+    const std::vector<tool::Cue> cues = tool::ClockedCues(clock, sent.texts, english, timing);
+    CheckCues(cues, timing.maxDurationMs);
+    const tool::CueFormat formats[] = {tool::CueFormat::srt, tool::CueFormat::vtt,
+                                       tool::CueFormat::json};
+    Write(cues, formats[size / 4 % 3]);
 }
 
 }  // namespace ttx::fuzz
