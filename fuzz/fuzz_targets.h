@@ -29,6 +29,22 @@ void TsReaderInput(const std::uint8_t* data, std::size_t size);
 // with a few pages.
 void HttpRequestInput(const std::uint8_t* data, std::size_t size);
 
+// Records framed as record_frames.h says, through the decoding steps driven
+// on the fuzzing thread: packet decoder, page store, subtitle extraction of
+// page 888, checked against the walk over the page headers.
+void TeletextStepsInput(const std::uint8_t* data, std::size_t size);
+
+// One page of any rows rendered through the table the first byte chooses.
+void PageRenderingInput(const std::uint8_t* data, std::size_t size);
+
+// Framed records as the subs command reads them: the texts the decoding
+// steps extract from page 888, timed by the subtitle clock into cues.
+void SubtitleCuesInput(const std::uint8_t* data, std::size_t size);
+
+// The input as a transport stream surveyed as the tool surveys a recording:
+// its page headers counted and the channel and subtitle page chosen.
+void SurveyInput(const std::uint8_t* data, std::size_t size);
+
 // Prints which rule the target saw broken and aborts, so that the fuzzer
 // keeps the input.
 [[noreturn]] inline void Fail(const char* target, const char* what) {

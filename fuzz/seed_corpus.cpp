@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "fuzz/host_call_script.h"
+#include "fuzz/page_seeds.h"
+#include "fuzz/record_frames.h"
 #include "intake/stream_filter_client.h"
 #include "tools/encoder/demo_recording.h"
 #include "tools/encoder/descriptors.h"
@@ -282,22 +284,46 @@ Bytes ReadFile(const fs::path& path) {
     return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The records of the steps' targets, framed, in runs of a few records: each
+// run completes pages that the records before it opened.
+void WriteFramedSeeds(const fs::path& out, const std::string& origin,
+                      const std::vector<Bytes>& records) {
+    constexpr std::size_t run = 8;
+    CorpusWriter steps(out, "teletext_steps", origin);
+    CorpusWriter cues(out, "subtitle_cues", origin);
+    for (std::size_t first = 0; first < records.size(); first += run) {
+        const auto from = records.begin() + static_cast<std::ptrdiff_t>(first);
+        const std::vector<Bytes> part(
+            from, from + static_cast<std::ptrdiff_t>(std::min(run, records.size() - first)));
+        steps.Write(FrameRecords(part));
+        cues.Write(FrameRecords(part));
+    }
+}
+
 void WriteStreamSeeds(const fs::path& out, const std::string& origin, const Bytes& stream) {
     const TeletextRecords teletext = FirstTeletextStream(stream);
     CorpusWriter records(out, "decode_packet", origin);
+    std::vector<Bytes> framed;
     for (std::size_t i = 0; i < std::min(teletext.records.size(), recordsPerStream); ++i) {
-        if (teletext.records[i].size() <= maxRecord) records.Write(teletext.records[i]);
+        if (teletext.records[i].size() <= maxRecord) {
+            records.Write(teletext.records[i]);
+            framed.push_back(teletext.records[i]);
+        }
     }
+    WriteFramedSeeds(out, origin, framed);
     if (!teletext.records.empty()) {
         CorpusWriter scripts(out, "host_boundary", origin);
         scripts.Write(SessionScript(teletext, true, 0));
     }
-    CorpusWriter pieces(out, "ts_reader", origin);
-    pieces.Write(Bytes(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(
-                                                            std::min(stream.size(), streamPiece))));
-    if (stream.size() > 2 * streamPiece) {
-        const auto middle = stream.begin() + static_cast<std::ptrdiff_t>(stream.size() / 2 + 17);
-        pieces.Write(Bytes(middle, middle + static_cast<std::ptrdiff_t>(streamPiece)));
+    for (const char* target : {"ts_reader", "survey"}) {
+        CorpusWriter pieces(out, target, origin);
+        pieces.Write(Bytes(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                                stream.size(), streamPiece))));
+        if (stream.size() > 2 * streamPiece) {
+            const auto middle =
+                stream.begin() + static_cast<std::ptrdiff_t>(stream.size() / 2 + 17);
+            pieces.Write(Bytes(middle, middle + static_cast<std::ptrdiff_t>(streamPiece)));
+        }
     }
 }
 
@@ -324,15 +350,21 @@ void WriteOwnSeeds(const fs::path& out) {
 
     CorpusWriter records(out, "decode_packet", "built");
     for (const Bytes& record : DecoderRecords()) records.Write(record);
+    WriteFramedSeeds(out, "built", DecoderRecords());
+    std::vector<Bytes> pageRecords = DecoderRecords();
+    pageRecords.insert(pageRecords.end(), teletext.records.begin(), teletext.records.end());
+    WritePageSeeds(out, pageRecords);
 
     CorpusWriter scripts(out, "host_boundary", "built");
     scripts.Write(SessionScript(teletext, false, 9));
     scripts.Write(SessionScript(teletext, true, 4));
     scripts.Write(EdgeScript(teletext));
 
-    CorpusWriter streams(out, "ts_reader", "built");
-    for (const Bytes& stream : FaultStreams(teletext)) streams.Write(stream);
-    streams.Write(DemoStream(1));
+    for (const char* target : {"ts_reader", "survey"}) {
+        CorpusWriter streams(out, target, "built");
+        for (const Bytes& stream : FaultStreams(teletext)) streams.Write(stream);
+        streams.Write(DemoStream(1));
+    }
 
     CorpusWriter requests(out, "http_request", "built");
     for (const std::string& request : HttpRequests())

@@ -20,10 +20,10 @@ struct Target {
 };
 
 const Target targets[] = {
-    {"decode_packet", &DecodePacketInput},
-    {"host_boundary", &HostBoundaryInput},
-    {"ts_reader", &TsReaderInput},
-    {"http_request", &HttpRequestInput},
+    {"decode_packet", &DecodePacketInput},   {"host_boundary", &HostBoundaryInput},
+    {"ts_reader", &TsReaderInput},           {"http_request", &HttpRequestInput},
+    {"teletext_steps", &TeletextStepsInput}, {"page_rendering", &PageRenderingInput},
+    {"subtitle_cues", &SubtitleCuesInput},   {"survey", &SurveyInput},
 };
 
 std::vector<std::filesystem::path> KeptInputs(const std::filesystem::path& dir) {

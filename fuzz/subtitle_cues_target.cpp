@@ -1,0 +1,91 @@
+// The subs command's cue building on the fuzzing thread: a sequence of
+// records through the packet decoder, whose page 888 goes through subtitle
+// extraction as the module sends its texts, and through the subtitle clock
+// as the tool watches them; the texts then timed into cues, from the
+// headers or from the completions, with or without a maximum and a shift,
+// and written in one of the formats. The cues must keep their rules: none
+// empty or without text, starts that never go back, none longer than the
+// maximum.
+#include <sstream>
+#include <vector>
+
+#include "charsets/char_table.h"
+#include "fuzz/fuzz_targets.h"
+#include "fuzz/record_frames.h"
+#include "teletext/packet_decoder.h"
+#include "teletext/subtitle_extraction.h"
+#include "tools/teletext/subtitles/clocked_cues.h"
+#include "tools/teletext/subtitles/subtitle_clock.h"
+#include "tools/teletext/subtitles/subtitle_cues.h"
+
+namespace ttx::fuzz {
+namespace {
+
+constexpr int subtitlePage = 888;
+
+[[noreturn]] void Fail(const char* what) { fuzz::Fail("subtitle_cues", what); }
+
+// The module's side: the texts of the subtitle page, stamped with the PTS
+// the decoder last read.
+struct SentTexts : PageSink {
+    void PageCompleted(const MagazineBuffer& buffer) override {
+        if (buffer.record.pageNumber != subtitlePage) return;
+        if (extractor.Extract(buffer, *CharTableFor(0))) {
+            texts.push_back(extractor.Commit(decoder.LastPts(), 0));
+        }
+    }
+
+    PacketDecoder decoder;
+    SubtitleExtractor extractor;
+    std::vector<SubtitleText> texts;
+};
+
+void CheckCues(const std::vector<tool::Cue>& cues, std::uint64_t maxDurationMs) {
+    std::uint64_t lastStart = 0;
+    for (const tool::Cue& cue : cues) {
+        if (cue.startMs < lastStart) Fail("a cue starts before the one before it");
+        if (cue.endMs <= cue.startMs) Fail("an empty cue");
+        if (maxDurationMs > 0 && cue.endMs - cue.startMs > maxDurationMs) {
+            Fail("a cue longer than the maximum");
+        }
+        if (cue.lines.empty()) Fail("a cue without lines");
+        for (const std::string& line : cue.lines) {
+            if (line.empty()) Fail("an empty line in a cue");
+        }
+        lastStart = cue.startMs;
+    }
+}
+
+void Write(const std::vector<tool::Cue>& cues, tool::CueFormat format) {
+    std::ostringstream out;
+    tool::WriteCues(out, cues, format, {subtitlePage, 0x0241, "eng"});
+    if (!cues.empty() && out.str().empty()) Fail("cues written as nothing");
+}
+
+}  // namespace
+
+void SubtitleCuesInput(const std::uint8_t* data, std::size_t size) {
+    SentTexts sent;
+    tool::SubtitleClock clock(subtitlePage);
+    ForEachFramedRecord({data, size}, [&](std::span<const std::uint8_t> record) {
+        clock.Feed(record);
+        sent.decoder.DecodePacket(record.data(), static_cast<std::int32_t>(record.size()), true,
+                                  sent);
+    });
+    // One way of timing and writing for each input, chosen by its size,
+    // which the fuzzer varies as readily as the bytes: the cue building
+    // costs more than the decoding, and every way still gets its inputs.
+    const tool::CueTiming timings[] = {
+        {.fromHeader = true, .shiftMs = 0, .maxDurationMs = 0},
+        {.fromHeader = false, .shiftMs = -1500, .maxDurationMs = 2000},
+    };
+    const tool::CueTiming& timing = timings[size % 2];
+    const bool english = size / 2 % 2 == 0;
+    const std::vector<tool::Cue> cues = tool::ClockedCues(clock, sent.texts, english, timing);
+    CheckCues(cues, timing.maxDurationMs);
+    const tool::CueFormat formats[] = {tool::CueFormat::srt, tool::CueFormat::vtt,
+                                       tool::CueFormat::json};
+    Write(cues, formats[size / 4 % 3]);
+}
+
+}  // namespace ttx::fuzz
