@@ -108,18 +108,28 @@ struct ServeOptions {
     bool loop = false;
 };
 
-// --duration ends the server too, not only the input's reading: once the
-// time is up, a termination request ends the wait for Ctrl-C as one from
-// outside would, through the same handling. A stop of this thread before
-// then (Ctrl-C came first) ends it without one.
-std::jthread DurationTimer(double seconds) {
-    if (seconds <= 0) return {};
-    const auto due = std::chrono::steady_clock::now() +
-                     std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                         std::chrono::duration<double>(seconds));
-    return std::jthread([due](const std::stop_token& stop) {
-        if (WaitUntil(stop, due)) std::raise(SIGTERM);
-    });
+// The names the server answers to beyond the loopback ones.
+HostNames ServerNames(const ServeOptions& options, const ListenAddress& listen) {
+    HostNames hosts{options.allowedHosts};
+    hosts.names.push_back(listen.address);
+    return hosts;
+}
+
+// The main thread: blocks until Ctrl-C, a termination request or the end of
+// --duration, which ends the server too, not only the input's reading: once
+// the time is up, a termination request ends the wait as one from outside
+// would, through the same handling. Ctrl-C first stops the timer unused.
+void WaitForEnd(double durationSeconds) {
+    std::jthread timer;
+    if (durationSeconds > 0) {
+        const auto due = std::chrono::steady_clock::now() +
+                         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                             std::chrono::duration<double>(durationSeconds));
+        timer = std::jthread([due](const std::stop_token& stop) {
+            if (WaitUntil(stop, due)) std::raise(SIGTERM);
+        });
+    }
+    WaitForInterrupt();
 }
 
 int RunServe(const ServeOptions& options) {
@@ -143,19 +153,16 @@ int RunServe(const ServeOptions& options) {
         session.host->Stop();
         return exitBadInput;
     }
-
     const Channel& channel = session.channel;
     ServedChannel served(channel.subtitlePage);
     ServeContext context{served,
                          *session.pageTable,
                          {channel.subtitlePage, channel.pid, channel.language},
                          IsEnglishLanguage(channel.language.c_str())};
-    HostNames hosts{options.allowedHosts};
-    hosts.names.push_back(listen.address);
     HttpServer server(
         std::move(listener),
         [&context](const HttpRequest& request) { return Route(request, context); }, limits,
-        std::move(hosts));
+        ServerNames(options, listen));
     PageWatcher watcher(*session.host, served);
     PacedPlayback playback(options.play, survey, session, served, pace);
     server.Start();
@@ -163,10 +170,7 @@ int RunServe(const ServeOptions& options) {
     playback.Start();
     std::cout << "http://" << listen.address << ":" << server.Port() << "/" << std::endl;
     Note("serving " + options.play.input.input + "; Ctrl-C ends");
-
-    std::jthread timer = DurationTimer(options.play.input.durationSeconds);
-    WaitForInterrupt();
-    timer = {};
+    WaitForEnd(options.play.input.durationSeconds);
     // The stop request has ended the input's reading; the pacing's wait
     // ends here.
     playback.Stop();
