@@ -81,28 +81,28 @@ def check_page(failures, served, tool, workdir, page, subpage, count, recording=
 
 BAD_REQUESTS = [
     # (what, request bytes, status)
-    ("page below 100", b"GET /api/page/99 HTTP/1.1\r\nHost: x\r\n\r\n", 400),
-    ("page above 899", b"GET /api/page/900 HTTP/1.1\r\nHost: x\r\n\r\n", 400),
-    ("page of four digits", b"GET /api/page/1000 HTTP/1.1\r\n\r\n", 400),
-    ("page not a number", b"GET /api/page/1a1 HTTP/1.1\r\n\r\n", 400),
-    ("negative subpage", b"GET /api/page/101/-1 HTTP/1.1\r\n\r\n", 400),
-    ("subpage above 99", b"GET /api/page/101/100 HTTP/1.1\r\n\r\n", 400),
-    ("empty subpage", b"GET /api/page/101/ HTTP/1.1\r\n\r\n", 400),
-    ("page not received", b"GET /api/page/150 HTTP/1.1\r\n\r\n", 404),
-    ("subpage not received", b"GET /api/page/101/5 HTTP/1.1\r\n\r\n", 404),
-    ("unknown path", b"GET /index.html HTTP/1.1\r\n\r\n", 404),
-    ("a file's path", b"GET /../../etc/passwd HTTP/1.1\r\n\r\n", 404),
-    ("POST", b"POST / HTTP/1.1\r\nContent-Length: 0\r\n\r\n", 405),
-    ("HEAD", b"HEAD /api/pages HTTP/1.1\r\n\r\n", 405),
+    ("page below 100", b"GET /api/page/99 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 400),
+    ("page above 899", b"GET /api/page/900 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 400),
+    ("page of four digits", b"GET /api/page/1000 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 400),
+    ("page not a number", b"GET /api/page/1a1 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 400),
+    ("negative subpage", b"GET /api/page/101/-1 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 400),
+    ("subpage above 99", b"GET /api/page/101/100 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 400),
+    ("empty subpage", b"GET /api/page/101/ HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 400),
+    ("page not received", b"GET /api/page/150 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 404),
+    ("subpage not received", b"GET /api/page/101/5 HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 404),
+    ("unknown path", b"GET /index.html HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 404),
+    ("a file's path", b"GET /../../etc/passwd HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 404),
+    ("POST", b"POST / HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 0\r\n\r\n", 405),
+    ("HEAD", b"HEAD /api/pages HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 405),
     ("HTTP/2.0", b"GET / HTTP/2.0\r\n\r\n", 505),
     ("no version", b"GET /\r\n\r\n", 400),
-    ("absolute target", b"GET http://x/ HTTP/1.1\r\n\r\n", 400),
+    ("absolute target", b"GET http://x/ HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 400),
     ("field without colon", b"GET / HTTP/1.1\r\nHost x\r\n\r\n", 400),
-    ("folded field", b"GET / HTTP/1.1\r\nA: b\r\n c\r\n\r\n", 400),
-    ("bare LF in a field", b"GET / HTTP/1.1\r\nA: b\nc\r\n\r\n", 400),
-    ("too many fields", b"GET / HTTP/1.1\r\n" + b"A: b\r\n" * 65 + b"\r\n", 431),
-    ("head too large", b"GET /" + b"a" * 9000 + b" HTTP/1.1\r\n\r\n", 431),
-    ("query ignored", b"GET /api/page/101?x=../../etc HTTP/1.1\r\n\r\n", 200),
+    ("folded field", b"GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nA: b\r\n c\r\n\r\n", 400),
+    ("bare LF in a field", b"GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nA: b\nc\r\n\r\n", 400),
+    ("too many fields", b"GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n" + b"A: b\r\n" * 65 + b"\r\n", 431),
+    ("head too large", b"GET /" + b"a" * 9000 + b" HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 431),
+    ("query ignored", b"GET /api/page/101?x=../../etc HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", 200),
 ]
 
 
@@ -116,7 +116,7 @@ def answered(served, path, status, tries=100):
     """Whether the path gets the status within a bounded number of tries:
     connections closed by a client end on the server a moment later."""
     for _ in range(tries):
-        if served.raw(b"GET " + path + b" HTTP/1.1\r\n\r\n") == status:
+        if served.raw(b"GET " + path + b" HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n") == status:
             return True
         time.sleep(0.1)
     return False
@@ -126,7 +126,7 @@ def check_limits(failures, served):
     idle = [socket.create_connection(("127.0.0.1", served.port), timeout=30)
             for _ in range(CONNECTIONS)]
     try:
-        failures.check(served.raw(b"GET / HTTP/1.1\r\n\r\n") == 503,
+        failures.check(served.raw(b"GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n") == 503,
                        "connection %d past the bound was served" % (CONNECTIONS + 1))
     finally:
         for connection in idle:
@@ -137,10 +137,10 @@ def check_limits(failures, served):
     try:
         for _ in range(EVENT_STREAMS):
             stream = socket.create_connection(("127.0.0.1", served.port), timeout=30)
-            stream.sendall(b"GET /api/events HTTP/1.1\r\n\r\n")
+            stream.sendall(b"GET /api/events HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")
             failures.check(stream.recv(4096).startswith(b"HTTP/1.1 200"), "stream refused")
             streams.append(stream)
-        failures.check(served.raw(b"GET /api/events HTTP/1.1\r\n\r\n") == 503,
+        failures.check(served.raw(b"GET /api/events HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n") == 503,
                        "event stream %d past the bound was served" % (EVENT_STREAMS + 1))
     finally:
         for stream in streams:
@@ -182,6 +182,22 @@ def check_samples(failures, tool, samples):
         failures.check(os.path.exists(path), path)
 
 
+def check_duration_and_names(failures, tool, workdir):
+    """--duration ends the server, with exit 0; --allow-host adds a name the
+    server answers to."""
+    served = ServedTool(tool, workdir, "demo.ts", "--duration", "3", "--allow-host", "tv.home")
+    try:
+        named = served.raw(b"GET / HTTP/1.1\r\nHost: TV.home:%d\r\n\r\n" % served.port)
+        failures.check(named == 200, "a name given with --allow-host: status %s" % named)
+        try:
+            code = served.process.wait(30)
+        except subprocess.TimeoutExpired:
+            code = "still running after 30 s"
+        failures.check(code == 0, "--duration 3 ended the server with %s" % code)
+    finally:
+        served.stop()
+
+
 def main():
     workdir, tool = sys.argv[1], sys.argv[2:]
     write_demo(tool, workdir)
@@ -205,6 +221,7 @@ def main():
     finally:
         code = served.stop()
     failures.check(code == 0, "Ctrl-C ended the server with %s" % code)
+    check_duration_and_names(failures, tool, workdir)
     samples = os.environ.get("TELETEXT_SAMPLES_DIR", "")
     if samples and os.path.isdir(samples):
         check_samples(failures, tool, samples)

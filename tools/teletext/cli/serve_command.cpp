@@ -1,8 +1,13 @@
 // teletext serve: plays a recording through the module at its own pace and
 // serves the pages it stores to a browser while it plays, and after.
+#include <chrono>
+#include <csignal>
 #include <iostream>
 #include <memory>
+#include <stop_token>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "charsets/language_selection.h"
 #include "tools/teletext/cli/commands.h"
@@ -14,6 +19,7 @@
 #include "tools/teletext/serve/serve_watcher.h"
 #include "tools/teletext/stream/subtitle_page_finder.h"
 #include "tools/teletext/system/interrupt.h"
+#include "tools/teletext/system/stop_wait.h"
 
 namespace ttx::tool {
 namespace {
@@ -33,7 +39,10 @@ std::string Footer() {
            "pages received at /pages, and their JSON under /api/. The pages stay served\n"
            "after the recording ends; Ctrl-C ends the server. At most " +
            std::to_string(limits.connections) + " connections are\nopen at once, " +
-           std::to_string(limits.eventStreams) + " of them event streams.";
+           std::to_string(limits.eventStreams) +
+           " of them event streams.\nA request whose Host is not localhost, a loopback "
+           "address, the listening\naddress or a name given with --allow-host is refused "
+           "(421). --duration ends\nthe server.";
 }
 
 struct ListenAddress {
@@ -41,10 +50,17 @@ struct ListenAddress {
     std::uint16_t port = defaultPort;
 };
 
+// The port in decimal digits only: 0x50 or +80 would be read as some other
+// port than the one the user meant to give.
 bool ParseListen(const std::string& text, ListenAddress& listen) {
     const auto colon = text.rfind(':');
     if (colon == std::string::npos || colon == 0) return false;
-    const auto port = ParseNumber(text.substr(colon + 1), 0, 65535);
+    const std::string digits = text.substr(colon + 1);
+    if (digits.empty() || digits.size() > 5 ||
+        digits.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    const auto port = ParseNumber(digits, 0, 65535);
     if (!port) return false;
     listen.address = text.substr(0, colon);
     listen.port = static_cast<std::uint16_t>(*port);
@@ -87,9 +103,34 @@ std::unique_ptr<SocketListener> Listen(const ListenAddress& listen) {
 struct ServeOptions {
     PlayOptions play;
     std::string listen = std::string(defaultAddress) + ":" + std::to_string(defaultPort);
+    std::vector<std::string> allowedHosts;
     double speed = 1;
     bool loop = false;
 };
+
+// The names the server answers to beyond the loopback ones.
+HostNames ServerNames(const ServeOptions& options, const ListenAddress& listen) {
+    HostNames hosts{options.allowedHosts};
+    hosts.names.push_back(listen.address);
+    return hosts;
+}
+
+// The main thread: blocks until Ctrl-C, a termination request or the end of
+// --duration, which ends the server too, not only the input's reading: once
+// the time is up, a termination request ends the wait as one from outside
+// would, through the same handling. Ctrl-C first stops the timer unused.
+void WaitForEnd(double durationSeconds) {
+    std::jthread timer;
+    if (durationSeconds > 0) {
+        const auto due = std::chrono::steady_clock::now() +
+                         std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                             std::chrono::duration<double>(durationSeconds));
+        timer = std::jthread([due](const std::stop_token& stop) {
+            if (WaitUntil(stop, due)) std::raise(SIGTERM);
+        });
+    }
+    WaitForInterrupt();
+}
 
 int RunServe(const ServeOptions& options) {
     ListenAddress listen;
@@ -112,7 +153,6 @@ int RunServe(const ServeOptions& options) {
         session.host->Stop();
         return exitBadInput;
     }
-
     const Channel& channel = session.channel;
     ServedChannel served(channel.subtitlePage);
     ServeContext context{served,
@@ -121,7 +161,8 @@ int RunServe(const ServeOptions& options) {
                          IsEnglishLanguage(channel.language.c_str())};
     HttpServer server(
         std::move(listener),
-        [&context](const HttpRequest& request) { return Route(request, context); }, limits);
+        [&context](const HttpRequest& request) { return Route(request, context); }, limits,
+        ServerNames(options, listen));
     PageWatcher watcher(*session.host, served);
     PacedPlayback playback(options.play, survey, session, served, pace);
     server.Start();
@@ -129,8 +170,7 @@ int RunServe(const ServeOptions& options) {
     playback.Start();
     std::cout << "http://" << listen.address << ":" << server.Port() << "/" << std::endl;
     Note("serving " + options.play.input.input + "; Ctrl-C ends");
-
-    WaitForInterrupt();
+    WaitForEnd(options.play.input.durationSeconds);
     // The stop request has ended the input's reading; the pacing's wait
     // ends here.
     playback.Stop();
@@ -157,9 +197,17 @@ Command AddServeCommand(CLI::App& tool) {
             [](std::string& text) -> std::string {
                 ListenAddress listen;
                 if (ParseListen(text, listen)) return {};
-                return "takes ADDRESS:PORT, as 127.0.0.1:8088, not '" + text + "'";
+                return "takes ADDRESS:PORT with a decimal port up to 65535, as 127.0.0.1:8088, "
+                       "not '" +
+                       text + "'";
             },
             ""));
+    command
+        ->add_option("--allow-host", options->allowedHosts,
+                     "a further name the server answers to (repeatable); requests for other "
+                     "names are refused")
+        ->type_name("NAME")
+        ->allow_extra_args(false);
     command->add_option("--speed", options->speed, "play N times faster (default 1)")
         ->type_name("N")
         ->check(DecimalNumber(0.01, fastestSpeed, "a speed"));

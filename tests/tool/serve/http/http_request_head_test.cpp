@@ -7,12 +7,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "tools/teletext/serve/http/http_server.h"
@@ -26,8 +29,12 @@ namespace {
 struct Step {
     enum class Kind { bytes, close, silence } kind = Kind::silence;
     std::string bytes;
+    std::chrono::milliseconds pause{0};  // the client's time before its bytes
 };
 Step Bytes(std::string bytes) { return {Step::Kind::bytes, std::move(bytes)}; }
+Step Later(std::chrono::milliseconds pause, std::string bytes) {
+    return {Step::Kind::bytes, std::move(bytes), pause};
+}
 Step Close() { return {Step::Kind::close, {}}; }
 Step Silence() { return {Step::Kind::silence, {}}; }
 
@@ -63,6 +70,8 @@ class ScriptedConnection : public SocketConnection {
             return -1;
         }
         if (steps.front().kind == Step::Kind::close) return 0;
+        // A slow client: the time passes on the server's clock too.
+        std::this_thread::sleep_for(std::exchange(steps.front().pause, {}));
         std::string& bytes = steps.front().bytes;
         const std::size_t count = std::min(size, bytes.size());
         std::memcpy(data, bytes.data(), count);
@@ -176,6 +185,17 @@ TEST(HttpRequestHeadTest, AnswersAHeadThatDoesNotComeWholeInTime) {
         {"whole in pieces", {Bytes(whole.substr(0, 7)), Bytes(whole.substr(7))}, "HTTP/1.1 200 OK"},
         // Too long is refused before the time is up.
         {"never ending", {Bytes(endless)}, "HTTP/1.1 431 Request Header Fields Too Large"},
+        // A bare LF line end is refused at once, not waited on for a CRLF.
+        {"bare LF head", {Bytes("GET / HTTP/1.1\nHost: a\n\n")}, "HTTP/1.1 400 Bad Request"},
+        {"bare LF, then quiet", {Bytes("GET / HTTP/1.1\n"), Silence()}, "HTTP/1.1 400 Bad Request"},
+        {"bare LF after CRLFs",
+         {Bytes("GET / HTTP/1.1\r\n"), Bytes("Host: a\n")},
+         "HTTP/1.1 400 Bad Request"},
+        // Whole, but for another name (DNS rebinding) or with none.
+        {"another host",
+         {Bytes("GET / HTTP/1.1\r\nHost: evil.example\r\n\r\n")},
+         "HTTP/1.1 421 Misdirected Request"},
+        {"no host", {Bytes("GET / HTTP/1.1\r\n\r\n")}, "HTTP/1.1 400 Bad Request"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -191,6 +211,23 @@ TEST(HttpRequestHeadTest, AnswersAHeadThatDoesNotComeWholeInTime) {
         EXPECT_TRUE(std::is_sorted(exchange->timeouts.rbegin(), exchange->timeouts.rend()));
         EXPECT_GT(exchange->timeouts.back(), 0u);
     }
+}
+
+// The head's time is one span counted from the accept: a client that sends
+// a piece, waits and sends again gets only what is left, not a fresh span
+// with each piece (which would let a byte every few seconds hold a thread).
+TEST(HttpRequestHeadTest, CountsTheHeadsTimeOnceNotForEachPiece) {
+    using std::chrono::milliseconds;
+    const milliseconds pause(60);
+    int handled = 0;
+    const std::shared_ptr<Exchange> exchange = ServeOne(
+        {Bytes("GET / HTTP/1.1\r\n"), Later(pause, "Host: localhost\r\n"), Later(pause, "\r\n")},
+        handled);
+    EXPECT_EQ(handled, 1);
+    ASSERT_EQ(exchange->timeouts.size(), 3u);
+    EXPECT_LE(exchange->timeouts[0], Limits().requestMs);
+    // Each receive is asked for before its pause: the pauses before it count.
+    EXPECT_LE(exchange->timeouts[2], Limits().requestMs - pause.count());
 }
 
 }  // namespace

@@ -13,6 +13,11 @@ TEST(HttpRequestTest, FindsTheEndOfTheHeadOnlyAtTheBlankLine) {
     EXPECT_EQ(RequestHeadLength("GET / HTTP/1.1\r\nHost: a\r\n"), 0u);
     EXPECT_EQ(RequestHeadLength("GET / HTTP/1.1\r\n\r\nbody"), 18u);
     EXPECT_EQ(RequestHeadLength("GET / HTTP/1.1\n\n"), 0u);
+    EXPECT_TRUE(HasBareLineFeed("GET / HTTP/1.1\n"));
+    EXPECT_TRUE(HasBareLineFeed("\n"));
+    EXPECT_TRUE(HasBareLineFeed("GET / HTTP/1.1\r\nA: b\n"));
+    EXPECT_FALSE(HasBareLineFeed("GET / HTTP/1.1\r\nA: b\r"));
+    EXPECT_FALSE(HasBareLineFeed("GET / HTTP/1.1\r\n\r\n"));
 }
 
 TEST(HttpRequestTest, ParsesTheRequestLineAndFields) {

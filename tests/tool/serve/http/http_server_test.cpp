@@ -102,7 +102,7 @@ struct Clients {
     BoundedQueue<std::shared_ptr<FakeClient>> pending{64};
     std::shared_ptr<FakeClient> Connect(const std::string& path) {
         auto client = std::make_shared<FakeClient>(
-            path.empty() ? std::string() : "GET " + path + " HTTP/1.1\r\nHost: x\r\n\r\n");
+            path.empty() ? std::string() : "GET " + path + " HTTP/1.1\r\nHost: localhost\r\n\r\n");
         pending.Push(client);
         return client;
     }

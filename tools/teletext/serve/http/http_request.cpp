@@ -102,6 +102,8 @@ std::string_view StatusReason(int status) {
             return "Method Not Allowed";
         case 408:
             return "Request Timeout";
+        case 421:
+            return "Misdirected Request";
         case 431:
             return "Request Header Fields Too Large";
         case 503:
@@ -120,6 +122,14 @@ std::optional<std::string> HttpRequest::Field(std::string_view name) const {
         if (fieldName == name) return value;
     }
     return std::nullopt;
+}
+
+bool HasBareLineFeed(std::string_view received) {
+    for (std::size_t at = received.find('\n'); at != std::string_view::npos;
+         at = received.find('\n', at + 1)) {
+        if (at == 0 || received[at - 1] != '\r') return true;
+    }
+    return false;
 }
 
 std::size_t RequestHeadLength(std::string_view received) {
@@ -143,7 +153,7 @@ int ParseRequestHead(std::string_view head, HttpRequest& request) {
         if (status != 0) return status;
         first = false;
     }
-    // The Host field goes unchecked: the server answers to any name.
+    // The Host field is the server's to check (http_host.h).
     return first ? 400 : 0;
 }
 

@@ -32,6 +32,11 @@ struct HttpRequest {
 // that ends it; 0 while it is incomplete.
 std::size_t RequestHeadLength(std::string_view received);
 
+// True when the bytes received so far hold an LF that no CR comes before.
+// The server refuses such a head at once (400) rather than wait for a CRLF
+// line end that will not come: it reads CRLF heads only, as it writes them.
+bool HasBareLineFeed(std::string_view received);
+
 // Parses a complete head. 0 when it is well formed; else the status to
 // answer: 400 (malformed), 431 (too many or too large fields) or 505 (not
 // HTTP/1.x).

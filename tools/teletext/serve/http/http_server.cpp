@@ -20,12 +20,13 @@ class ConnectionSink : public EventSink {
     SocketConnection& connection;
 };
 
-// Reads up to the end of the head, which must come whole within timeoutMs
+using Clock = std::chrono::steady_clock;
+
+// Reads up to the end of the head, which must come whole by the deadline
 // however slowly its bytes trickle in. 0 with the head in `head`, or the
-// status to answer (408, 431), or -1 when the client closed first.
-int ReadHead(SocketConnection& connection, std::uint32_t timeoutMs, std::string& head) {
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+// status to answer (400 for a bare LF line end, 408, 431), or -1 when the
+// client closed first.
+int ReadHead(SocketConnection& connection, Clock::time_point deadline, std::string& head) {
     char buffer[2048];
     std::string received;
     for (;;) {
@@ -37,7 +38,10 @@ int ReadHead(SocketConnection& connection, std::uint32_t timeoutMs, std::string&
         if (got == 0) return -1;
         if (got < 0) return received.empty() ? -1 : 408;
         received.append(buffer, static_cast<std::size_t>(got));
-        if (const std::size_t length = RequestHeadLength(received); length != 0) {
+        // Only the head's bytes: what follows it is not read as a head.
+        const std::size_t length = RequestHeadLength(received);
+        if (HasBareLineFeed(length == 0 ? received : received.substr(0, length))) return 400;
+        if (length != 0) {
             if (length > maxRequestHeadBytes) return 431;
             head = received.substr(0, length);
             return 0;
@@ -49,10 +53,11 @@ int ReadHead(SocketConnection& connection, std::uint32_t timeoutMs, std::string&
 }  // namespace
 
 HttpServer::HttpServer(std::unique_ptr<SocketListener> socketListener, HttpHandler requestHandler,
-                       HttpLimits serverLimits)
+                       HttpLimits serverLimits, HostNames serverHosts)
     : listener(std::move(socketListener)),
       handler(std::move(requestHandler)),
       limits(serverLimits),
+      hosts(std::move(serverHosts)),
       waiting(serverLimits.connections) {}
 
 HttpServer::~HttpServer() { Stop(); }
@@ -92,7 +97,8 @@ void HttpServer::AcceptLoop() {
             // Counted from the push to the end of its service: a connection
             // that a serving thread has just taken is still open. The queue
             // cannot be full while fewer are open than it holds.
-            if (open < limits.connections && waiting.TryPush(connection)) {
+            if (open < limits.connections &&
+                waiting.TryPush({connection, std::chrono::steady_clock::now()})) {
                 ++open;
                 continue;
             }
@@ -104,36 +110,42 @@ void HttpServer::AcceptLoop() {
 }
 
 void HttpServer::ServeLoop() {
-    while (std::optional<Connection> connection = waiting.Pop()) {
+    while (std::optional<Accepted> accepted = waiting.Pop()) {
+        SocketConnection& connection = *accepted->connection;
         {
             std::lock_guard lock(mutex);
             if (stopping) {
                 --open;
-                (*connection)->Shutdown();
+                connection.Shutdown();
                 continue;
             }
-            serving.insert(connection->get());
+            serving.insert(&connection);
         }
-        Serve(**connection);
+        Serve(*accepted);
         {
             std::lock_guard lock(mutex);
-            serving.erase(connection->get());
+            serving.erase(&connection);
             --open;
         }
         // Once ended, no longer counted among those open.
-        (*connection)->Shutdown();
+        connection.Shutdown();
     }
 }
 
-void HttpServer::Serve(SocketConnection& connection) {
+void HttpServer::Serve(const Accepted& accepted) {
+    SocketConnection& connection = *accepted.connection;
     std::string head;
-    const int read = ReadHead(connection, limits.requestMs, head);
+    const int read =
+        ReadHead(connection, accepted.at + std::chrono::milliseconds(limits.requestMs), head);
     HttpRequest request;
     if (read > 0) {
         connection.Send(ResponseBytes(ErrorResponse(read, "request refused")));
     } else if (read == 0) {
         if (const int status = ParseRequestHead(head, request); status != 0) {
             connection.Send(ResponseBytes(ErrorResponse(status, "malformed request")));
+        } else if (const int host = CheckHost(request, hosts, listener->Port()); host != 0) {
+            connection.Send(ResponseBytes(
+                ErrorResponse(host, host == 421 ? "not this server's name" : "no host named")));
         } else {
             Answer(connection, request);
         }

@@ -5,6 +5,7 @@
 // the process.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -15,6 +16,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "tools/teletext/serve/http/http_host.h"
 #include "tools/teletext/serve/http/http_request.h"
 #include "tools/teletext/serve/http/http_socket.h"
 #include "tools/teletext/system/bounded_queue.h"
@@ -45,13 +47,15 @@ using HttpHandler = std::function<HttpReply(const HttpRequest&)>;
 struct HttpLimits {
     std::size_t connections = 32;     // served or waiting; beyond: 503 at once; as many threads
     std::size_t eventStreams = 8;     // of those, event streams; beyond: 503
-    std::uint32_t requestMs = 10000;  // to send the whole request head; after: 408
+    std::uint32_t requestMs = 10000;  // from the accept to the head's end; after: 408
     std::uint32_t sendMs = 10000;     // for a response to be taken
 };
 
 class HttpServer {
   public:
-    HttpServer(std::unique_ptr<SocketListener> listener, HttpHandler handler, HttpLimits limits);
+    // Requests whose Host names none of hosts are answered 421 (http_host.h).
+    HttpServer(std::unique_ptr<SocketListener> listener, HttpHandler handler, HttpLimits limits,
+               HostNames hosts = {});
     ~HttpServer();
 
     // Starts the accepting thread and the serving threads.
@@ -66,18 +70,25 @@ class HttpServer {
 
   private:
     using Connection = std::shared_ptr<SocketConnection>;
+    // A connection with the time it was accepted, from which its head's
+    // time is counted: a wait in the queue is part of it.
+    struct Accepted {
+        Connection connection;
+        std::chrono::steady_clock::time_point at;
+    };
 
     void AcceptLoop();
     // A serving thread: takes connections until the queue is closed.
     void ServeLoop();
-    void Serve(SocketConnection& connection);
+    void Serve(const Accepted& accepted);
     void Answer(SocketConnection& connection, const HttpRequest& request);
 
     std::unique_ptr<SocketListener> listener;
     HttpHandler handler;
     HttpLimits limits;
+    HostNames hosts;
     // From the accepting thread to the serving ones.
-    BoundedQueue<Connection> waiting;
+    BoundedQueue<Accepted> waiting;
     std::thread acceptThread;
     std::vector<std::thread> servers;
     mutable std::mutex mutex;
