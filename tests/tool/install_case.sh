@@ -21,12 +21,14 @@ if [ "$target" = win32 ]; then
     [ -f "$prefix/bin/TeletextParser.module" ] || fail "no bin/TeletextParser.module"
 else
     tool=$prefix/bin/teletext
-    [ -s "$prefix/share/man/man1/teletext.1" ] || fail "no share/man/man1/teletext.1"
-    grep -q '^\.SS subs' "$prefix/share/man/man1/teletext.1" ||
-        fail "the man page does not describe the subs command"
+    [ -s "$prefix/share/man/man1/teletext.1.gz" ] || fail "no share/man/man1/teletext.1.gz"
+    for command in subs serve; do
+        zgrep -q "^\.SS $command" "$prefix/share/man/man1/teletext.1.gz" ||
+            fail "the man page does not describe the $command command"
+    done
 fi
 [ -f "$tool" ] || fail "no $tool"
-said=$("$@" "$tool" --version | tr -d '\r')
+said=$("$@" "$tool" --version | tr -d '\r' | head -n 1)
 [ "$said" = "teletext $version" ] || fail "--version said '$said', expected 'teletext $version'"
 # The installed Windows tool loads the installed module: a whole run.
 (cd "$(dirname "$tool")" && "$@" "$tool" gen -o "$prefix/installed-demo.ts" &&

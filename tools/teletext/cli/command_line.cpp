@@ -95,7 +95,8 @@ void SetUpTool(CLI::App& tool, bool& quiet, bool& verbose) {
     tool.get_formatter()->column_width(34);
     tool.get_formatter()->label("SUBCOMMAND", "COMMAND");
     tool.get_formatter()->label("Subcommands", "Commands");
-    tool.set_version_flag("--version", std::string("teletext ") + projectVersion,
+    tool.set_version_flag("--version",
+                          std::string("teletext ") + projectVersion + "\nMIT licence: see LICENSE",
                           "the tool's version and exit");
     tool.set_help_flag("-h,--help", "this help and exit");
     tool.add_flag("-q,--quiet", quiet, "errors only on stderr");
