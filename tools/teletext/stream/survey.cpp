@@ -90,14 +90,11 @@ void FillChannelRecord(Channel& channel) {
     }
 }
 
-std::uint64_t PacketsOf(const Survey& survey, std::uint16_t pid) {
+// A PID's counts, all zero for one the reader never saw.
+const ts::PidStats& CountsOf(const Survey& survey, std::uint16_t pid) {
+    static const ts::PidStats unseen;
     const auto counts = survey.stats.pids.find(pid);
-    return counts == survey.stats.pids.end() ? 0 : counts->second.packets;
-}
-
-std::uint64_t PesOf(const Survey& survey, std::uint16_t pid) {
-    const auto counts = survey.stats.pids.find(pid);
-    return counts == survey.stats.pids.end() ? 0 : counts->second.pesCount;
+    return counts == survey.stats.pids.end() ? unseen : counts->second;
 }
 
 // The stream to play when no PID is named: a PMT's word outweighs any count
@@ -118,12 +115,14 @@ const ts::TeletextStream* DefaultStream(const Survey& survey, std::string& why) 
     }
     std::size_t found = 0;
     for (const auto& stream : survey.streams) {
-        if (PacketsOf(survey, stream.pid) == 1) continue;
+        if (CountsOf(survey, stream.pid).packets == 1) continue;
         ++found;
-        if (best == nullptr || PesOf(survey, stream.pid) > PesOf(survey, best->pid)) best = &stream;
+        if (best == nullptr ||
+            CountsOf(survey, stream.pid).pesCount > CountsOf(survey, best->pid).pesCount)
+            best = &stream;
     }
     if (best != nullptr) {
-        const std::string pes = std::to_string(PesOf(survey, best->pid)) + " PES";
+        const std::string pes = std::to_string(CountsOf(survey, best->pid).pesCount) + " PES";
         why = found == 1 ? "found from its PES, " + pes
                          : "the most teletext PES of the " + std::to_string(found) +
                                " PIDs found from their PES, " + pes;
@@ -135,7 +134,7 @@ const ts::TeletextStream* DefaultStream(const Survey& survey, std::string& why) 
 std::vector<std::uint16_t> PassedOver(const Survey& survey, std::uint16_t chosen) {
     std::vector<std::uint16_t> pids;
     for (const auto& [pid, headers] : survey.headers.Pids()) {
-        if (pid != chosen && !headers.pages.empty() && PacketsOf(survey, pid) != 1) {
+        if (pid != chosen && !headers.pages.empty() && CountsOf(survey, pid).packets != 1) {
             pids.push_back(pid);
         }
     }
