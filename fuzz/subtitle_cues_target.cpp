@@ -49,8 +49,8 @@ void CheckCues(const std::vector<tool::Cue>& cues, std::uint64_t maxDurationMs) 
             Fail("a cue longer than the maximum");
         }
         if (cue.lines.empty()) Fail("a cue without lines");
-        for (const std::string& line : cue.lines) {
-            if (line.empty()) Fail("an empty line in a cue");
+        for (const tool::CueLine& line : cue.lines) {
+            if (line.Text().empty()) Fail("an empty line in a cue");
         }
         lastStart = cue.startMs;
     }

@@ -10,11 +10,23 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
+std::vector<CueLine> Plain(const Lines& texts) {
+    std::vector<CueLine> lines;
+    for (const std::string& text : texts) lines.push_back(PlainLine(text));
+    return lines;
+}
+
+Lines TextsOf(const Cue& cue) {
+    Lines texts;
+    for (const CueLine& line : cue.lines) texts.push_back(line.Text());
+    return texts;
+}
+
 TEST(SubtitleCuesTest, ACueEndsAtTheNextTextTheMaximumOrTheEndOfTheStream) {
     const std::vector<TimedText> texts = {
-        {500, 1, {"first"}},  {2500, 2, {"second", "line"}},
-        {3000, 3, {}},  // a blank text ends the cue and starts none
-        {10000, 4, {"long"}}, {20000, 5, {"last"}},
+        {500, 1, Plain({"first"})},  {2500, 2, Plain({"second", "line"})},
+        {3000, 3, Plain({})},  // a blank text ends the cue and starts none
+        {10000, 4, Plain({"long"})}, {20000, 5, Plain({"last"})},
     };
     const auto cues = MakeCues(texts, 4000, 21500);
     ASSERT_EQ(cues.size(), 4u);
@@ -23,14 +35,16 @@ TEST(SubtitleCuesTest, ACueEndsAtTheNextTextTheMaximumOrTheEndOfTheStream) {
         SCOPED_TRACE(i);
         EXPECT_EQ(cues[i].endMs, ends[i]);
     }
-    EXPECT_EQ(cues[1].lines, (Lines{"second", "line"}));
+    EXPECT_EQ(TextsOf(cues[1]), (Lines{"second", "line"}));
     EXPECT_EQ(cues[1].pts, 2);
 }
 
 TEST(SubtitleCuesTest, StartsNeverGoBackAndNoCueIsEmpty) {
     // Two texts at one time, then one before them; the stream ends at the last.
-    const std::vector<TimedText> texts = {
-        {1000, 1, {"a"}}, {1000, 2, {"b"}}, {900, 3, {"c"}}, {5000, 4, {"d"}}};
+    const std::vector<TimedText> texts = {{1000, 1, Plain({"a"})},
+                                          {1000, 2, Plain({"b"})},
+                                          {900, 3, Plain({"c"})},
+                                          {5000, 4, Plain({"d"})}};
     const auto cues = MakeCues(texts, 10000, 5000);
     ASSERT_EQ(cues.size(), 4u);
     EXPECT_EQ(cues[0].startMs, 1000u);
@@ -43,22 +57,20 @@ TEST(SubtitleCuesTest, StartsNeverGoBackAndNoCueIsEmpty) {
 
 TEST(SubtitleCuesTest, ANegativeOffsetClipsAtZero) {
     const std::vector<TimedText> texts = {
-        {-3000, 1, {"gone"}}, {-1000, 2, {"clipped"}}, {2000, 3, {"kept"}}};
+        {-3000, 1, Plain({"gone"})}, {-1000, 2, Plain({"clipped"})}, {2000, 3, Plain({"kept"})}};
     const auto cues = MakeCues(texts, 1500, 10000);
     ASSERT_EQ(cues.size(), 2u);
-    EXPECT_EQ(cues[0].lines, Lines{"clipped"});
+    EXPECT_EQ(TextsOf(cues[0]), Lines{"clipped"});
     EXPECT_EQ(cues[0].startMs, 0u);
     EXPECT_EQ(cues[0].endMs, 500u);
     EXPECT_EQ(cues[1].startMs, 2000u);
 }
 
 TEST(SubtitleCuesTest, WritesEachFormat) {
-    const std::vector<Cue> cues = {{61001,
-                                    3723456,
-                                    8589934591,
-                                    {"Gr\xC3\xBC\xC3\x9F"
-                                     "e",
-                                     "\"quoted\""}}};
+    const std::vector<Cue> cues = {{61001, 3723456, 8589934591,
+                                    Plain({"Gr\xC3\xBC\xC3\x9F"
+                                           "e",
+                                           "\"quoted\""})}};
     struct Case {
         CueFormat format;
         const char* text;

@@ -9,7 +9,7 @@
 #include "tools/teletext/cli/play_options.h"
 #include "tools/teletext/pages/html_index.h"
 #include "tools/teletext/pages/html_page.h"
-#include "tools/teletext/pages/page_layout.h"
+#include "tools/teletext/screen/page_layout.h"
 
 namespace ttx::tool {
 namespace {

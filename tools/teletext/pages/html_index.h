@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tools/teletext/pages/html_page.h"
-#include "tools/teletext/pages/page_layout.h"
+#include "tools/teletext/screen/page_layout.h"
 
 namespace ttx::tool {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/teletext/pages/page_layout.h"
+#include "tools/teletext/screen/page_layout.h"
 
 namespace ttx::tool {
 

@@ -5,7 +5,7 @@
 
 #include <ostream>
 
-#include "tools/teletext/pages/page_layout.h"
+#include "tools/teletext/screen/page_layout.h"
 
 namespace ttx::tool {
 

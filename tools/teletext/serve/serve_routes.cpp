@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "tools/teletext/pages/html_page.h"
-#include "tools/teletext/pages/page_layout.h"
+#include "tools/teletext/screen/page_layout.h"
 #include "tools/teletext/pages/terminal_page.h"
 #include "tools/teletext/serve/viewer_documents.h"
 #include "tools/teletext/subtitles/screen_text.h"

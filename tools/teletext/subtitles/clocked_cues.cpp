@@ -14,7 +14,11 @@ std::vector<Cue> ClockedCues(const SubtitleClock& clock, const std::vector<Subti
         if (const PageReception* reception = receptions[i]) {
             at = timing.fromHeader ? reception->beganMs : reception->completedMs;
         }
-        timed.push_back({at + timing.shiftMs, texts[i].pts, ScreenLines(texts[i], english)});
+        std::vector<CueLine> lines;
+        for (std::string& line : ScreenLines(texts[i], english)) {
+            lines.push_back(PlainLine(std::move(line)));
+        }
+        timed.push_back({at + timing.shiftMs, texts[i].pts, std::move(lines)});
     }
     return MakeCues(timed, timing.maxDurationMs, clock.EndMs() + timing.shiftMs);
 }

@@ -79,7 +79,7 @@ void WriteJson(std::ostream& out, const std::vector<Cue>& cues, const CueSource&
         json.Key("pid").Number(source.pid);
         json.Key("language").String(source.language);
         json.Key("lines").BeginArray(JsonLayout::spaced);
-        for (const std::string& line : cue.lines) json.String(line);
+        for (const CueLine& line : cue.lines) json.String(line.Text());
         json.End();
         json.End();
     }
@@ -96,7 +96,7 @@ void WriteText(std::ostream& out, const std::vector<Cue>& cues, CueFormat format
         if (format == CueFormat::srt) out << i + 1 << '\n';
         out << Timestamp(cue.startMs, separator) << " --> " << Timestamp(cue.endMs, separator)
             << '\n';
-        for (const std::string& line : cue.lines) out << line << '\n';
+        for (const CueLine& line : cue.lines) out << line.Text() << '\n';
         out << '\n';
     }
 }

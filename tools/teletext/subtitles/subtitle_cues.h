@@ -9,19 +9,21 @@
 #include <string>
 #include <vector>
 
+#include "tools/teletext/subtitles/cue_lines.h"
+
 namespace ttx::tool {
 
 struct TimedText {
-    std::int64_t startMs = 0;        // may be negative after an --offset
-    std::int64_t pts = 0;            // as the module sent it, 90 kHz
-    std::vector<std::string> lines;  // as shown; none: the screen goes blank
+    std::int64_t startMs = 0;    // may be negative after an --offset
+    std::int64_t pts = 0;        // as the module sent it, 90 kHz
+    std::vector<CueLine> lines;  // as shown; none: the screen goes blank
 };
 
 struct Cue {
     std::uint64_t startMs = 0;
     std::uint64_t endMs = 0;
     std::int64_t pts = 0;
-    std::vector<std::string> lines;  // UTF-8, none empty
+    std::vector<CueLine> lines;  // none empty
 };
 
 // Texts in the order sent. A text without lines ends the cue before it and

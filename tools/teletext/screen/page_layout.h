@@ -24,6 +24,7 @@ enum class Height : std::uint8_t { normal, upperHalf, lowerHalf };
 
 struct DisplayCell {
     char32_t character = U' ';  // shown unless the cell is a mosaic
+    char32_t mark = 0;          // a combining diacritical mark after it, or 0
     bool mosaic = false;
     // The lit sixths of a mosaic: bit 0 top left, 1 top right, 2 middle
     // left, 3 middle right, 4 bottom left, 5 bottom right.
@@ -33,6 +34,9 @@ struct DisplayCell {
     Colour background = Colour::black;
     bool flash = false;
     Height height = Height::normal;
+    // Between a start box and an end box: what a subtitle or newsflash page
+    // shows over the picture.
+    bool boxed = false;
 };
 
 struct PageLayout {

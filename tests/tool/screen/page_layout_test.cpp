@@ -1,6 +1,6 @@
 // The drawing rules of a rendered page: cell sequences as the module writes
 // them, and how a Level 1 decoder shows them (ETS 300 706, 12.2, table 26).
-#include "tools/teletext/pages/page_layout.h"
+#include "tools/teletext/screen/page_layout.h"
 
 #include <gtest/gtest.h>
 

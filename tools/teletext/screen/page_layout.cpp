@@ -1,6 +1,6 @@
 // Laying out a rendered page, row by row, with the set-at and set-after
 // rules of the Level 1 spacing attributes (ETS 300 706, 12.2, table 26).
-#include "tools/teletext/pages/page_layout.h"
+#include "tools/teletext/screen/page_layout.h"
 
 #include <cstdio>
 #include <optional>
