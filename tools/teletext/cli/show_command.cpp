@@ -6,8 +6,8 @@
 #include "tools/teletext/cli/commands.h"
 #include "tools/teletext/cli/play_options.h"
 #include "tools/teletext/output/output_file.h"
-#include "tools/teletext/screen/page_layout.h"
 #include "tools/teletext/pages/terminal_page.h"
+#include "tools/teletext/screen/page_layout.h"
 #include "tools/teletext/system/console.h"
 
 namespace ttx::tool {

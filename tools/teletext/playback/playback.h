@@ -58,9 +58,9 @@ class Playback {
     // stream filter.
     bool Start(std::string& error);
 
-    // Before the first Feed: the page whose every arrival the host handles
-    // before the module completes that page again (see Pacer::Hold).
-    void AwaitArrivalsOf(std::int32_t page) { model.Await(page); }
+    // Before the first Feed: the pages whose every arrival the host handles
+    // before the module completes one of them again (see Pacer::Hold).
+    void AwaitArrivalsOf(const std::vector<std::int32_t>& pages) { model.Await(pages); }
 
     // Before the first Feed: hands keeper each PES of pids, the channel's
     // among them or not, as the demultiplexer finds it.

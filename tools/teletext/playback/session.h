@@ -46,10 +46,10 @@ struct Session {
     // keeps the PES of spoolPids in spool as it reads them, for PlaySpooled.
     PesSpool* spool = nullptr;
     std::vector<std::uint16_t> spoolPids;
-    // For a command that takes every arrival of one page as it comes: the
-    // page, and its hook, which runs on the host window's thread before the
-    // module may store that page again (HostEvents::WatchArrivals).
-    std::int32_t awaitedPage = 0;
+    // For a command that takes every arrival of some pages as they come:
+    // the pages, and the hook, which runs on the host window's thread before
+    // the module may store one of them again (HostEvents::WatchArrivals).
+    std::vector<std::int32_t> awaitedPages;
     ArrivalHook onArrival;
     // Set by PlayChannel: it took the input, which can be read once, and
     // read it to its end.
