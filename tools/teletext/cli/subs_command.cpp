@@ -32,6 +32,7 @@ struct SubsOptions {
     std::vector<std::int32_t> pages;
     bool allPages = false;  // --page all
     std::string format = "srt";
+    bool plain = false;
     std::string timing = "header";
     bool absolute = false;
     double offsetSeconds = 0;
@@ -43,8 +44,11 @@ struct SubsOptions {
 CueOptions CueOptionsOf(const SubsOptions& given) {
     CueOptions options;
     options.format = given.format == "vtt"    ? CueFormat::vtt
+                     : given.format == "ass"  ? CueFormat::ass
+                     : given.format == "ttml" ? CueFormat::ttml
                      : given.format == "json" ? CueFormat::json
                                               : CueFormat::srt;
+    options.plain = given.plain;
     options.fromHeader = given.timing == "header";
     options.absolute = given.absolute;
     options.offsetMs = std::llround(given.offsetSeconds * 1000);
@@ -150,7 +154,9 @@ Command AddSubsCommand(CLI::App& tool) {
     command->add_option("--option", options->option, "not for subs: use --language")
         ->type_name("N")
         ->check(RefusedOption());
-    AddFormatOption(*command, options->format, {"srt", "vtt", "json"});
+    AddFormatOption(*command, options->format, {"srt", "vtt", "ass", "ttml", "json"});
+    command->add_flag("--plain", options->plain,
+                      "no colour markup in SRT, VTT, ASS and TTML: white text, as before colours");
     command
         ->add_option("--timing", options->timing,
                      "header (default): a cue starts when its page's header came; "

@@ -53,7 +53,7 @@ class PageOutput {
             }
             output = &file;
         }
-        stream.emplace(*output, options.format, source);
+        stream.emplace(*output, options.format, source, CueWriteOptions{options.plain});
         return true;
     }
 
