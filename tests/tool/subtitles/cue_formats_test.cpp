@@ -46,12 +46,12 @@ constexpr char vttStyle[] =
     "STYLE\n"
     "::cue { color: #FFFFFF; background-color: #000000; }\n"
     "::cue(.black) { color: #000000; }\n::cue(.red) { color: #FF0000; }\n"
-    "::cue(.green) { color: #00FF00; }\n::cue(.yellow) { color: #FFFF00; }\n"
+    "::cue(.lime) { color: #00FF00; }\n::cue(.yellow) { color: #FFFF00; }\n"
     "::cue(.blue) { color: #0000FF; }\n::cue(.magenta) { color: #FF00FF; }\n"
     "::cue(.cyan) { color: #00FFFF; }\n::cue(.white) { color: #FFFFFF; }\n"
     "::cue(.bg_black) { background-color: #000000; }\n"
     "::cue(.bg_red) { background-color: #FF0000; }\n"
-    "::cue(.bg_green) { background-color: #00FF00; }\n"
+    "::cue(.bg_lime) { background-color: #00FF00; }\n"
     "::cue(.bg_yellow) { background-color: #FFFF00; }\n"
     "::cue(.bg_blue) { background-color: #0000FF; }\n"
     "::cue(.bg_magenta) { background-color: #FF00FF; }\n"
@@ -138,7 +138,7 @@ TEST(CueFormatsTest, TextIsEscapedAsEachFormatNeedsAndAnUnknownRowHasNoPlace) {
         // SubRip has no escapes: players read its tags.
         {CueFormat::srt, "00:00:00,000 --> 00:00:01,000\na<b>&\"c\" {x}\\N\x01\n"},
         {CueFormat::vtt, "00:00:00.000 --> 00:00:01.000\na&lt;b&gt;&amp;\"c\" {x}\\N\x01\n"},
-        {CueFormat::ass, ",,0,0,0,,a<b>&\"c\" \\{x\\}\\\\N\x01\n"},
+        {CueFormat::ass, ",,0,0,0,,a<b>&\"c\" \\{x\\}\\\u2060N\x01\n"},
         {CueFormat::ttml,
          "region=\"bottom\" style=\"screen\"><span style=\"white bg_black\">"
          "a&lt;b&gt;&amp;&quot;c&quot; {x}\\N\xEF\xBF\xBD</span></p>"},

@@ -53,14 +53,17 @@ std::string AssColour(Colour colour) {
            std::string(hex.substr(1, 2)) + '&';
 }
 
-// Braces open and close override blocks, and a backslash starts an escape
-// such as \N: each is taken literally after a backslash. A line break in
-// the text has no place on a line of the script.
+// Braces open and close override blocks and are taken literally after a
+// backslash. A backslash starts an escape with the letter after it (\N, \h)
+// or a brace (also the one of the next run's override block): a word
+// joiner, which shows nothing, keeps it apart. A line break in the text has
+// no place on a line of the script.
 std::string AssEscape(std::string_view text) {
     std::string out;
     for (const char byte : text) {
-        if (byte == '{' || byte == '}' || byte == '\\') out += '\\';
+        if (byte == '{' || byte == '}') out += '\\';
         out += byte == '\n' || byte == '\r' ? ' ' : byte;
+        if (byte == '\\') out += "\u2060";
     }
     return out;
 }

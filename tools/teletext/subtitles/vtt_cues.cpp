@@ -30,15 +30,22 @@ std::string VttEscape(std::string_view text) {
     return out;
 }
 
+// The classes WebVTT gives default colours to, lime for the full green of
+// the screen (CSS's green is darker): a player that has them without
+// reading the STYLE block still shows the colours.
+std::string_view ClassName(Colour colour) {
+    return colour == Colour::green ? "lime" : ColourName(colour);
+}
+
 // Black boxed white text is what the screen shows, and the default cue;
 // every other colour is a class.
 void WriteStyle(std::ostream& out) {
     out << "STYLE\n::cue { color: #FFFFFF; background-color: #000000; }\n";
     for (const Colour colour : allColours) {
-        out << "::cue(." << ColourName(colour) << ") { color: " << ColourHex(colour) << "; }\n";
+        out << "::cue(." << ClassName(colour) << ") { color: " << ColourHex(colour) << "; }\n";
     }
     for (const Colour colour : allColours) {
-        out << "::cue(.bg_" << ColourName(colour) << ") { background-color: " << ColourHex(colour)
+        out << "::cue(.bg_" << ClassName(colour) << ") { background-color: " << ColourHex(colour)
             << "; }\n";
     }
     out << '\n';
@@ -47,9 +54,9 @@ void WriteStyle(std::ostream& out) {
 void WriteRun(std::ostream& out, const TextRun& run, bool plain) {
     std::string classes;
     if (!plain && run.foreground != Colour::white)
-        classes += '.' + std::string(ColourName(run.foreground));
+        classes += '.' + std::string(ClassName(run.foreground));
     if (!plain && run.background != Colour::black) {
-        classes += ".bg_" + std::string(ColourName(run.background));
+        classes += ".bg_" + std::string(ClassName(run.background));
     }
     if (classes.empty()) {
         out << VttEscape(run.text);
