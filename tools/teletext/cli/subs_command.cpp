@@ -155,8 +155,9 @@ Command AddSubsCommand(CLI::App& tool) {
         ->type_name("N")
         ->check(RefusedOption());
     AddFormatOption(*command, options->format, {"srt", "vtt", "ass", "ttml", "json"});
-    command->add_flag("--plain", options->plain,
-                      "no colour markup in SRT, VTT, ASS and TTML: white text, as before colours");
+    command->add_flag(
+        "--plain", options->plain,
+        "no colour markup in SRT, VTT, ASS and TTML: white text on black, as plain subtitles");
     command
         ->add_option("--timing", options->timing,
                      "header (default): a cue starts when its page's header came; "
