@@ -6,6 +6,7 @@
 // and written in one of the formats. The cues must keep their rules: none
 // empty or without text, starts that never go back, none longer than the
 // maximum.
+#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -84,8 +85,9 @@ void SubtitleCuesInput(const std::uint8_t* data, std::size_t size) {
     const std::vector<tool::Cue> cues = tool::ClockedCues(clock, sent.texts, english, timing);
     CheckCues(cues, timing.maxDurationMs);
     const tool::CueFormat formats[] = {tool::CueFormat::srt, tool::CueFormat::vtt,
+                                       tool::CueFormat::ass, tool::CueFormat::ttml,
                                        tool::CueFormat::json};
-    Write(cues, formats[size / 4 % 3]);
+    Write(cues, formats[size / 4 % std::size(formats)]);
 }
 
 }  // namespace ttx::fuzz

@@ -169,7 +169,7 @@ def check_subtitles(chromium, failures, served, tool, workdir):
     cues = json.loads(subprocess.run(tool + ["subs", "demo.ts", "--format", "json"],
                                      cwd=workdir, check=True, text=True, timeout=300,
                                      stdout=subprocess.PIPE).stdout)
-    texts = ["\n".join(cue["lines"]) for cue in cues]
+    texts = ["\n".join(line["text"] for line in cue["lines"]) for cue in cues]
     chromium.resize(*SUBTITLES)
     chromium.navigate(served.url + "subtitles")
     chromium.evaluate("""window.shown = [];

@@ -73,7 +73,7 @@ TEST(SubtitleCuesTest, ANegativeOffsetClipsAtZero) {
     EXPECT_EQ(cues[1].startMs, 2000u);
 }
 
-TEST(SubtitleCuesTest, WritesEachFormat) {
+TEST(SubtitleCuesTest, WritesTimesPastAnHourAndTextAsItCame) {
     const std::vector<Cue> cues = {{61001, 3723456, 8589934591,
                                     Plain({"Gr\xC3\xBC\xC3\x9F"
                                            "e",
@@ -82,6 +82,7 @@ TEST(SubtitleCuesTest, WritesEachFormat) {
         CueFormat format;
         const char* text;
     };
+    // Plain: the text of a white line on no known row is written as it came.
     const Case cases[] = {
         {CueFormat::srt,
          "1\n00:01:01,001 --> 01:02:03,456\nGr\xC3\xBC\xC3\x9F"
@@ -91,13 +92,18 @@ TEST(SubtitleCuesTest, WritesEachFormat) {
          "e\n\"quoted\"\n\n"},
         {CueFormat::json,
          "[\n  {\"start\": 61.001, \"end\": 3723.456, \"pts\": 8589934591, \"page\": 150, "
-         "\"pid\": 5104, \"language\": \"deu\", \"lines\": [\"Gr\xC3\xBC\xC3\x9F"
-         "e\", \"\\\"quoted\\\"\"]}\n]\n"},
+         "\"pid\": 5104, \"language\": \"deu\", \"lines\": [{\"row\": 0, \"text\": "
+         "\"Gr\xC3\xBC\xC3\x9F"
+         "e\", \"doubleHeight\": false, \"runs\": [{\"text\": \"Gr\xC3\xBC\xC3\x9F"
+         "e\", \"colour\": \"white\", \"background\": \"black\", \"boxed\": false}]}, "
+         "{\"row\": 0, \"text\": \"\\\"quoted\\\"\", \"doubleHeight\": false, \"runs\": "
+         "[{\"text\": \"\\\"quoted\\\"\", \"colour\": \"white\", \"background\": \"black\", "
+         "\"boxed\": false}]}]}\n]\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.format));
         std::ostringstream out;
-        WriteCues(out, cues, c.format, {150, 0x13F0, "deu"});
+        WriteCues(out, cues, c.format, {150, 0x13F0, "deu"}, {.plain = true});
         EXPECT_EQ(out.str(), c.text);
     }
 }

@@ -32,7 +32,7 @@ bool PageOutput::Start(const CueSource& source) {
         }
         output = &file;
     }
-    stream.emplace(*output, options.format, source);
+    stream.emplace(*output, options.format, source, CueWriteOptions{options.plain});
     return true;
 }
 

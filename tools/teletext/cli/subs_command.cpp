@@ -40,6 +40,7 @@ struct SubsOptions {
     std::map<std::int32_t, std::string> pageLanguages;
     bool allPages = false;  // --page all
     std::string format = "srt";
+    bool plain = false;
     std::string timing = "header";
     std::string text = "screen";
     bool absolute = false;
@@ -52,8 +53,11 @@ struct SubsOptions {
 CueOptions CueOptionsOf(const SubsOptions& given) {
     CueOptions options;
     options.format = given.format == "vtt"    ? CueFormat::vtt
+                     : given.format == "ass"  ? CueFormat::ass
+                     : given.format == "ttml" ? CueFormat::ttml
                      : given.format == "json" ? CueFormat::json
                                               : CueFormat::srt;
+    options.plain = given.plain;
     options.fromHeader = given.timing == "header";
     options.fromScreen = given.text == "screen";
     options.absolute = given.absolute;
@@ -196,7 +200,10 @@ Command AddSubsCommand(CLI::App& tool) {
     command->add_option("--option", options->option, "not for subs: use --language")
         ->type_name("N")
         ->check(RefusedOption());
-    AddFormatOption(*command, options->format, {"srt", "vtt", "json"});
+    AddFormatOption(*command, options->format, {"srt", "vtt", "ass", "ttml", "json"});
+    command->add_flag(
+        "--plain", options->plain,
+        "no colour markup in SRT, VTT, ASS and TTML: white text on black, as plain subtitles");
     command
         ->add_option("--timing", options->timing,
                      "header (default): a cue starts when its page's header came; "

@@ -19,6 +19,7 @@ namespace ttx::tool {
 // How the cues are timed and where they go, as the command line gives them.
 struct CueOptions {
     CueFormat format = CueFormat::srt;
+    bool plain = false;      // no colour markup
     bool fromHeader = true;  // a cue starts with its page's header, else its completion
     // The text is the page as the screen showed it, else the module's
     // subtitle message.

@@ -1,6 +1,8 @@
 // Writing cues as they complete. Every format's text for the first cues is
-// the start of its text for more of them, up to JSON's closing bracket: so
-// the text of the complete cues is made again and what it adds goes out.
+// the start of its text for more of them, up to the text that closes it
+// (JSON's bracket, TTML's closing tags): so the text of the complete cues is
+// made again and what it adds, short of the closing, goes out. A header
+// (ASS's script, TTML's head) goes out with the first cue.
 #include "tools/teletext/subtitles/cue_stream.h"
 
 #include <sstream>
@@ -11,10 +13,11 @@ bool CueStream::Update(const std::vector<Cue>& cues) {
     if (cues.size() < 2 || cues.size() - 1 <= cuesWritten) return out.Flush();
     const std::vector<Cue> complete(cues.begin(), cues.end() - 1);
     std::ostringstream text;
-    WriteCues(text, complete, cueFormat, cueSource);
+    WriteCues(text, complete, cueFormat, cueSource, writeOptions);
     std::string made = text.str();
-    // JSON closes its list with "\n]\n"; the next cue goes before it.
-    if (cueFormat == CueFormat::json && made.size() >= 3) made.resize(made.size() - 3);
+    // The next cue goes before the closing.
+    if (made.ends_with(CueClosing(cueFormat)))
+        made.resize(made.size() - CueClosing(cueFormat).size());
     WriteBeyond(made);
     cuesWritten = complete.size();
     return out.Flush();
@@ -22,7 +25,7 @@ bool CueStream::Update(const std::vector<Cue>& cues) {
 
 void CueStream::Finish(const std::vector<Cue>& cues) {
     std::ostringstream text;
-    WriteCues(text, cues, cueFormat, cueSource);
+    WriteCues(text, cues, cueFormat, cueSource, writeOptions);
     WriteBeyond(text.str());
 }
 

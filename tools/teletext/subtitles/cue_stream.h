@@ -14,8 +14,8 @@ namespace ttx::tool {
 
 class CueStream {
   public:
-    CueStream(OutputFile& output, CueFormat format, CueSource source)
-        : out(output), cueFormat(format), cueSource(std::move(source)) {}
+    CueStream(OutputFile& output, CueFormat format, CueSource source, CueWriteOptions options = {})
+        : out(output), cueFormat(format), cueSource(std::move(source)), writeOptions(options) {}
 
     // The cues so far, the last of which may still change. False once a
     // write has failed.
@@ -26,12 +26,13 @@ class CueStream {
 
   private:
     // Writes what the cues' text adds to what was written, without the
-    // text that closes a file (JSON's closing bracket).
+    // text that closes a file (CueClosing).
     void WriteBeyond(const std::string& text);
 
     OutputFile& out;
     CueFormat cueFormat;
     CueSource cueSource;
+    CueWriteOptions writeOptions;
     std::size_t cuesWritten = 0;
     std::size_t bytesWritten = 0;
 };

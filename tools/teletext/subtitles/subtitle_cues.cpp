@@ -1,4 +1,4 @@
-// Making and writing subtitle cues.
+// Making subtitle cues, and writing them in the format asked for.
 #include "tools/teletext/subtitles/subtitle_cues.h"
 
 #include <algorithm>
@@ -7,24 +7,10 @@
 #include <string>
 #include <utility>
 
-#include "tools/teletext/text/json_writer.h"
+#include "tools/teletext/subtitles/cue_formats.h"
 #include "tools/teletext/text/pid_text.h"
-#include "tools/teletext/text/time_text.h"
 
 namespace ttx::tool {
-namespace {
-
-std::string Timestamp(std::uint64_t ms, char fractionSeparator) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%02llu:%02llu:%02llu%c%03llu",
-                  static_cast<unsigned long long>(ms / 3600000),
-                  static_cast<unsigned long long>(ms / 60000 % 60),
-                  static_cast<unsigned long long>(ms / 1000 % 60), fractionSeparator,
-                  static_cast<unsigned long long>(ms % 1000));
-    return text;
-}
-
-}  // namespace
 
 std::vector<Cue> MakeCues(const std::vector<TimedText>& texts, std::uint64_t maxDurationMs,
                           std::int64_t streamEndMs, CueClipping* clipping) {
@@ -82,50 +68,53 @@ std::string CueFileName(std::string pattern, const CueSource& source) {
     return pattern;
 }
 
-namespace {
-
-void WriteJson(std::ostream& out, const std::vector<Cue>& cues, const CueSource& source) {
-    JsonWriter json(out);
-    json.BeginArray(JsonLayout::lines);
-    for (const Cue& cue : cues) {
-        json.BeginObject(JsonLayout::spaced);
-        json.Key("start").RawNumber(MillisecondsText(cue.startMs));
-        json.Key("end").RawNumber(MillisecondsText(cue.endMs));
-        json.Key("pts").Number(cue.pts);
-        json.Key("page").Number(source.page);
-        json.Key("pid").Number(source.pid);
-        json.Key("language").String(source.language);
-        json.Key("lines").BeginArray(JsonLayout::spaced);
-        for (const CueLine& line : cue.lines) json.String(line.Text());
-        json.End();
-        json.End();
-    }
-    json.End();
-    out << '\n';
+std::string CueTimestamp(std::uint64_t ms, char fractionSeparator) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%02llu:%02llu:%02llu%c%03llu",
+                  static_cast<unsigned long long>(ms / 3600000),
+                  static_cast<unsigned long long>(ms / 60000 % 60),
+                  static_cast<unsigned long long>(ms / 1000 % 60), fractionSeparator,
+                  static_cast<unsigned long long>(ms % 1000));
+    return text;
 }
 
-// SubRip numbers its cues and puts a comma before the milliseconds.
-void WriteText(std::ostream& out, const std::vector<Cue>& cues, CueFormat format) {
-    if (format == CueFormat::vtt) out << "WEBVTT\n\n";
-    const char separator = format == CueFormat::srt ? ',' : '.';
-    for (std::size_t i = 0; i < cues.size(); ++i) {
-        const Cue& cue = cues[i];
-        if (format == CueFormat::srt) out << i + 1 << '\n';
-        out << Timestamp(cue.startMs, separator) << " --> " << Timestamp(cue.endMs, separator)
-            << '\n';
-        for (const CueLine& line : cue.lines) out << line.Text() << '\n';
-        out << '\n';
-    }
+std::string_view ColourHex(Colour colour) {
+    // A colour's code has red in bit 0, green in bit 1 and blue in bit 2.
+    static constexpr std::string_view hex[] = {"#000000", "#FF0000", "#00FF00", "#FFFF00",
+                                               "#0000FF", "#FF00FF", "#00FFFF", "#FFFFFF"};
+    return hex[static_cast<std::size_t>(colour) & 7];
 }
 
-}  // namespace
+std::string_view ColourName(Colour colour) {
+    static constexpr std::string_view names[] = {"black", "red",     "green", "yellow",
+                                                 "blue",  "magenta", "cyan",  "white"};
+    return names[static_cast<std::size_t>(colour) & 7];
+}
 
 void WriteCues(std::ostream& out, const std::vector<Cue>& cues, CueFormat format,
-               const CueSource& source) {
-    if (format == CueFormat::json) {
-        WriteJson(out, cues, source);
-    } else {
-        WriteText(out, cues, format);
+               const CueSource& source, const CueWriteOptions& options) {
+    switch (format) {
+        case CueFormat::srt:
+            return WriteSrtCues(out, cues, options);
+        case CueFormat::vtt:
+            return WriteVttCues(out, cues, options);
+        case CueFormat::ass:
+            return WriteAssCues(out, cues, options);
+        case CueFormat::ttml:
+            return WriteTtmlCues(out, cues, source, options);
+        case CueFormat::json:
+            return WriteJsonCues(out, cues, source);
+    }
+}
+
+std::string_view CueClosing(CueFormat format) {
+    switch (format) {
+        case CueFormat::json:
+            return "\n]\n";
+        case CueFormat::ttml:
+            return ttmlClosing;
+        default:
+            return {};
     }
 }
 

@@ -1,12 +1,14 @@
 // Subtitle cues from the texts the module sent, on the stream time of the
 // subtitle clock: each cue ends when the next one starts, after a maximum,
 // or at the end of the stream, whichever comes first; and written as SubRip,
-// WebVTT or JSON.
+// WebVTT, ASS, TTML (EBU-TT-D) or JSON, with the colours and places of their
+// lines.
 #pragma once
 
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/teletext/subtitles/cue_lines.h"
@@ -46,9 +48,16 @@ struct CueClipping {
 std::vector<Cue> MakeCues(const std::vector<TimedText>& texts, std::uint64_t maxDurationMs,
                           std::int64_t streamEndMs, CueClipping* clipping = nullptr);
 
-enum class CueFormat { srt, vtt, json };
+enum class CueFormat { srt, vtt, ass, ttml, json };
 
-// What every cue of a run shares, for JSON.
+// How the cues are written, beyond their format.
+struct CueWriteOptions {
+    // No colour markup: every run as the white text on black of a plain
+    // subtitle. Places and sizes stay. JSON, which is data, keeps its colours.
+    bool plain = false;
+};
+
+// What every cue of a run shares, for JSON and the language of TTML.
 struct CueSource {
     std::int32_t page = 0;
     std::uint16_t pid = 0;
@@ -59,7 +68,14 @@ struct CueSource {
 // {lang} ("und" when there is none) replaced, each wherever it occurs.
 std::string CueFileName(std::string pattern, const CueSource& source);
 
+// The whole file of the cues. The text for the first cues is the start of
+// the text for more of them, up to CueClosing: what a live writer sends at
+// once.
 void WriteCues(std::ostream& out, const std::vector<Cue>& cues, CueFormat format,
-               const CueSource& source);
+               const CueSource& source, const CueWriteOptions& options = {});
+
+// The text that ends each file of the format after its last cue (JSON's
+// closing bracket, TTML's closing tags), empty for formats without one.
+std::string_view CueClosing(CueFormat format);
 
 }  // namespace ttx::tool

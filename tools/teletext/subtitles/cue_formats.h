@@ -1,0 +1,42 @@
+// The writer of each subtitle format behind WriteCues, and what they share:
+// the time stamps and the eight colours of a teletext screen (ETS 300 706,
+// 12.2).
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/teletext/subtitles/subtitle_cues.h"
+
+namespace ttx::tool {
+
+// Hours, minutes and seconds of two digits each (hours more past 99), then
+// the separator and the milliseconds: 01:02:03,456.
+std::string CueTimestamp(std::uint64_t ms, char fractionSeparator);
+
+// The colour as a screen shows it, full intensity or none in each of red,
+// green and blue: "#FFFF00" for yellow.
+std::string_view ColourHex(Colour colour);
+
+// The colour's name as a word: "yellow".
+std::string_view ColourName(Colour colour);
+
+// Each of the eight colours, in the order of their codes.
+inline constexpr Colour allColours[] = {Colour::black,  Colour::red,  Colour::green,
+                                        Colour::yellow, Colour::blue, Colour::magenta,
+                                        Colour::cyan,   Colour::white};
+
+void WriteSrtCues(std::ostream& out, const std::vector<Cue>& cues, const CueWriteOptions& options);
+void WriteVttCues(std::ostream& out, const std::vector<Cue>& cues, const CueWriteOptions& options);
+void WriteAssCues(std::ostream& out, const std::vector<Cue>& cues, const CueWriteOptions& options);
+void WriteTtmlCues(std::ostream& out, const std::vector<Cue>& cues, const CueSource& source,
+                   const CueWriteOptions& options);
+void WriteJsonCues(std::ostream& out, const std::vector<Cue>& cues, const CueSource& source);
+
+// The closing tags of a TTML document after its last cue.
+inline constexpr std::string_view ttmlClosing = "    </div>\n  </body>\n</tt>\n";
+
+}  // namespace ttx::tool
