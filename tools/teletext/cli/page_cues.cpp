@@ -3,7 +3,6 @@
 
 #include <cstdlib>
 
-#include "charsets/char_table.h"
 #include "charsets/language_selection.h"
 #include "tools/teletext/output/diagnostics.h"
 #include "tools/teletext/subtitles/clocked_cues.h"
@@ -11,19 +10,10 @@
 
 namespace ttx::tool {
 
-CharacterChoice SubtitleCharacters(const std::string& language) {
-    CharacterChoice choice;
-    const NationalOption option = NationalOptionForLanguage(language.c_str());
-    choice.moduleTable = CharTableFor(option);
-    choice.moduleLetters = option != 0;
-    if (!choice.moduleLetters) choice.designation = DesignationOfLanguage(language);
-    return choice;
-}
-
-PageCues::PageCues(std::int32_t number, const CueOptions& cueOptions, const std::string& language)
+PageCues::PageCues(std::int32_t number, const CueOptions& cueOptions)
     : page(number), options(cueOptions) {
     if (cueOptions.fromScreen) {
-        screen.emplace(number, SubtitleCharacters(language));
+        screen.emplace(number);
     } else {
         clock.emplace(number);
     }

@@ -16,16 +16,9 @@
 
 namespace ttx::tool {
 
-// Where the letters of a subtitle come from: the module's table where the
-// language selects one, else the tool's reading of the bytes, through the
-// subset that serves the language or, for a language no subset serves,
-// each page's own.
-CharacterChoice SubtitleCharacters(const std::string& language);
-
 class PageCues {
   public:
-    // language: the one the page is played with.
-    PageCues(std::int32_t page, const CueOptions& cueOptions, const std::string& language);
+    PageCues(std::int32_t page, const CueOptions& cueOptions);
 
     std::int32_t Page() const { return page; }
     // The text comes from the page on screen, fetched at each arrival.
@@ -34,8 +27,10 @@ class PageCues {
     // The data thread: each PES as the module gets it.
     void Feed(std::span<const std::uint8_t> pes);
     // The host window's thread, with the screen's text: the page's next
-    // arrival, with the cells GetPage gave for it.
-    void Arrived(std::span<const std::uint16_t, 1200> cells) { screen->Arrived(cells); }
+    // arrival, with the cells GetPage gave for it and their letters' source.
+    void Arrived(std::span<const std::uint16_t, 1200> cells, const CharacterChoice& choice) {
+        screen->Arrived(cells, choice);
+    }
 
     const SubtitleClock& Clock() const { return screen ? screen->Clock() : *clock; }
 

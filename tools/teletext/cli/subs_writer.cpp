@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 
+#include "charsets/language_selection.h"
 #include "tools/teletext/cli/page_cues.h"
 #include "tools/teletext/cli/page_output.h"
 #include "tools/teletext/cli/subs_pages.h"
@@ -37,6 +38,18 @@ int PlayPass(const PlayOptions& play, const Survey& survey, const ChannelOptions
     return played;
 }
 
+// Where the letters of the subtitles come from, as the session enabled the
+// module: the module's table where the language selects one, else the
+// tool's reading of the bytes.
+CharacterChoice SubtitleLetters(const Session& session) {
+    CharacterChoice choice;
+    choice.moduleTable = session.pageTable;
+    const NationalOption option = NationalOptionForLanguage(session.channel.language.c_str());
+    choice.moduleLetters = option != 0;
+    if (!choice.moduleLetters) choice.designation = DesignationOfLanguage(session.channel.language);
+    return choice;
+}
+
 // With the screen's text: each arrival of a page of the pass is fetched for
 // its cues, on the host window's thread, before the module can store the
 // page again.
@@ -50,17 +63,9 @@ void FetchArrivals(Session& session, PassCues& cues) {
         std::array<std::uint16_t, 1200> cells{};
         if (page != cues.end() &&
             session.host->GetPage(number, static_cast<std::int32_t>(code % 100), cells.data())) {
-            (*page)->Arrived(cells);
+            (*page)->Arrived(cells, SubtitleLetters(session));
         }
     };
-}
-
-// The language the pass's channel will be played with, as far as the
-// survey tells: the subtitle letters follow it.
-std::string ChannelLanguage(const Survey& survey, const ChannelOptions& options) {
-    Channel channel;
-    std::string error;
-    return ChooseChannel(survey, options, channel, error) ? channel.language : std::string();
 }
 
 std::uint32_t ArrivalsOfPage(HostEvents& events, std::int32_t page) {
@@ -162,11 +167,10 @@ int WritePass(const PlayOptions& play, const Survey& survey, const ChannelOption
               SharedInput* shared, OutputFile* toStdout, std::vector<std::int32_t>* neverCame) {
     Session session;
     const ChannelOptions options = PassOptions(base, pass);
-    const std::string language = ChannelLanguage(survey, options);
     PassCues cues;
     std::vector<std::unique_ptr<PageOutput>> outputs;
     for (const PageToWrite& page : pass) {
-        cues.push_back(std::make_unique<PageCues>(page.choice.page, cueOptions, language));
+        cues.push_back(std::make_unique<PageCues>(page.choice.page, cueOptions));
         outputs.push_back(std::make_unique<PageOutput>(toStdout, cueOptions));
     }
     FetchArrivals(session, cues);

@@ -3,31 +3,29 @@
 
 namespace ttx::tool {
 
-ScreenCues::ScreenCues(std::int32_t page, const CharacterChoice& choice)
-    : clock(page),
-      reader(page,
-             [this](const ReceptionFacts& facts) {
-                 std::lock_guard lock(mutex);
-                 pending.push_back(facts);
-             }),
-      characters(choice),
-      screen(choice) {}
+ScreenCues::ScreenCues(std::int32_t page)
+    : clock(page), reader(page, [this](const ReceptionFacts& facts) {
+          std::lock_guard lock(mutex);
+          pending.push_back(facts);
+      }) {}
 
 void ScreenCues::Feed(std::span<const std::uint8_t> pes) {
     clock.Feed(pes);
     reader.Feed(pes);
 }
 
-void ScreenCues::Arrived(std::span<const std::uint16_t, 1200> cells) {
+void ScreenCues::Arrived(std::span<const std::uint16_t, 1200> cells,
+                         const CharacterChoice& choice) {
     std::lock_guard lock(mutex);
     // Every arrival follows the reading of its reception.
     if (pending.empty()) return;
-    if (const auto designation = DesignationFor(characters, pending.front())) {
+    if (!screen) screen.emplace(choice);
+    if (const auto designation = DesignationFor(choice, pending.front())) {
         designations.insert(*designation);
     }
-    const PageLayout& layout = screen.Receive(cells, pending.front());
+    const PageLayout& layout = screen->Receive(cells, pending.front());
     pending.pop_front();
-    shown.push_back(CueLinesOf(layout, screen.ShownRows()));
+    shown.push_back(CueLinesOf(layout, screen->ShownRows()));
 }
 
 std::size_t ScreenCues::Arrivals() {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <span>
 #include <vector>
@@ -24,14 +25,15 @@ namespace ttx::tool {
 
 class ScreenCues {
   public:
-    ScreenCues(std::int32_t page, const CharacterChoice& choice);
+    explicit ScreenCues(std::int32_t page);
 
     // The data thread: each PES as the module gets it, before it gets it.
     void Feed(std::span<const std::uint8_t> pes);
 
     // The host window's thread: the page's next arrival, with the cells
-    // that GetPage gave for it.
-    void Arrived(std::span<const std::uint16_t, 1200> cells);
+    // that GetPage gave for it and where their letters come from, which the
+    // module's page table decides and so is the same for every arrival.
+    void Arrived(std::span<const std::uint16_t, 1200> cells, const CharacterChoice& choice);
 
     // The data thread: the cues of the receptions arrived so far.
     std::vector<Cue> Cues(const CueTiming& timing);
@@ -49,8 +51,8 @@ class ScreenCues {
     std::mutex mutex;
     // Read and not yet arrived, oldest first.
     std::deque<ReceptionFacts> pending;
-    CharacterChoice characters;
-    PageScreen screen;
+    // From the first arrival on.
+    std::optional<PageScreen> screen;
     std::set<CharacterDesignation> designations;
     // By reception: the lines on screen after it.
     std::vector<std::vector<CueLine>> shown;
