@@ -233,9 +233,12 @@ int OpenChannel(const PlayOptions& given, const Survey& survey, const ChannelOpt
     if (place == WindowPlace::callingThread) KeepOnThisCpu();
     session.host = ModuleHost::Create(place, error);
     if (!session.host) return Fail(exitBadInput, error);
-    // Without an option the page table follows the channel's language.
-    session.pageTable = session.host->Enable(
-        given.option ? *given.option : NationalOptionForLanguage(session.channel.language.c_str()));
+    // Without an option the page table follows the channel's language; a
+    // language that selects none leaves the identity table.
+    const NationalOption option =
+        given.option ? *given.option : NationalOptionForLanguage(session.channel.language.c_str());
+    session.moduleLetters = given.option.has_value() || option != 0;
+    session.pageTable = session.host->Enable(option);
     return exitSuccess;
 }
 
