@@ -50,8 +50,7 @@ bool TakePages(Session& session, const ShownReceptions& receptions,
         return false;
     }
     NameFiles(pages);
-    PageDrawing drawing(
-        ChoiceForPages(session.pageTable, session.moduleLetters, session.channel.language));
+    PageDrawing drawing(PageLetters(session));
     for (ExportedPage& entry : pages) {
         std::array<std::uint16_t, 1200> cells{};
         if (!session.host->GetPage(entry.page, entry.subpage, cells.data())) {

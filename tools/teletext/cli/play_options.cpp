@@ -95,4 +95,10 @@ void AddOutputOption(CLI::App& command, std::string& path) {
         ->type_name("FILE");
 }
 
+CharacterChoice PageLetters(const Session& session) {
+    const Channel& channel = session.channel;
+    return ChoiceForPages(session.pageTable, session.moduleLetters,
+                          channel.languageFromHeaders ? std::string() : channel.language);
+}
+
 }  // namespace ttx::tool

@@ -66,8 +66,7 @@ bool DrawPage(Session& session, ShowScreen& screen, std::int32_t page,
     std::array<std::uint16_t, 1200> cells{};
     if (shown < 0 || !session.host->GetPage(page, shown, cells.data())) return false;
     if (!screen.drawing) {
-        screen.drawing = std::make_unique<PageDrawing>(
-            ChoiceForPages(session.pageTable, session.moduleLetters, session.channel.language));
+        screen.drawing = std::make_unique<PageDrawing>(PageLetters(session));
     }
     WriteTerminalPage(out, screen.drawing->Draw(cells, page, screen.receptions.Find(page, shown)),
                       plain);

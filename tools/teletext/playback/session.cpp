@@ -234,9 +234,14 @@ int OpenChannel(const PlayOptions& given, const Survey& survey, const ChannelOpt
     session.host = ModuleHost::Create(place, error);
     if (!session.host) return Fail(exitBadInput, error);
     // Without an option the page table follows the channel's language; a
-    // language that selects none leaves the identity table.
+    // language that selects none leaves the identity table. Pages drawn for
+    // a viewer take no language from the majority of the page headers: a
+    // receiver shows each page with the subset of its own header.
+    const bool ownSubsets = session.channel.languageFromHeaders && !options.wantSubtitles;
     const NationalOption option =
-        given.option ? *given.option : NationalOptionForLanguage(session.channel.language.c_str());
+        given.option
+            ? *given.option
+            : (ownSubsets ? 0 : NationalOptionForLanguage(session.channel.language.c_str()));
     session.moduleLetters = given.option.has_value() || option != 0;
     session.pageTable = session.host->Enable(option);
     return exitSuccess;
