@@ -1,0 +1,152 @@
+// Writes the small recordings of the screen golden cases into the current
+// folder, made with the project's encoder: teletext PES without PSI on PID
+// 0x0101, so that no language is named and each page's header chooses its
+// letters.
+//   erased.ts   page 100 sent with two rows, then again with its erase bit
+//               and a third row only; page 101 the same without the erase
+//               bit, so that its first rows stay on screen
+//   subsets.ts  page 100 with the Swedish option in its header, 101 with
+//               the German one, 102 English with an X/26 packet that puts
+//               a grave accent on one letter and puts a G2 character over
+//               another
+#include <array>
+#include <cstdint>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "tools/encoder/byte_coding.h"
+#include "tools/encoder/page_builder.h"
+#include "tools/encoder/ts_muxer.h"
+
+namespace {
+
+using ttx::encoder::ControlBits;
+using ttx::encoder::PageBuilder;
+using ttx::encoder::TeletextPacket;
+
+constexpr std::uint64_t second = 90000;
+constexpr std::uint16_t pid = 0x0101;
+
+class Recording {
+  public:
+    void Send(const PageBuilder& page, std::uint64_t pts) {
+        for (const auto& pes : page.Pes(pts)) muxer.WritePes(pid, pes);
+    }
+    bool Write(const std::string& name) const {
+        std::ofstream out(name, std::ios::binary);
+        const auto& bytes = muxer.Bytes();
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+        out.close();
+        if (!out) std::cerr << "screen_fixtures: cannot write " << name << '\n';
+        return static_cast<bool>(out);
+    }
+
+  private:
+    ttx::encoder::TsMuxer muxer;
+};
+
+// The time-filling header that completes the last page of magazine 1.
+PageBuilder Filler() {
+    PageBuilder page(0x1FF);
+    page.Header("FILLER");
+    return page;
+}
+
+PageBuilder Page(std::uint16_t number, const ControlBits& bits) {
+    PageBuilder page(number);
+    page.Control(bits).Header("SCREEN");
+    return page;
+}
+
+bool Erased() {
+    Recording r;
+    PageBuilder first = Page(0x100, {});
+    first.Row(2, "Row A, first reception").Row(3, "Row A too");
+    r.Send(first, 10 * second);
+    PageBuilder kept = Page(0x101, {});
+    kept.Row(2, "Kept row, first reception");
+    r.Send(kept, 11 * second);
+    PageBuilder erased = Page(0x100, {.erasePage = true});
+    erased.Row(5, "Row B, after the erase bit");
+    r.Send(erased, 12 * second);
+    PageBuilder added = Page(0x101, {});
+    added.Row(5, "Added row, no erase bit");
+    r.Send(added, 13 * second);
+    r.Send(Filler(), 14 * second);
+    return r.Write("erased.ts");
+}
+
+// 18 bits as a Hamming 24/18 triplet (ETS 300 706, 8.3): data bits D1 to
+// D18 in bits 3, 5 to 7, 9 to 15 and 17 to 23 of the 24 (bit 1 first),
+// parity bits P1 to P5 at 1, 2, 4, 8 and 16 each odd over the positions
+// whose number has that bit, P6 at 24 odd over all 24. Bytes in ETS order.
+std::array<std::uint8_t, 3> Triplet(std::uint8_t address, std::uint8_t mode,
+                                    std::uint8_t data) {
+    const std::uint32_t bits = address | std::uint32_t{mode} << 6 | std::uint32_t{data} << 11;
+    std::array<int, 25> at{};  // at[p]: bit at position p, 1 to 24
+    int next = 0;
+    for (int position = 1; position <= 24; ++position) {
+        const bool parity = (position & (position - 1)) == 0 || position == 24;
+        if (!parity) at[position] = static_cast<int>(bits >> next++ & 1);
+    }
+    for (const int p : {1, 2, 4, 8, 16}) {
+        int ones = 0;
+        for (int position = 1; position <= 23; ++position) {
+            if ((position & p) != 0 && position != p) ones += at[position];
+        }
+        at[p] = (ones + 1) % 2;
+    }
+    int ones = 0;
+    for (int position = 1; position <= 23; ++position) ones += at[position];
+    at[24] = (ones + 1) % 2;
+    std::array<std::uint8_t, 3> bytes{};
+    for (int position = 1; position <= 24; ++position) {
+        bytes[(position - 1) / 8] |= static_cast<std::uint8_t>(at[position] << ((position - 1) % 8));
+    }
+    return bytes;
+}
+
+// X/26 with designation code 0 for row 2 of "Colere: 10 x": a grave accent
+// on the 'e' at column 3 (shown "Colère") and G2's 0x23, the pound sign, over
+// the 'x' at column 11; the other triplets are termination markers.
+TeletextPacket Enhancement() {
+    std::array<std::uint8_t, 40> data{};
+    data[0] = ttx::encoder::Hamming84(0);
+    const std::array<std::array<std::uint8_t, 3>, 3> placed = {
+        Triplet(42, 0x04, 0),    // row address 42: row 2, column 0
+        Triplet(3, 0x11, 'e'),   // G0 'e' with mark 1, the grave accent
+        Triplet(11, 0x0F, 0x23), // a G2 character
+    };
+    std::size_t at = 1;
+    for (const auto& triplet : placed) {
+        for (const std::uint8_t byte : triplet) data[at++] = byte;
+    }
+    while (at + 3 <= data.size()) {
+        for (const std::uint8_t byte : Triplet(63, 0x1F, 0)) data[at++] = byte;
+    }
+    return ttx::encoder::RawPacket(1, 26, data);
+}
+
+bool Subsets() {
+    Recording r;
+    // Swedish: 0x7B is a-diaeresis, 0x7D a-ring.
+    PageBuilder swedish = Page(0x100, {.nationalOption = 2});
+    swedish.Row(2, "H{r }r det");
+    r.Send(swedish, 10 * second);
+    // German: 0x7D is u-diaeresis, 0x7E sharp s.
+    PageBuilder german = Page(0x101, {.nationalOption = 1});
+    german.Row(2, "Gr}n und gro~");
+    r.Send(german, 11 * second);
+    PageBuilder english = Page(0x102, {});
+    english.Add(Enhancement()).Row(2, "Colere: 10 x");
+    r.Send(english, 12 * second);
+    r.Send(Filler(), 13 * second);
+    return r.Write("subsets.ts");
+}
+
+}  // namespace
+
+int main() { return Erased() && Subsets() ? 0 : 1; }
