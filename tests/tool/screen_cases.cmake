@@ -17,6 +17,9 @@ screen_case(kept-show-101 0 show erased.ts 101 --plain)
 screen_case(swedish-show-100 0 show -v subsets.ts 100 --plain)
 screen_case(german-show-101 0 show subsets.ts 101 --plain)
 screen_case(x26-show-102 0 show subsets.ts 102 --plain)
+# Every page of the recording drawn: each subset said once, not per page.
+screen_case(subsets-html 0 html -v subsets.ts -o subsets-html)
+screen_case(erased-html 0 html -v erased.ts -o erased-html)
 # An option or a language that selects a table: the module's table for every
 # page, as before.
 screen_case(option-show-100 0 show subsets.ts 100 --option 1 --plain)

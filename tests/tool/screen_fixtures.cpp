@@ -9,14 +9,13 @@
 //               the German one, 102 English with an X/26 packet that puts
 //               a grave accent on one letter and puts a G2 character over
 //               another
-#include <array>
 #include <cstdint>
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "tools/encoder/byte_coding.h"
+#include "tests/tool/screen/reception_fixture.h"
 #include "tools/encoder/page_builder.h"
 #include "tools/encoder/ts_muxer.h"
 
@@ -79,55 +78,17 @@ bool Erased() {
     return r.Write("erased.ts");
 }
 
-// 18 bits as a Hamming 24/18 triplet (ETS 300 706, 8.3): data bits D1 to
-// D18 in bits 3, 5 to 7, 9 to 15 and 17 to 23 of the 24 (bit 1 first),
-// parity bits P1 to P5 at 1, 2, 4, 8 and 16 each odd over the positions
-// whose number has that bit, P6 at 24 odd over all 24. Bytes in ETS order.
-std::array<std::uint8_t, 3> Triplet(std::uint8_t address, std::uint8_t mode,
-                                    std::uint8_t data) {
-    const std::uint32_t bits = address | std::uint32_t{mode} << 6 | std::uint32_t{data} << 11;
-    std::array<int, 25> at{};  // at[p]: bit at position p, 1 to 24
-    int next = 0;
-    for (int position = 1; position <= 24; ++position) {
-        const bool parity = (position & (position - 1)) == 0 || position == 24;
-        if (!parity) at[position] = static_cast<int>(bits >> next++ & 1);
-    }
-    for (const int p : {1, 2, 4, 8, 16}) {
-        int ones = 0;
-        for (int position = 1; position <= 23; ++position) {
-            if ((position & p) != 0 && position != p) ones += at[position];
-        }
-        at[p] = (ones + 1) % 2;
-    }
-    int ones = 0;
-    for (int position = 1; position <= 23; ++position) ones += at[position];
-    at[24] = (ones + 1) % 2;
-    std::array<std::uint8_t, 3> bytes{};
-    for (int position = 1; position <= 24; ++position) {
-        bytes[(position - 1) / 8] |= static_cast<std::uint8_t>(at[position] << ((position - 1) % 8));
-    }
-    return bytes;
-}
-
 // X/26 with designation code 0 for row 2 of "Colere: 10 x": a grave accent
 // on the 'e' at column 3 (shown "Colère") and G2's 0x23, the pound sign, over
-// the 'x' at column 11; the other triplets are termination markers.
+// the 'x' at column 11.
 TeletextPacket Enhancement() {
-    std::array<std::uint8_t, 40> data{};
-    data[0] = ttx::encoder::Hamming84(0);
-    const std::array<std::array<std::uint8_t, 3>, 3> placed = {
-        Triplet(42, 0x04, 0),    // row address 42: row 2, column 0
-        Triplet(3, 0x11, 'e'),   // G0 'e' with mark 1, the grave accent
-        Triplet(11, 0x0F, 0x23), // a G2 character
-    };
-    std::size_t at = 1;
-    for (const auto& triplet : placed) {
-        for (const std::uint8_t byte : triplet) data[at++] = byte;
-    }
-    while (at + 3 <= data.size()) {
-        for (const std::uint8_t byte : Triplet(63, 0x1F, 0)) data[at++] = byte;
-    }
-    return ttx::encoder::RawPacket(1, 26, data);
+    using ttx::tool::test::TripletBits;
+    return ttx::tool::test::TripletPacket(1, 26, 0,
+                                          {
+                                              TripletBits(42, 0x04, 0),     // row 2, column 0
+                                              TripletBits(3, 0x11, 'e'),    // 'e', grave accent
+                                              TripletBits(11, 0x0F, 0x23),  // a G2 character
+                                          });
 }
 
 bool Subsets() {
