@@ -85,6 +85,23 @@ TeletextPacket CodedPacket(int magazine, int packetNumber, std::span<const std::
     return packet;
 }
 
+std::uint32_t TripletValue(std::uint8_t address, std::uint8_t mode, std::uint8_t data) {
+    return (address & 0x3FU) | (mode & 0x1FU) << 6 | (data & 0x7FU) << 11;
+}
+
+TeletextPacket EnhancementPacket(int magazine, int packetNumber, std::uint8_t designationCode,
+                                 std::span<const std::uint32_t> triplets) {
+    constexpr std::size_t tripletCount = 13;
+    TeletextPacket packet = AddressedPacket(magazine, packetNumber);
+    packet[addressSize] = Hamming84(Nibble(designationCode));
+    for (std::size_t i = 0; i < tripletCount; ++i) {
+        const std::array<std::uint8_t, 3> coded =
+            Hamming2418(i < triplets.size() ? triplets[i] : 0);
+        std::copy(coded.begin(), coded.end(), packet.begin() + addressSize + 1 + 3 * i);
+    }
+    return packet;
+}
+
 TeletextPacket RawPacket(int magazine, int packetNumber, std::span<const std::uint8_t> data) {
     TeletextPacket packet = AddressedPacket(magazine, packetNumber);
     const std::size_t count = std::min(data.size(), dataSize);

@@ -54,6 +54,15 @@ TeletextPacket DisplayRowPacket(int magazine, int row, std::string_view chars);
 // the coded fields of X/30 carry them.
 TeletextPacket CodedPacket(int magazine, int packetNumber, std::span<const std::uint8_t> nibbles);
 
+// A triplet's 18 bits from its fields (ETS 300 706 12.3.1): 6-bit address,
+// 5-bit mode, 7-bit data.
+std::uint32_t TripletValue(std::uint8_t address, std::uint8_t mode, std::uint8_t data);
+
+// Packet X/26, X/28 or M/29 (`packetNumber`): the Hamming 8/4 designation
+// code, then 13 Hamming 24/18 triplets, those not given coded as 0.
+TeletextPacket EnhancementPacket(int magazine, int packetNumber, std::uint8_t designationCode,
+                                 std::span<const std::uint32_t> triplets);
+
 // Packet `packetNumber` whose data bytes are `data` as given, padded with
 // zeros to 40: no parity, no Hamming, for damaged and unusual cases.
 TeletextPacket RawPacket(int magazine, int packetNumber, std::span<const std::uint8_t> data);

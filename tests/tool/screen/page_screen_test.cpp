@@ -11,6 +11,7 @@
 #include "charsets/char_table.h"
 #include "teletext/page_rendering.h"
 #include "tests/tool/screen/reception_fixture.h"
+#include "tools/encoder/byte_coding.h"
 #include "tools/teletext/screen/enhancement_packets.h"
 
 namespace ttx::tool {
@@ -159,10 +160,10 @@ PacketBytes Enhancement(std::initializer_list<std::uint32_t> triplets) {
     return carried;
 }
 
-constexpr std::uint32_t RowAddress(int row) {
+std::uint32_t RowAddress(int row) {
     return test::TripletBits(static_cast<unsigned>(row == 24 ? 40 : 40 + row), 0x04, 0);
 }
-constexpr std::uint32_t AtColumn(int column, unsigned mode, unsigned data) {
+std::uint32_t AtColumn(int column, unsigned mode, unsigned data) {
     return test::TripletBits(static_cast<unsigned>(column), mode, data);
 }
 

@@ -39,12 +39,16 @@ MarkedCharacter WithDiacritic(char32_t letter, int mark);
 // The designation whose subset serves a language, by its ISO 639-2 code in
 // either form and any case ("spa", "cat", "glg" and "por" give Portuguese
 // and Spanish, "fin" and "hun" Swedish, "slk" Czech, ...); none for a code
-// that no subset serves.
+// that no subset serves. Danish and Norwegian ("dan", "nor", "nob", "nno")
+// have no subset of their own: their pages come with the Swedish/Finnish/
+// Hungarian option (å, Å) and X/26 for æ and ø, so they select that one.
 std::optional<CharacterDesignation> DesignationOfLanguage(std::string_view code);
 
 // The designation a page is shown with: the group that the stream sent for
 // it (X/28/0 format 1 or M/29/0), else the group of languageDefault, else
-// group 0; with the national option of the page's own header.
+// group 0; with the national option of the page's own header. Where that
+// group has no set for the header's option, the sent (or language's)
+// designation is used whole, as a Level 1.5 decoder falls back to it.
 CharacterDesignation PageDesignation(std::uint8_t headerOption,
                                      std::optional<CharacterDesignation> transmitted,
                                      std::optional<CharacterDesignation> languageDefault);

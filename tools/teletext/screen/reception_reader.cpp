@@ -118,8 +118,8 @@ ReceptionReader::ReceptionReader(std::int32_t watchedPage, Completed completed)
 
 void ReceptionReader::Feed(std::span<const std::uint8_t> pes) {
     Reading reading(*this);
-    // The PTS plays no part: the module takes the units of a packet whether
-    // or not it carries one.
+    // Whether or not the module checks a flagged PTS, it takes the same
+    // units: a packet too short for its PTS holds no whole unit.
     WalkPes(pes, false, reading);
 }
 
