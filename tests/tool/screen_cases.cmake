@@ -22,12 +22,12 @@ screen_case(subsets-html 0 html -v subsets.ts -o subsets-html)
 screen_case(erased-html 0 html -v erased.ts -o erased-html)
 # An option or a language that selects a table: the module's table for every
 # page, as before.
-screen_case(option-show-100 0 show subsets.ts 100 --option 1 --plain)
+screen_case(option-show-100 0 show subsets.ts 100 --option 5 --plain)
 screen_case(language-show-101 0 show subsets.ts 101 --language swe --plain)
 
 # French subtitles with English headers whose accents come as X/26: only the
 # last subtitle is on screen, with its accents.
 tool_case(samples screen/exo-show-888 0 show exo-fra888-x26.ts 888 --plain)
-# "cat" selects no table: the header's Portuguese/Spanish option gives the
-# letters.
-tool_case(samples screen/tv3-b-show-888 0 show -v tv3-cat888-b-derived.ts 888 --plain)
+# "cat" selects no table of the module's but the Portuguese/Spanish subset,
+# which serves it: "ràpid", "Programació".
+tool_case(samples screen/tv3-b-show-261 0 show -v tv3-cat888-b-derived.ts 261 --plain)

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "tests/tool/screen/reception_fixture.h"
 #include "tools/encoder/page_builder.h"
 #include "tools/encoder/ts_muxer.h"
 
@@ -80,15 +79,16 @@ bool Erased() {
 
 // X/26 with designation code 0 for row 2 of "Colere: 10 x": a grave accent
 // on the 'e' at column 3 (shown "Colère") and G2's 0x23, the pound sign, over
-// the 'x' at column 11.
+// the 'x' at column 11; a termination marker ends the placements.
 TeletextPacket Enhancement() {
-    using ttx::tool::test::TripletBits;
-    return ttx::tool::test::TripletPacket(1, 26, 0,
-                                          {
-                                              TripletBits(42, 0x04, 0),     // row 2, column 0
-                                              TripletBits(3, 0x11, 'e'),    // 'e', grave accent
-                                              TripletBits(11, 0x0F, 0x23),  // a G2 character
-                                          });
+    using ttx::encoder::TripletValue;
+    const std::uint32_t triplets[] = {
+        TripletValue(42, 0x04, 0),     // row address 42: row 2, column 0
+        TripletValue(3, 0x11, 'e'),    // column 3: 'e' with mark 1, the grave accent
+        TripletValue(11, 0x0F, 0x23),  // column 11: a G2 character
+        TripletValue(63, 0x1F, 0),
+    };
+    return ttx::encoder::EnhancementPacket(1, 26, 0, triplets);
 }
 
 bool Subsets() {

@@ -36,7 +36,7 @@ bool WriteFile(const std::filesystem::path& path, const std::string& text) {
 
 // The pages the module stored, each laid out as it was last on screen, with
 // its file named; the module is stopped after. False after it said why not.
-bool TakePages(Session& session, const ShownReceptions& receptions,
+bool TakePages(Session& session, const ShownReceptions& receptions, PageDrawing& drawing,
                std::vector<ExportedPage>& pages, std::vector<PageLayout>& layouts) {
     for (const auto& [code, arrival] : session.host->Events().Arrivals()) {
         ExportedPage& entry = pages.emplace_back();
@@ -50,7 +50,6 @@ bool TakePages(Session& session, const ShownReceptions& receptions,
         return false;
     }
     NameFiles(pages);
-    PageDrawing drawing(PageLetters(session));
     for (ExportedPage& entry : pages) {
         std::array<std::uint16_t, 1200> cells{};
         if (!session.host->GetPage(entry.page, entry.subpage, cells.data())) {
@@ -81,7 +80,8 @@ int RunHtml(const HtmlOptions& options) {
     }
     std::vector<ExportedPage> pages;
     std::vector<PageLayout> layouts;
-    if (!TakePages(session, receptions, pages, layouts)) return exitBadInput;
+    PageDrawing drawing(PageLetters(options.play, session));
+    if (!TakePages(session, receptions, drawing, pages, layouts)) return exitBadInput;
 
     std::error_code error;
     const std::filesystem::path folder(options.folder);

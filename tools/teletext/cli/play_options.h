@@ -27,7 +27,7 @@ void AddOutputOption(CLI::App& command, std::string& path);
 
 // Where the letters of the session's pages come from: its page table, or
 // the subset of the language the stream or --language named, or each
-// page's own.
-CharacterChoice PageLetters(const Session& session);
+// page's own. Warns when --language names neither a table nor a subset.
+CharacterChoice PageLetters(const PlayOptions& given, const Session& session);
 
 }  // namespace ttx::tool

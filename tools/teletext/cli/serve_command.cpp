@@ -155,7 +155,7 @@ int RunServe(const ServeOptions& options) {
     }
     const Channel& channel = session.channel;
     ServedChannel served(channel.subtitlePage);
-    PageDrawing drawing(PageLetters(session));
+    PageDrawing drawing(PageLetters(options.play, session));
     ServeContext context{served,
                          drawing,
                          {channel.subtitlePage, channel.pid, channel.language},

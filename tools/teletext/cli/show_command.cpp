@@ -54,6 +54,7 @@ std::uint32_t ArrivalsOf(HostEvents& events, std::int32_t page,
 // What show draws with: the page's receptions as the screen showed them,
 // and its letters.
 struct ShowScreen {
+    const PlayOptions& given;
     ShownReceptions receptions;
     std::unique_ptr<PageDrawing> drawing;  // once the channel is open
 };
@@ -66,7 +67,7 @@ bool DrawPage(Session& session, ShowScreen& screen, std::int32_t page,
     std::array<std::uint16_t, 1200> cells{};
     if (shown < 0 || !session.host->GetPage(page, shown, cells.data())) return false;
     if (!screen.drawing) {
-        screen.drawing = std::make_unique<PageDrawing>(PageLetters(session));
+        screen.drawing = std::make_unique<PageDrawing>(PageLetters(screen.given, session));
     }
     WriteTerminalPage(out, screen.drawing->Draw(cells, page, screen.receptions.Find(page, shown)),
                       plain);
@@ -103,7 +104,7 @@ int RunShow(const ShowOptions& options) {
     const bool terminal = options.output == "-" && StdoutIsTerminal();
     const bool plain = options.plain || !terminal;
     Session session;
-    ShowScreen screen;
+    ShowScreen screen{options.play, {}, {}};
     // --follow: each time the page arrives it is drawn again, in place on a
     // terminal, else one after the other with a blank line between.
     std::uint32_t drawn = 0;

@@ -222,8 +222,9 @@ int OpenChannel(const PlayOptions& given, const Survey& survey, const ChannelOpt
     std::string error;
     if (!ChooseChannel(survey, options, session.channel, error)) return Fail(exitBadInput, error);
     // A --language that selects no page table is played with the English
-    // one: said, as the text may come out with the wrong letters.
-    if (!given.language.empty() && !given.option) {
+    // one: said, as the subtitles may come out with the wrong letters. Pages
+    // drawn for a viewer get letters of the tool's choice (PageLetters).
+    if (!given.language.empty() && !given.option && options.wantSubtitles) {
         if (const std::string warning = UnknownLanguageWarning(given.language); !warning.empty()) {
             Warn(warning);
         }
