@@ -18,8 +18,12 @@ screen_case(swedish-show-100 0 show -v subsets.ts 100 --plain)
 screen_case(german-show-101 0 show subsets.ts 101 --plain)
 screen_case(x26-show-102 0 show subsets.ts 102 --plain)
 # Every page of the recording drawn: each subset said once, not per page.
-screen_case(subsets-html 0 html -v subsets.ts -o subsets-html)
-screen_case(erased-html 0 html -v erased.ts -o erased-html)
+# Natively only: the Windows build names the folder it wrote with a
+# backslash.
+if(NOT CMAKE_CROSSCOMPILING)
+    screen_case(subsets-html 0 html -v subsets.ts -o subsets-html)
+    screen_case(erased-html 0 html -v erased.ts -o erased-html)
+endif()
 # An option or a language that selects a table: the module's table for every
 # page, as before.
 screen_case(option-show-100 0 show subsets.ts 100 --option 5 --plain)
