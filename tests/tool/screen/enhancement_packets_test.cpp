@@ -67,15 +67,15 @@ TEST(DecodeTriplet, CorrectsOneBitAndRefusesTwo) {
         const Triplet expected{static_cast<std::uint8_t>(value & 0x3F),
                                static_cast<std::uint8_t>(value >> 6 & 0x1F),
                                static_cast<std::uint8_t>(value >> 11 & 0x7F)};
-        const auto Same = [&](const std::optional<Triplet>& got) {
+        const auto same = [&](const std::optional<Triplet>& got) {
             return got && got->address == expected.address && got->mode == expected.mode &&
                    got->data == expected.data;
         };
-        EXPECT_TRUE(Same(DecodeTriplet(clean.data())));
+        EXPECT_TRUE(same(DecodeTriplet(clean.data())));
         for (int bit = 0; bit < 24; ++bit) {
             std::array<std::uint8_t, 3> one = clean;
             one[bit / 8] ^= static_cast<std::uint8_t>(1U << (bit % 8));
-            EXPECT_TRUE(Same(DecodeTriplet(one.data()))) << "bit " << bit;
+            EXPECT_TRUE(same(DecodeTriplet(one.data()))) << "bit " << bit;
             for (int other = bit + 1; other < 24; ++other) {
                 std::array<std::uint8_t, 3> two = one;
                 two[other / 8] ^= static_cast<std::uint8_t>(1U << (other % 8));

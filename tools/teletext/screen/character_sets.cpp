@@ -15,12 +15,12 @@ namespace {
 using tables::CyrillicOption;
 using tables::LatinSubset;
 
-enum class G0Set : std::uint8_t { latin, cyrillic };
+enum class G0Set : std::uint8_t { latin, cyrillic, greek };
 enum class G2Set : std::uint8_t { latin, cyrillic };
 
 // What table 32 gives for one designation. A designation it leaves empty,
-// and the Greek, Arabic and Hebrew ones whose sets this decoder does not
-// draw, are read as defined = false.
+// and the Arabic and Hebrew ones whose sets this decoder does not draw, are
+// read as defined = false. The Greek G2 set is read as the Latin one.
 struct SetChoice {
     bool defined = false;
     G0Set g0 = G0Set::latin;
@@ -35,6 +35,7 @@ constexpr SetChoice Cyrillic(CyrillicOption option) {
     return {true, G0Set::cyrillic, LatinSubset::none, option, G2Set::cyrillic};
 }
 
+constexpr SetChoice greek{true, G0Set::greek};
 constexpr SetChoice none{};
 
 using Group = std::array<SetChoice, 8>;
@@ -67,6 +68,7 @@ SetChoice Lookup(CharacterDesignation designation) {
     const unsigned option = designation & 7U;
     if (group < latinGroups.size()) return latinGroups[group][option];
     if (group == 6 && option == 6) return Latin(LatinSubset::turkish);
+    if (group == 6 && option == 7) return greek;
     if (group == 8 && option == 0) return Latin(LatinSubset::english);
     if (group == 8 && option == 4) return Latin(LatinSubset::french);
     return none;
@@ -96,6 +98,18 @@ char32_t CyrillicG0(CyrillicOption option, std::uint8_t byte) {
     return tables::cyrillicG0[index][byte - 0x40U];
 }
 
+// Table 42: the Greek letters in the order of ISO 8859-7's upper half, which
+// Unicode's Greek block keeps, so that 0x40 to 0x7E is U+0390 onwards; 0x52,
+// a hole in both, shows the numeral sign. Below 0x40 the set keeps the
+// Latin characters but for its guillemets.
+char32_t GreekG0(std::uint8_t byte) {
+    if (byte == 0x3C) return U'«';
+    if (byte == 0x3E) return U'»';
+    if (byte < 0x40) return byte;
+    if (byte == 0x52) return 0x0374;
+    return 0x0390 + (byte - 0x40U);
+}
+
 bool IsPrintable(std::uint8_t byte) { return byte >= 0x20 && byte <= 0x7F; }
 
 struct LanguageCode {
@@ -109,14 +123,14 @@ struct LanguageCode {
 // ø with X/26, so those languages select that subset. Serbian in Latin
 // letters goes with Croatian and Slovenian; Macedonian with the Serbian
 // Cyrillic set, which holds its letters.
-constexpr std::array<LanguageCode, 37> languageCodes = {{
+constexpr std::array<LanguageCode, 39> languageCodes = {{
     {"eng", 0x00}, {"deu", 0x01}, {"ger", 0x01}, {"swe", 0x02}, {"fin", 0x02}, {"hun", 0x02},
     {"dan", 0x02}, {"nor", 0x02}, {"nob", 0x02}, {"nno", 0x02}, {"ita", 0x03}, {"fra", 0x04},
     {"fre", 0x04}, {"por", 0x05}, {"spa", 0x05}, {"cat", 0x05}, {"glg", 0x05}, {"ces", 0x06},
     {"cze", 0x06}, {"slk", 0x06}, {"slo", 0x06}, {"pol", 0x08}, {"tur", 0x16}, {"srp", 0x1D},
     {"hrv", 0x1D}, {"scr", 0x1D}, {"slv", 0x1D}, {"bos", 0x1D}, {"ron", 0x1F}, {"rum", 0x1F},
     {"est", 0x22}, {"lav", 0x23}, {"lit", 0x23}, {"rus", 0x24}, {"bul", 0x24}, {"ukr", 0x25},
-    {"mkd", 0x20},
+    {"mkd", 0x20}, {"ell", 0x37}, {"gre", 0x37},
 }};
 
 }  // namespace
@@ -127,6 +141,7 @@ char32_t G0Character(CharacterDesignation designation, std::uint8_t byte) {
     if (byte == 0x7F) return 0x7F;
     const SetChoice sets = SetsOf(designation);
     if (sets.g0 == G0Set::cyrillic) return CyrillicG0(sets.cyrillic, byte);
+    if (sets.g0 == G0Set::greek) return GreekG0(byte);
     return LatinG0(sets.subset, byte);
 }
 
@@ -190,6 +205,7 @@ std::string SubsetName(CharacterDesignation designation) {
     static constexpr std::array<std::string_view, 3> cyrillicNames = {
         "Cyrillic Serbian/Croatian", "Cyrillic Russian/Bulgarian", "Cyrillic Ukrainian"};
     const SetChoice sets = SetsOf(designation);
+    if (sets.g0 == G0Set::greek) return "Greek";
     if (sets.g0 == G0Set::cyrillic) {
         return std::string(cyrillicNames[static_cast<std::size_t>(sets.cyrillic)]);
     }

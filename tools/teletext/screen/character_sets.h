@@ -19,11 +19,17 @@ namespace ttx::tool {
 using CharacterDesignation = std::uint8_t;
 
 // The character that the G0 set and subset of a designation show for a byte
-// 0x20 to 0x7F; a designation with no set of its own is read as group 0.
+// 0x20 to 0x7F (a space for other bytes): the Latin set with the subsets of
+// table 36, the three Cyrillic sets and the Greek one. A designation with no
+// set of its own, and the Arabic and Hebrew ones, are read as group 0 with
+// the same option (its option 7 as the Latin set with no subset). 0x7F, the
+// solid block, is returned as 0x7F, which the page layout draws as a block.
 char32_t G0Character(CharacterDesignation designation, std::uint8_t byte);
 
 // The character of the G2 set that goes with the designation's G0 set, for a
-// byte 0x20 to 0x7F.
+// byte 0x20 to 0x7F: the Cyrillic G2 set with the Cyrillic G0 sets, the Latin
+// one with every other (the Greek and Arabic G2 sets are read as Latin).
+// Column 4, the diacritical marks, gives each mark's spacing form.
 char32_t G2Character(CharacterDesignation designation, std::uint8_t byte);
 
 // A letter with a diacritical mark: the precomposed character where Unicode

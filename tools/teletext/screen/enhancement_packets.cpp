@@ -89,8 +89,7 @@ std::optional<MarkedCharacter> ColumnCharacter(const Triplet& triplet,
     // The letter comes from the Latin G0 set without its national option:
     // the positions a subset replaces hold no letters in the basic set, and
     // a transmitter that sends a mark sends the plain letter under it.
-    const char32_t letter = triplet.data == 0x7F ? char32_t{0x7F} : char32_t{triplet.data};
-    return WithDiacritic(letter, triplet.mode - g0Character);
+    return WithDiacritic(char32_t{triplet.data}, triplet.mode - g0Character);
 }
 
 void Place(std::vector<PlacedCharacter>& placed, const ActivePosition& position,
