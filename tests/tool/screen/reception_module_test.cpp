@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -59,28 +60,39 @@ std::u32string Text(const PageLayout& layout, int row) {
     return text;
 }
 
-TEST(ReceptionModuleTest, ReceptionsAreTheModulesArrivalsAndItsPagesAsShown) {
-    std::string error;
-    auto host = ModuleHost::Create(WindowPlace::callingThread, error);
-    ASSERT_TRUE(host) << error;
-    const CharTable* table = host->Enable(0);
-    Playback playback(ChannelOfPid(), *host);
-    ASSERT_TRUE(playback.Start(error)) << error;
+// The stream played through the module and read by the reception reader,
+// with the headers that end the input reaching both.
+class ReceptionModuleTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        std::string error;
+        host = ModuleHost::Create(WindowPlace::callingThread, error);
+        ASSERT_TRUE(host) << error;
+        table = host->Enable(0);
+        Playback playback(ChannelOfPid(), *host);
+        ASSERT_TRUE(playback.Start(error)) << error;
+        ReceptionReader reader(0, [&](const ReceptionFacts& facts) {
+            order.push_back(static_cast<std::uint32_t>(facts.page * 100 + facts.subpage));
+            shown.Add(facts);
+        });
+        for (const auto& pes : test::InPes(TheStream())) {
+            playback.FeedPes(pes);
+            reader.Feed(pes);
+        }
+        playback.Finish();
+        reader.Feed(ClosingHeadersPes({1, 2, 3, 4, 5, 6, 7, 8}));
+    }
+    void TearDown() override {
+        if (host) host->Stop();
+    }
 
+    std::unique_ptr<ModuleHost> host;
+    const CharTable* table = nullptr;
     std::vector<std::uint32_t> order;  // page × 100 + subpage, as completed
     ShownPages shown;
-    ReceptionReader reader(0, [&](const ReceptionFacts& facts) {
-        order.push_back(static_cast<std::uint32_t>(facts.page * 100 + facts.subpage));
-        shown.Add(facts);
-    });
-    for (const auto& pes : test::InPes(TheStream())) {
-        playback.FeedPes(pes);
-        reader.Feed(pes);
-    }
-    playback.Finish();
-    // The headers that end the input reach the reader as they reach the module.
-    reader.Feed(ClosingHeadersPes({1, 2, 3, 4, 5, 6, 7, 8}));
+};
 
+TEST_F(ReceptionModuleTest, ReceptionsAreTheModulesArrivalsInTheirOrder) {
     std::map<std::uint32_t, std::uint32_t> counts;
     for (const std::uint32_t key : order) ++counts[key];
     const auto arrivals = host->Events().Arrivals();
@@ -94,7 +106,9 @@ TEST(ReceptionModuleTest, ReceptionsAreTheModulesArrivalsAndItsPagesAsShown) {
     }
     EXPECT_EQ(counts[15000], 4u);
     EXPECT_EQ(counts[30001], 2u);
+}
 
+TEST_F(ReceptionModuleTest, AStoredPageShowsTheRowsOnScreen) {
     struct Case {
         std::int32_t page, subpage;
         std::map<int, std::u32string> rows;  // every row with text
@@ -104,8 +118,8 @@ TEST(ReceptionModuleTest, ReceptionsAreTheModulesArrivalsAndItsPagesAsShown) {
                                  .designation = std::nullopt,
                                  .groupDefault = std::nullopt};
     const Case cases[] = {
-        // The store holds rows 20, 22 and 23 too; the erasing third
-        // reception left only its own row, and the fourth kept it.
+        // The store holds rows 20 and 22 too; the erasing third reception
+        // left only its own row, and the fourth kept it.
         {150, 0, {{18, U"THIRD"}, {21, U"FOURTH"}}},
         {300, 1, {{1, U"THREE ONE"}, {2, U"THREE ONE AGAIN"}}},
         {888, 0, {}},
@@ -123,7 +137,6 @@ TEST(ReceptionModuleTest, ReceptionsAreTheModulesArrivalsAndItsPagesAsShown) {
             EXPECT_EQ(Text(layout, row), expected == c.rows.end() ? U"" : expected->second);
         }
     }
-    host->Stop();
 }
 
 }  // namespace

@@ -76,7 +76,9 @@ struct SetAfter {
     bool flash = false;
     bool doubleHeight = false;
     bool release = false;
-    std::optional<bool> boxed;  // a start box or an end box
+    // Start box (true) or end box: the cell of a start code lies outside
+    // its box, that of an end code inside.
+    std::optional<bool> boxed;
 };
 
 // Applies the set-at part of the attribute at `column` to state and gives
@@ -99,8 +101,6 @@ SetAfter Attribute(const std::uint16_t* row, int column, bool doubleHeightAllowe
             break;
         case attribute::startBox:
         case attribute::endBox:
-            // Both act from the next cell: the cell of a start code lies
-            // outside its box, that of an end code inside.
             after.boxed = code == attribute::startBox;
             break;
         case attribute::normalSize:
