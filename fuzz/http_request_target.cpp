@@ -109,8 +109,8 @@ void HttpRequestInput(const std::uint8_t* data, std::size_t size) {
     }
     if (length > tool::maxRequestHeadBytes) Fail("a head above the bound parsed");
     CheckParsed(request);
-    static const CharTable& table = *CharTableFor(0);
-    tool::ServeContext context{Channel(), table, {888, 0x0200, "eng"}, true};
+    static tool::PageDrawing drawing(tool::ChoiceForPages(CharTableFor(0), true, "eng"));
+    tool::ServeContext context{Channel(), drawing, {888, 0x0200, "eng"}, true};
     tool::HttpReply reply = tool::Route(request, context);
     CheckReply(request, reply);
 }

@@ -14,7 +14,8 @@ tool_case(work demo/show-102.1 0 show demo.ts 102.1 --plain)
 tool_case(work demo/show-102-last-subpage 0 show demo.ts 102 --plain)
 tool_case(work demo/show-103-option-5 0 show demo.ts 103 --option 5 --plain)
 tool_case(work demo/show-104-language-fra 0 show demo.ts 104 --language fra --plain)
-# A code that selects no page table: played with the English one, and said.
+# A code that selects no page table and no subset: each page in the subset of
+# its own header, and said.
 tool_case(work demo/show-104-language-de 0 show demo.ts 104 --language de --plain)
 tool_case(work demo/show-105-option-13 0 show demo.ts 105 --option 13 --plain)
 tool_case(work demo/show-107 0 show demo.ts 107 --plain)

@@ -1,11 +1,14 @@
 // The served channel's copy of the pages: fetched when their count grows,
 // kept when the module no longer holds them, the subpage that came last,
-// and the changes an event stream is woken for.
+// and the changes an event stream is woken for; with each page what its
+// receptions brought, for drawing it as it was on screen.
 #include "tools/teletext/serve/serve_channel.h"
 
 #include <gtest/gtest.h>
 
 #include <thread>
+
+#include "tests/tool/screen/reception_fixture.h"
 
 namespace ttx::tool {
 namespace {
@@ -102,6 +105,34 @@ TEST(ServedChannelTest, TakesSubtitlesOnlyWhenThereAreMore) {
     channel.RefreshSubtitles({text});
     EXPECT_EQ(channel.Subtitles().size(), 2u);
     EXPECT_EQ(channel.WaitForChanges(0, 0).subtitleCount, 2u);
+}
+
+// The page's facts go with its cells: after a reception with the erase bit
+// only that reception's row is on screen; one without keeps the rows above.
+TEST(ServedChannelTest, KeepsWithEachPageTheRowsOnItsScreen) {
+    using encoder::PageBuilder;
+    ServedChannel channel;
+    FakeModule module;
+    test::Packets packets;
+    test::Append(packets, PageBuilder(0x100).Row(2, "first"));
+    test::Append(packets, PageBuilder(0x101).Row(2, "kept"));
+    test::Append(packets, PageBuilder(0x100).Control({.erasePage = true}).Row(5, "erased"));
+    test::Append(packets, PageBuilder(0x101).Row(5, "added"));
+    test::Append(packets, PageBuilder(0x1FF));
+    for (const auto& pes : test::InPes(packets)) channel.FeedReceptions(pes);
+    channel.Refresh({{10000, {2, 0, 2}}, {10100, {2, 0, 3}}, {10200, {1, 0, 1}}}, module.Fetch(),
+                    10);
+
+    const auto erased = channel.Page(100, 0);
+    ASSERT_TRUE(erased && erased->shown);
+    EXPECT_EQ(erased->shown->rows, 1U << 5);
+    const auto kept = channel.Page(101, 0);
+    ASSERT_TRUE(kept && kept->shown);
+    EXPECT_EQ(kept->shown->rows, 1U << 2 | 1U << 5);
+    // A page whose receptions were not read is drawn from the store alone.
+    const auto unread = channel.Page(102, 0);
+    ASSERT_TRUE(unread);
+    EXPECT_FALSE(unread->shown);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "charsets/language_selection.h"
 #include "tools/teletext/cli/command_line.h"
 #include "tools/teletext/input/udp_address.h"
 
@@ -93,6 +94,20 @@ void AddChannelOptions(CLI::App& command, PlayOptions& options) {
 void AddOutputOption(CLI::App& command, std::string& path) {
     command.add_option("-o,--output", path, "where to write, - for standard output (default)")
         ->type_name("FILE");
+}
+
+CharacterChoice PageLetters(const PlayOptions& given, const Session& session) {
+    const Channel& channel = session.channel;
+    const CharacterChoice choice =
+        ChoiceForPages(session.pageTable, session.moduleLetters,
+                       channel.languageFromHeaders ? std::string() : channel.language);
+    if (!given.language.empty() && !choice.moduleLetters && !choice.designation &&
+        !IsEnglishLanguage(given.language.c_str())) {
+        Warn("--language " + given.language +
+             " selects no page table and no national subset: each page is drawn with the "
+             "subset of its own header");
+    }
+    return choice;
 }
 
 }  // namespace ttx::tool

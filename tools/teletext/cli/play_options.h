@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tools/teletext/input/input_stream.h"
+#include "tools/teletext/pages/page_drawing.h"
 #include "tools/teletext/playback/session.h"
 
 namespace ttx::tool {
@@ -23,5 +24,10 @@ void AddPidAndLanguageOptions(CLI::App& command, PlayOptions& options);
 
 // -o FILE, "-" (the default) for stdout.
 void AddOutputOption(CLI::App& command, std::string& path);
+
+// Where the letters of the session's pages come from: its page table, or
+// the subset of the language the stream or --language named, or each
+// page's own. Warns when --language names neither a table nor a subset.
+CharacterChoice PageLetters(const PlayOptions& given, const Session& session);
 
 }  // namespace ttx::tool

@@ -155,8 +155,9 @@ int RunServe(const ServeOptions& options) {
     }
     const Channel& channel = session.channel;
     ServedChannel served(channel.subtitlePage);
+    PageDrawing drawing(PageLetters(options.play, session));
     ServeContext context{served,
-                         *session.pageTable,
+                         drawing,
                          {channel.subtitlePage, channel.pid, channel.language},
                          IsEnglishLanguage(channel.language.c_str())};
     HttpServer server(

@@ -5,10 +5,10 @@
 #include <array>
 #include <memory>
 
-#include "charsets/language_selection.h"
 #include "tools/teletext/cli/page_cues.h"
 #include "tools/teletext/cli/page_output.h"
 #include "tools/teletext/cli/subs_pages.h"
+#include "tools/teletext/pages/page_drawing.h"
 #include "tools/teletext/text/time_text.h"
 
 namespace ttx::tool {
@@ -40,14 +40,11 @@ int PlayPass(const PlayOptions& play, const Survey& survey, const ChannelOptions
 
 // Where the letters of the subtitles come from, as the session enabled the
 // module: the module's table where the language selects one, else the
-// tool's reading of the bytes.
+// tool's reading of the bytes, as pages are drawn.
 CharacterChoice SubtitleLetters(const Session& session) {
-    CharacterChoice choice;
-    choice.moduleTable = session.pageTable;
-    const NationalOption option = NationalOptionForLanguage(session.channel.language.c_str());
-    choice.moduleLetters = option != 0;
-    if (!choice.moduleLetters) choice.designation = DesignationOfLanguage(session.channel.language);
-    return choice;
+    const Channel& channel = session.channel;
+    return ChoiceForPages(session.pageTable, session.moduleLetters,
+                          channel.languageFromHeaders ? std::string() : channel.language);
 }
 
 // With the screen's text: each arrival of a page of the pass is fetched for

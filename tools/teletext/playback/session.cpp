@@ -222,8 +222,9 @@ int OpenChannel(const PlayOptions& given, const Survey& survey, const ChannelOpt
     std::string error;
     if (!ChooseChannel(survey, options, session.channel, error)) return Fail(exitBadInput, error);
     // A --language that selects no page table is played with the English
-    // one: said, as the text may come out with the wrong letters.
-    if (!given.language.empty() && !given.option) {
+    // one: said, as the subtitles may come out with the wrong letters. Pages
+    // drawn for a viewer get letters of the tool's choice (PageLetters).
+    if (!given.language.empty() && !given.option && options.wantSubtitles) {
         if (const std::string warning = UnknownLanguageWarning(given.language); !warning.empty()) {
             Warn(warning);
         }
@@ -236,9 +237,19 @@ int OpenChannel(const PlayOptions& given, const Survey& survey, const ChannelOpt
     if (!session.awaitedPages.empty()) {
         session.host->Events().WatchArrivals(session.awaitedPages, session.onArrival);
     }
-    // Without an option the page table follows the channel's language.
-    session.pageTable = session.host->Enable(
-        given.option ? *given.option : NationalOptionForLanguage(session.channel.language.c_str()));
+    // Without an option the page table follows the channel's language; a
+    // language that selects none leaves the identity table. Pages take no
+    // language from the majority of the page headers: a receiver shows each
+    // page with the subset of its own header. The table is the rendered
+    // pages' alone: the module's subtitle texts follow the channel's
+    // language whatever it is.
+    const bool ownSubsets = session.channel.languageFromHeaders;
+    const NationalOption option =
+        given.option
+            ? *given.option
+            : (ownSubsets ? 0 : NationalOptionForLanguage(session.channel.language.c_str()));
+    session.moduleLetters = given.option.has_value() || option != 0;
+    session.pageTable = session.host->Enable(option);
     return exitSuccess;
 }
 

@@ -35,6 +35,11 @@ struct Session {
     Channel channel;
     PlaybackReport report;
     const CharTable* pageTable = nullptr;
+    // The page table was chosen by --option or by a language that selects
+    // one, and its letters are the page's. Else it is the identity table,
+    // whose text cells are the bytes themselves, and a page's letters are
+    // for the tool to choose from what the stream says of that page.
+    bool moduleLetters = true;
     // Set once the input is open: it is a live stream, a pipe or a file
     // followed, whose output should not wait for its end.
     bool live = false;

@@ -34,6 +34,14 @@ void ServedChannel::Refresh(const std::map<std::uint32_t, PageArrivals>& arrival
     // A page the module no longer holds (its store restarted with the
     // recording) keeps the cells it had.
     for (ServedPage& page : fresh) fetch(page.page, page.subpage, page.cells);
+    {
+        std::lock_guard lock(receptionsMutex);
+        for (ServedPage& page : fresh) {
+            if (const ShownFacts* shown = receptions.Find(page.page, page.subpage)) {
+                page.shown = *shown;
+            }
+        }
+    }
     std::lock_guard lock(mutex);
     ++version;
     for (ServedPage& page : fresh) {
@@ -93,6 +101,11 @@ std::vector<SubtitleText> ServedChannel::Subtitles() {
 void ServedChannel::FeedClock(std::span<const std::uint8_t> pes) {
     std::lock_guard lock(mutex);
     clock.Feed(pes);
+}
+
+void ServedChannel::FeedReceptions(std::span<const std::uint8_t> pes) {
+    std::lock_guard lock(receptionsMutex);
+    receptions.Feed(pes);
 }
 
 std::vector<Cue> ServedChannel::Cues(std::uint64_t maxDurationMs, bool english) {

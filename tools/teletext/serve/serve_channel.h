@@ -17,6 +17,7 @@
 
 #include "teletext/subtitle_text.h"
 #include "tools/teletext/hosting/host_events.h"
+#include "tools/teletext/pages/page_drawing.h"
 #include "tools/teletext/subtitles/subtitle_clock.h"
 #include "tools/teletext/subtitles/subtitle_cues.h"
 
@@ -31,6 +32,9 @@ struct ServedPage {
     std::uint64_t lastArrivalMs = 0;  // since the server started
     std::uint64_t version = 0;        // the channel's version when it last changed
     PageCells cells{};
+    // What the page's receptions brought when its cells were fetched; none
+    // when the tool read none of them.
+    std::optional<ShownFacts> shown;
 };
 
 struct ChannelChanges {
@@ -64,6 +68,9 @@ class ServedChannel {
     // The data thread: each PES as the module gets it, for the subtitle
     // page's clock.
     void FeedClock(std::span<const std::uint8_t> pes);
+    // The data thread: each PES as the module gets it, for what each page's
+    // receptions brought.
+    void FeedReceptions(std::span<const std::uint8_t> pes);
     // Any thread: the texts so far as cues, timed as `subs` times them, from
     // when their page's header came. english: the channel's language is
     // English (see ScreenLines).
@@ -84,6 +91,9 @@ class ServedChannel {
     std::uint32_t lastArrived = 0;              // its code; 0: none yet
     std::vector<SubtitleText> subtitles;
     SubtitleClock clock;
+    // Apart from the pages' mutex: the data thread feeds it on every PES.
+    std::mutex receptionsMutex;
+    ShownReceptions receptions;
     std::uint64_t version = 0;
     bool closed = false;
 };

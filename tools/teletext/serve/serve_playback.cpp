@@ -46,8 +46,12 @@ void PacedPlayback::Run(const std::stop_token& stop) {
         return WaitForTime(pts, stop);
     };
     // The subtitle clock goes on across rounds: a PTS that steps back starts
-    // a new timeline after the old one.
-    const auto watch = [this](std::span<const std::uint8_t> pes) { served.FeedClock(pes); };
+    // a new timeline after the old one. So does the reading of receptions,
+    // as a receiver's screen does when the recording starts again.
+    const auto watch = [this](std::span<const std::uint8_t> pes) {
+        served.FeedClock(pes);
+        served.FeedReceptions(pes);
+    };
     for (;;) {
         // The module's store starts anew with the channel; the served pages
         // stay. What went wrong was said.

@@ -9,7 +9,6 @@
 #include <string_view>
 
 #include "tools/teletext/pages/html_page.h"
-#include "tools/teletext/screen/page_layout.h"
 #include "tools/teletext/pages/terminal_page.h"
 #include "tools/teletext/serve/viewer_documents.h"
 #include "tools/teletext/subtitles/screen_text.h"
@@ -102,9 +101,14 @@ std::string PagesJson(ServedChannel& channel) {
     return out.str();
 }
 
+// A served page laid out as it was last on screen.
+PageLayout ServedLayout(const ServedPage& page, PageDrawing& drawing) {
+    return drawing.Draw(page.cells, page.page, page.shown ? &*page.shown : nullptr);
+}
+
 // One page: its cells 40 a line, each displayed row a line.
-std::string PageJson(const ServedPage& page, const CharTable& table) {
-    const PageLayout layout = LayOutPage(page.cells, table, page.page);
+std::string PageJson(const ServedPage& page, PageDrawing& drawing) {
+    const PageLayout layout = ServedLayout(page, drawing);
     std::ostringstream out;
     JsonWriter json(out, 0);
     json.BeginObject(JsonLayout::compact);
@@ -151,7 +155,7 @@ HttpReply PageRoute(std::string_view rest, ServeContext& context) {
         if (subpage >= 0) name += "/" + std::to_string(subpage);
         return Reply(ErrorResponse(404, "page " + name + " has not been received"));
     }
-    return Json(PageJson(*found, context.pageTable));
+    return Json(PageJson(*found, context.drawing));
 }
 
 std::string SubtitlePageJson(const ServeContext& context) {
@@ -187,7 +191,7 @@ std::string ChangesEvent(const ChannelChanges& changes, const ServeContext& cont
     json.End();
     if (changes.header) {
         const ServedPage& header = *changes.header;
-        const PageLayout layout = LayOutPage(header.cells, context.pageTable, header.page);
+        const PageLayout layout = ServedLayout(header, context.drawing);
         json.Key("header").BeginObject(JsonLayout::compact);
         json.Key("page").Number(header.page);
         json.Key("subpage").Number(header.subpage);
