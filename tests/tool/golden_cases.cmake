@@ -75,10 +75,10 @@ tool_case(samples rai/info.json 0 info tsduck108-rai-ita-4pid.ts --format json)
 tool_case(samples rai/pages 0 pages tsduck108-rai-ita-4pid.ts)
 tool_case(samples rai/pages-pid-0x242 0 pages tsduck108-rai-ita-4pid.ts --pid 0x242)
 tool_case(samples rai/show-700-pid-0x242 0 show tsduck108-rai-ita-4pid.ts 700 --pid 0x242 --plain)
-# 777's rows from 5 on are spaces each time: an error, not an empty success.
+# 777 shows a line growing word by word, on a row that follows rows of spaces.
 # The descriptors of three PIDs list 777; its headers come on 0x241 alone.
-tool_case(samples rai/subs 1 subs tsduck108-rai-ita-4pid.ts)
-tool_case(samples rai/subs-pid-0x241 1 subs tsduck108-rai-ita-4pid.ts --pid 0x241)
+tool_case(samples rai/subs 0 subs tsduck108-rai-ita-4pid.ts)
+tool_case(samples rai/subs-pid-0x241 0 subs tsduck108-rai-ita-4pid.ts --pid 0x241)
 tool_case(samples rai/subs-pid-0x240 1 subs tsduck108-rai-ita-4pid.ts --pid 0x240)
 
 # Bit-corrupted: every PMT fails its CRC, subtitles on 691 to 695.
