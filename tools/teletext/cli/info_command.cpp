@@ -129,7 +129,7 @@ int RunInfo(const InfoOptions& options) {
 Command AddInfoCommand(CLI::App& tool) {
     auto options = std::make_shared<InfoOptions>();
     CLI::App* command = AddSubcommand(tool, "info", summary, footer);
-    AddInputOptions(*command, options->input);
+    AddInputOptions(*command, options->input, DurationClock::surveyed);
     AddFormatOption(*command, options->format, {"text", "json"});
     AddOutputOption(*command, options->output);
     return {command, [options] { return RunInfo(*options); }};
