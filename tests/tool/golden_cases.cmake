@@ -28,6 +28,12 @@ tool_case(work demo/subs.ttml 0 subs demo.ts --format ttml)
 tool_case(work demo/subs-plain.vtt 0 subs demo.ts --format vtt --plain)
 tool_case(work demo/subs-max-duration-1.srt 0 subs demo.ts --max-duration 1)
 tool_case(work demo/subs-max-duration-2.5.srt 0 subs demo.ts --max-duration 2.5)
+# A recording's --duration is its stream time: its first seconds by the PTS,
+# the same on every run; -v says that the stream was cut short.
+tool_case(work demo/subs-duration-4.5.srt 0 subs demo.ts --duration 4.5)
+tool_case(work demo/subs-duration-0.5.srt 1 subs demo.ts --duration 0.5)
+tool_case(work demo/pages-duration-1.5 0 -v pages demo.ts --duration 1.5)
+tool_case(work demo/pages-duration-longer 0 pages demo.ts --duration 60)
 # -v names the channel chosen and what the stream and the module lost.
 tool_case(work demo/subs-verbose.srt 0 subs -v demo.ts)
 tool_case(work demo/pages-quiet 0 -q pages demo.ts)
@@ -63,6 +69,7 @@ tool_case(samples cinegy/show-801 0 show cinegy-801-eng.ts 801 --plain)
 # No PSI: 801 is found from its headers' subtitle flag, English from their
 # option bits; "out. Would" keeps the space of the control code between.
 tool_case(samples cinegy/subs.srt 0 subs cinegy-801-eng.ts)
+tool_case(samples cinegy/subs-duration-10.srt 0 subs cinegy-801-eng.ts --duration 10)
 # English in any case of its letters is English: "Eng" writes the texts as
 # "eng" and the descriptor's language do, "#" where the broadcast sent it.
 tool_case(samples cinegy/subs-language-Eng.srt 0 subs cinegy-801-eng.ts --language Eng)

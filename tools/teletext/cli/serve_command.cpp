@@ -188,7 +188,7 @@ int RunServe(const ServeOptions& options) {
 Command AddServeCommand(CLI::App& tool) {
     auto options = std::make_shared<ServeOptions>();
     CLI::App* command = AddSubcommand(tool, "serve", summary, Footer());
-    AddInputArgument(*command, options->play);
+    AddInputArgument(*command, options->play, DurationClock::served);
     command
         ->add_option("--listen", options->listen,
                      "the IPv4 address and port to serve on (default 127.0.0.1:8088; port 0: "
