@@ -109,3 +109,13 @@ tool_case(samples psi-only-cze/show-100 1 show dvbt-cze-psi-only.ts 100)
 tool_case(samples psi-only-ita/info 0 info tsduck018-ita-psi-only.ts)
 tool_case(samples psi-only-ita/subs 1 subs tsduck018-ita-psi-only.ts)
 tool_case(samples raw-data-field/info 1 info cinegy-801-raw-datafield.bin)
+# Accents sent as X/26 triplets on pages whose headers say English, each cue
+# ended by the erasing header that follows it; 889, listed, never comes.
+tool_case(samples exo/subs.srt 0 subs exo-fra888-x26.ts)
+tool_case(samples exo/subs-all 0 subs exo-fra888-x26.ts --page all -o -)
+# Cues cleared by erasing headers with no rows, also across the PTS wrap.
+tool_case(samples pluto/subs-live.srt 0 subs synth-pluto-eng888-live.ts)
+tool_case(samples pluto/subs-ptswrap.srt 0 subs synth-pluto-eng888-ptswrap.ts)
+# "cat" selects no table of the module: the Portuguese/Spanish subset serves it.
+tool_case(samples tv3/subs-a.srt 0 subs tv3-cat888-a-derived.ts)
+tool_case(samples tv3/subs-b.srt 0 subs -v tv3-cat888-b-derived.ts)

@@ -43,10 +43,12 @@ std::vector<Cue> ScreenCues::Cues(const CueTiming& timing) {
     {
         std::lock_guard lock(mutex);
         const std::vector<PageReception>& receptions = clock.Receptions();
-        const std::vector<CueLine>* last = nullptr;
+        // The screen starts blank; a reception that leaves it as it was
+        // changes nothing.
+        const std::vector<CueLine> blank;
+        const std::vector<CueLine>* last = &blank;
         for (std::size_t i = 0; i < shown.size() && i < receptions.size(); ++i) {
-            // A reception that leaves the screen as it was changes nothing.
-            if (last != nullptr && *last == shown[i]) continue;
+            if (*last == shown[i]) continue;
             last = &shown[i];
             const PageReception& reception = receptions[i];
             const StreamMs at = timing.fromHeader ? reception.beganMs : reception.completedMs;
