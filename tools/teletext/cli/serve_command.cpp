@@ -39,8 +39,18 @@ std::string Footer() {
            "pages received at /pages, and their JSON under /api/. The pages stay served\n"
            "after the recording ends; Ctrl-C ends the server. At most " +
            std::to_string(limits.connections) + " connections are\nopen at once, " +
+           std::to_string(limits.perAddress) +
+           " from one address (a new one closes the one that has\nwaited longest for a "
+           "request), and " +
            std::to_string(limits.eventStreams) +
-           " of them event streams.\nA request whose Host is not localhost, a loopback "
+           " event streams. A request head must\ncome "
+           "whole within " +
+           std::to_string(limits.headMs / 1000) + " s of the accept; a connection is kept " +
+           std::to_string(limits.idleMs / 1000) +
+           " s for\nthe next request; an event stream "
+           "whose client does not take an event within " +
+           std::to_string(limits.eventSendMs / 1000) + " s\nis dropped." +
+           "\nA request whose Host is not localhost, a loopback "
            "address, the listening\naddress or a name given with --allow-host is refused "
            "(421). --duration ends\nthe server.";
 }
