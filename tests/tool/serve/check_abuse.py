@@ -121,8 +121,8 @@ CASES = [
      lambda port: Trickling(port, 32, 2.0), b"/api/pages"),
     ("300 clients sending their heads a byte every 2 s",
      lambda port: Trickling(port, 300, 2.0), b"/api/pages"),
-    ("200 idle connections from one address",
-     lambda port: Holding(port, 200, b""), b"/api/pages"),
+    ("600 idle connections, more than the server holds",
+     lambda port: Holding(port, 600, b""), b"/api/pages"),
     ("8 event streams never read",
      lambda port: Holding(port, 8, EVENTS, 4096), b"/api/pages"),
 ]
@@ -149,7 +149,7 @@ def check_keep_alive(failures, served):
     connection = http.client.HTTPConnection("127.0.0.1", served.port, timeout=SOCKET_SECONDS)
     try:
         peers = set()
-        for path in ("/api/pages", "/api/info", "/api/page/100", "/viewer.css"):
+        for path in ("/api/pages", "/api/info", "/", "/viewer.css"):
             connection.request("GET", path)
             answer = connection.getresponse()
             answer.read()

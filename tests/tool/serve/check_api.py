@@ -24,7 +24,7 @@ from served_tool import ServedTool, write_demo
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "browser"))
 from check_report import Failures  # noqa: E402
 
-PER_ADDRESS, EVENT_STREAMS = 64, 8
+CONNECTIONS, EVENT_STREAMS = 512, 8
 SEXTANTS = range(0x1FB00, 0x1FB3C)
 # A mosaic cell is the marker plus its byte; in mosaic mode the capital
 # letters (0x40 to 0x5F) show as text.
@@ -124,11 +124,11 @@ def answered(served, path, status, tries=100):
 
 
 def check_limits(failures, served):
-    # More idle connections from 127.0.0.1 than one address may hold: each
-    # new one takes the place of the one that has waited longest, so a
-    # polite request is still served and the first idle ones are closed.
+    # More idle connections than the server holds: each new one takes the
+    # place of the one that has waited longest, so a polite request is still
+    # served and the first idle ones are closed.
     idle = [socket.create_connection(("127.0.0.1", served.port), timeout=30)
-            for _ in range(PER_ADDRESS + 16)]
+            for _ in range(CONNECTIONS + 16)]
     try:
         failures.check(served.raw(b"GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n") == 200,
                        "a request past %d idle connections was not served" % len(idle))

@@ -39,6 +39,8 @@ bool ParseDotted(const std::string& text, Ipv4& address);
 Ipv4 AnyAddress();
 // 127.0.0.1.
 Ipv4 LoopbackAddress();
+// Whether the address is one of 127.0.0.0/8, this machine's own.
+bool IsLoopback(Ipv4 address);
 
 // Lets other readers bind the same port and group on this machine.
 // Only for a multicast group: two readers of one unicast port would not

@@ -87,7 +87,7 @@ TEST(HttpServerTest, ServesAPoliteClientWhateverOthersDo) {
         {"many connections from one address",
          [](HttpLimits& limits) {
              limits.headMs = 60000;
-             limits.perAddress = 8;
+             limits.perLoopbackAddress = 8;
          },
          [](std::uint16_t port) { return Connect(port, 40, ""); }, "/page"},
         {"more connections than the server holds",

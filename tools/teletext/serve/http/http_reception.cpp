@@ -16,6 +16,13 @@ namespace {
 // The longest wait with no connection to time out: a wake-up ends it.
 constexpr std::uint32_t longestWaitMs = 60000;
 
+// Connections accepted between two receives, far below the bound on one
+// address: a connection beyond the bound closes the oldest waiting, and a
+// flood of them accepted at once could otherwise close one accepted a moment
+// before, whose head had come but was not read yet. The listener stays
+// ready, so the rest are accepted after the next wait, which ends at once.
+constexpr std::size_t acceptsPerTurn = 16;
+
 std::uint32_t MillisecondsUntil(HttpClock::time_point at, HttpClock::time_point now) {
     if (at <= now) return 0;
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(at - now).count();
@@ -98,13 +105,18 @@ void Reception::Stop() {
     listener.Close();
     if (thread.joinable()) thread.join();
     waiting.clear();
-    std::lock_guard lock(mutex);
-    returned.clear();
+    // Closed outside the lock: each counts itself out under the counts' own.
+    std::vector<OpenConnection> left;
+    {
+        std::lock_guard lock(mutex);
+        left.swap(returned);
+    }
 }
 
 void Reception::Return(OpenConnection connection) {
     {
         std::lock_guard lock(mutex);
+        // After the stop it closes as the argument ends, outside the lock.
         if (stopping) return;
         connection.since = HttpClock::now();
         returned.push_back(std::move(connection));
@@ -134,7 +146,9 @@ void Reception::Run() {
         kept.reserve(waiting.size());
         for (std::size_t i = 0; i < waiting.size(); ++i) {
             if (ready[i] && !ReceiveFrom(waiting[i], now)) continue;
-            if (!ready[i] && Expired(waiting[i], now)) continue;
+            // Whatever came: a client that sends a byte before each wait
+            // ends is timed out all the same.
+            if (Expired(waiting[i], now)) continue;
             kept.push_back(std::move(waiting[i]));
         }
         waiting = std::move(kept);
@@ -158,12 +172,14 @@ void Reception::TakeReturned() {
 }
 
 void Reception::AcceptWaiting(HttpClock::time_point now) {
-    while (std::unique_ptr<SocketConnection> socket = listener.Accept()) {
+    for (std::size_t turn = 0; turn < acceptsPerTurn; ++turn) {
+        std::unique_ptr<SocketConnection> socket = listener.Accept();
+        if (!socket) return;
         const std::uint32_t address = socket->Peer();
         OpenConnection connection(std::move(socket), counts);
         connection.since = now;
         // Itself counted already: room is for one more than the bound.
-        if (counts.From(address) > limits.perAddress || counts.Total() > limits.connections) {
+        if (AboveBound(address) || counts.Total() > limits.connections) {
             if (!MakeRoomFor(address)) {
                 Refuse(connection, 503, "too many connections");
                 continue;
@@ -177,7 +193,7 @@ void Reception::AcceptWaiting(HttpClock::time_point now) {
 // from the address when that address is at its bound, else of all. False
 // when none waits: every connection open is being served.
 bool Reception::MakeRoomFor(std::uint32_t address) {
-    const bool byAddress = counts.From(address) > limits.perAddress;
+    const bool byAddress = AboveBound(address);
     const auto oldest =
         std::find_if(waiting.begin(), waiting.end(), [&](const OpenConnection& connection) {
             return !byAddress || connection.Socket().Peer() == address;
@@ -185,6 +201,12 @@ bool Reception::MakeRoomFor(std::uint32_t address) {
     if (oldest == waiting.end()) return false;
     waiting.erase(oldest);
     return true;
+}
+
+bool Reception::AboveBound(std::uint32_t address) const {
+    const std::size_t bound =
+        IsLoopbackPeer(address) ? limits.perLoopbackAddress : limits.perAddress;
+    return counts.From(address) > bound;
 }
 
 bool Reception::ReceiveFrom(OpenConnection& connection, HttpClock::time_point now) {

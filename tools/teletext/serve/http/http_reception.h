@@ -29,9 +29,15 @@ struct HttpLimits {
     // Open at once, in all and from one address. A connection beyond either
     // bound takes the place of the one (of all, or of that address's) that
     // has waited longest for its head, which is closed; with none waiting,
-    // it is answered 503.
+    // it is answered 503. Every client on 127.0.0.0/8 is a program of this
+    // machine, which could do worse than open connections, and the viewer's
+    // tabs and a slow client there share one address: the bound for those
+    // is the one on all, so that an eviction turned against a shared
+    // address does not close a polite client's connection before its head
+    // is read.
     std::size_t connections = 512;
-    std::size_t perAddress = 64;
+    std::size_t perAddress = 32;
+    std::size_t perLoopbackAddress = 512;
     std::size_t workers = 4;       // serving threads for requests
     std::size_t eventStreams = 8;  // serving threads for event streams; beyond: 503
     // From the accept, or a kept-alive connection's next byte, to the
@@ -113,6 +119,8 @@ class Reception {
     void TakeReturned();
     void AcceptWaiting(HttpClock::time_point now);
     bool MakeRoomFor(std::uint32_t address);
+    // Whether the address holds more connections than its bound.
+    bool AboveBound(std::uint32_t address) const;
     // False when the connection is done with: closed, refused or handed off.
     bool ReceiveFrom(OpenConnection& connection, HttpClock::time_point now);
     // Hands off the head if the bytes received hold it whole, or refuses

@@ -151,6 +151,8 @@ sockets::Socket OpenWakeSocket() {
 
 }  // namespace
 
+bool IsLoopbackPeer(std::uint32_t address) { return sockets::IsLoopback(address); }
+
 std::unique_ptr<SocketListener> SocketListener::Open(const std::string& address, std::uint16_t port,
                                                      std::string& error) {
     if (!sockets::Start()) {

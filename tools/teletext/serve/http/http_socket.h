@@ -37,6 +37,10 @@ class SocketConnection {
     virtual std::uint32_t Peer() const = 0;
 };
 
+// Whether a peer's address (SocketConnection::Peer) is one of this
+// machine's own, 127.0.0.0/8.
+bool IsLoopbackPeer(std::uint32_t address);
+
 class SocketListener {
   public:
     // Listens on address (dotted IPv4) and port (0: any free port). Null with

@@ -58,6 +58,8 @@ Ipv4 AnyAddress() { return htonl(INADDR_ANY); }
 
 Ipv4 LoopbackAddress() { return htonl(INADDR_LOOPBACK); }
 
+bool IsLoopback(Ipv4 address) { return ntohl(address) >> 24 == 127; }
+
 void SharePort(Socket socket) {
     const int on = 1;
     setsockopt(Fd(socket), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);

@@ -64,6 +64,8 @@ Ipv4 AnyAddress() { return htonl(INADDR_ANY); }
 
 Ipv4 LoopbackAddress() { return htonl(INADDR_LOOPBACK); }
 
+bool IsLoopback(Ipv4 address) { return ntohl(address) >> 24 == 127; }
+
 void SharePort(Socket socket) { SetOption(socket, SOL_SOCKET, SO_REUSEADDR, BOOL{TRUE}); }
 
 // Without it Windows lets another program take the same port.
