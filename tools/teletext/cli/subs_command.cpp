@@ -12,6 +12,7 @@
 #include "tools/teletext/cli/play_options.h"
 #include "tools/teletext/cli/subs_pages.h"
 #include "tools/teletext/cli/subs_writer.h"
+#include "tools/teletext/playback/held_input.h"
 
 namespace ttx::tool {
 namespace {
@@ -88,8 +89,12 @@ int WritePasses(const SubsOptions& given, const Survey& survey, const ChannelOpt
                 const std::vector<PagePass>& passes, const std::string& choiceNote,
                 OutputFile* toStdout, std::vector<std::int32_t>& neverCame) {
     const CueOptions cueOptions = CueOptionsOf(given);
+    // A recording is read again for each pass, from the page cache mostly:
+    // cheaper than keeping its other PIDs aside. Any other input is read
+    // once, and what the later passes need is kept.
+    const bool readsAgain = survey.held && survey.held->input->Recording();
     std::optional<SharedInput> shared;
-    if (passes.size() > 1) shared.emplace();
+    if (passes.size() > 1 && !readsAgain) shared.emplace();
     int result = exitSuccess;
     for (auto pass = passes.begin(); pass != passes.end(); ++pass) {
         if (shared && !shared->taken) {
