@@ -245,6 +245,7 @@ int OpenChannel(const PlayOptions& given, const Survey& survey, const ChannelOpt
     if (place == WindowPlace::callingThread) KeepOnThisCpu();
     session.host = ModuleHost::Create(place, error);
     if (!session.host) return Fail(exitBadInput, error);
+    session.host->Events().KeepSubtitleTexts(session.keepsSubtitleTexts);
     if (!session.awaitedPages.empty()) {
         session.host->Events().WatchArrivals(session.awaitedPages, session.onArrival);
     }
