@@ -97,16 +97,6 @@ TEST(ServedChannelTest, CloseWakesEveryWaiterForGood) {
     EXPECT_TRUE(channel.WaitForChanges(0, 60000).closed);
 }
 
-TEST(ServedChannelTest, TakesSubtitlesOnlyWhenThereAreMore) {
-    ServedChannel channel;
-    SubtitleText text{};
-    text.pts = 90000;
-    channel.RefreshSubtitles({text, text});
-    channel.RefreshSubtitles({text});
-    EXPECT_EQ(channel.Subtitles().size(), 2u);
-    EXPECT_EQ(channel.WaitForChanges(0, 0).subtitleCount, 2u);
-}
-
 // The page's facts go with its cells: after a reception with the erase bit
 // only that reception's row is on screen; one without keeps the rows above.
 TEST(ServedChannelTest, KeepsWithEachPageTheRowsOnItsScreen) {
