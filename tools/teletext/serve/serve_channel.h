@@ -59,7 +59,7 @@ using PageFetch = std::function<bool(std::int32_t page, std::int32_t subpage, Pa
 
 class ServedChannel {
   public:
-    // subtitlePage: 0 for none.
+    // page: the subtitle page, 0 for none.
     explicit ServedChannel(std::int32_t page = 0) : subtitlePage(page) {}
 
     std::int32_t SubtitlePage() const { return subtitlePage; }
