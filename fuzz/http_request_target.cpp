@@ -2,7 +2,8 @@
 // them: the head is found and parsed within its bounds, and a request that
 // parses is routed against a channel holding a few pages. Whatever comes,
 // the answer is one well-formed response with a status the server gives,
-// and a page is answered only for a number from 100 to 899.
+// a page is answered only for a number from 100 to 899, and a connection is
+// kept only when what follows the head cannot be a body.
 #include <string>
 #include <string_view>
 
@@ -77,6 +78,18 @@ void CheckParsed(const tool::HttpRequest& request) {
     if (request.fields.size() > tool::maxHeaderFields) Fail("more fields than the bound");
 }
 
+// A connection is kept only for an HTTP/1.1 request that did not ask for a
+// close and carries no body, which the server would not read.
+void CheckKeepAlive(const tool::HttpRequest& request) {
+    if (!tool::KeepsAlive(request)) return;
+    if (request.minorVersion != 1) Fail("an HTTP/1.0 connection kept");
+    for (const auto& [name, value] : request.fields) {
+        if (name == "transfer-encoding" || (name == "content-length" && value != "0")) {
+            Fail("a connection kept with a body unread");
+        }
+    }
+}
+
 void CheckReply(const tool::HttpRequest& request, tool::HttpReply& reply) {
     if (reply.stream) {
         if (request.path != "/api/events") Fail("an event stream on another path");
@@ -86,7 +99,12 @@ void CheckReply(const tool::HttpRequest& request, tool::HttpReply& reply) {
     }
     const tool::HttpResponse& response = reply.response;
     if (!IsServedStatus(response.status)) Fail("a status the server does not give");
-    const std::string bytes = tool::ResponseBytes(response);
+    const bool keepAlive = tool::KeepsAlive(request);
+    const std::string bytes = tool::ResponseBytes(response, keepAlive);
+    const std::string_view connection =
+        keepAlive ? "\r\nConnection: keep-alive\r\n" : "\r\nConnection: close\r\n";
+    if (bytes.find(connection) > bytes.find("\r\n\r\n"))
+        Fail("a response with the wrong Connection");
     if (bytes.rfind("HTTP/1.1 " + std::to_string(response.status) + " ", 0) != 0) {
         Fail("a response without its status line");
     }
@@ -118,6 +136,7 @@ void HttpRequestInput(const std::uint8_t* data, std::size_t size) {
     }
     if (length > tool::maxRequestHeadBytes) Fail("a head above the bound parsed");
     CheckParsed(request);
+    CheckKeepAlive(request);
     static tool::PageDrawing drawing(tool::ChoiceForPages(CharTableFor(0), true, "eng"));
     tool::ServeContext context{Channel(), drawing, {888, 0x0200, "eng"}};
     tool::HttpReply reply = tool::Route(request, context);

@@ -74,11 +74,12 @@ TEST(DecodeTriplet, CorrectsOneBitAndRefusesTwo) {
         EXPECT_TRUE(same(DecodeTriplet(clean.data())));
         for (int bit = 0; bit < 24; ++bit) {
             std::array<std::uint8_t, 3> one = clean;
-            one[bit / 8] ^= static_cast<std::uint8_t>(1U << (bit % 8));
+            one[static_cast<std::size_t>(bit / 8)] ^= static_cast<std::uint8_t>(1U << (bit % 8));
             EXPECT_TRUE(same(DecodeTriplet(one.data()))) << "bit " << bit;
             for (int other = bit + 1; other < 24; ++other) {
                 std::array<std::uint8_t, 3> two = one;
-                two[other / 8] ^= static_cast<std::uint8_t>(1U << (other % 8));
+                two[static_cast<std::size_t>(other / 8)] ^=
+                    static_cast<std::uint8_t>(1U << (other % 8));
                 EXPECT_FALSE(DecodeTriplet(two.data())) << "bits " << bit << " " << other;
             }
         }

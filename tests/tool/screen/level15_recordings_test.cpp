@@ -60,7 +60,7 @@ struct PageLines : UnitSink {
                 cells[placed.row][placed.column] = placed.shown.character;
             }
         }
-        for (int row = 1; row < 25; ++row) {
+        for (std::size_t row = 1; row < 25; ++row) {
             if (!came[row]) continue;
             std::string text;
             for (const char32_t c : cells[row]) AppendUtf8(text, c);
@@ -89,9 +89,9 @@ struct PageLines : UnitSink {
     void CharacterRow(PacketAddress address, const std::uint8_t* data) {
         if (!open || address.magazine != magazine || address.packetNumber > 24) return;
         const CharacterDesignation designation = PageDesignation(option, sent, std::nullopt);
-        for (int column = 0; column < 40; ++column) {
+        for (std::size_t column = 0; column < 40; ++column) {
             const auto byte = static_cast<std::uint8_t>(bitReverseTable[data[column]] & 0x7F);
-            cells[address.packetNumber][column] =
+            cells[static_cast<std::size_t>(address.packetNumber)][column] =
                 byte < 0x20 ? U' ' : G0Character(designation, byte);
         }
         came[address.packetNumber] = true;

@@ -120,7 +120,8 @@ TEST(ReceptionReaderTest, MarksEveryByteThatFailsOddParity) {
     for (int row = 1; row <= 7; ++row) {
         std::array<std::uint8_t, 40> data{};
         for (std::size_t column = 0; column < data.size(); ++column) {
-            const auto byte = static_cast<std::uint8_t>((row - 1) * 40 + column);
+            const auto byte =
+                static_cast<std::uint8_t>(static_cast<std::size_t>(row - 1) * 40 + column);
             data[column] = byte;
             if (std::popcount(byte) % 2 == 0) {
                 expected[static_cast<std::size_t>(row)] |= std::uint64_t{1} << column;

@@ -2,8 +2,8 @@
 commands on the same recording: every page and subpage that `pages` lists
 is listed with the same count and fetched with the text that `show` draws
 and cells that agree with it; the cues are those of `subs`, on the shared
-recordings too; bad requests
-get their status; the bounds on connections and event streams hold; Ctrl-C
+recordings too; bad requests get their status; idle connections past the
+bound make room for a polite one, and the bound on event streams holds; Ctrl-C
 ends the server with exit code 0.
 
   check_api.py WORKDIR TOOL...     TOOL: the tool's command line (Wine too)
@@ -24,7 +24,7 @@ from served_tool import ServedTool, write_demo
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "browser"))
 from check_report import Failures  # noqa: E402
 
-CONNECTIONS, EVENT_STREAMS = 32, 8
+CONNECTIONS, EVENT_STREAMS = 512, 8
 SEXTANTS = range(0x1FB00, 0x1FB3C)
 # A mosaic cell is the marker plus its byte; in mosaic mode the capital
 # letters (0x40 to 0x5F) show as text.
@@ -127,11 +127,15 @@ def answered(served, path, status, tries=100):
 
 
 def check_limits(failures, served):
+    # More idle connections than the server holds: each new one takes the
+    # place of the one that has waited longest, so a polite request is still
+    # served and the first idle ones are closed.
     idle = [socket.create_connection(("127.0.0.1", served.port), timeout=30)
-            for _ in range(CONNECTIONS)]
+            for _ in range(CONNECTIONS + 16)]
     try:
-        failures.check(served.raw(b"GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n") == 503,
-                       "connection %d past the bound was served" % (CONNECTIONS + 1))
+        failures.check(served.raw(b"GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n") == 200,
+                       "a request past %d idle connections was not served" % len(idle))
+        failures.check(idle[0].recv(1) == b"", "the oldest idle connection was kept")
     finally:
         for connection in idle:
             connection.close()

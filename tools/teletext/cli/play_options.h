@@ -11,11 +11,18 @@
 
 namespace ttx::tool {
 
+// What --duration measures for a command, as its help says: a recording
+// played is ended by its stream time, one surveyed is read whole, and the
+// server ends by wall time; a live input always ends by wall time.
+enum class DurationClock { played, surveyed, served };
+
 // The positional INPUT and --follow, --idle, --duration, --interface.
-void AddInputOptions(CLI::App& command, InputOptions& options);
+void AddInputOptions(CLI::App& command, InputOptions& options,
+                     DurationClock clock = DurationClock::played);
 
 // The positional INPUT with --follow, --idle, --duration and --interface.
-void AddInputArgument(CLI::App& command, PlayOptions& options);
+void AddInputArgument(CLI::App& command, PlayOptions& options,
+                      DurationClock clock = DurationClock::played);
 
 // --pid, --page, --language and --option.
 void AddChannelOptions(CLI::App& command, PlayOptions& options);

@@ -12,6 +12,7 @@
 #include "tools/teletext/cli/play_options.h"
 #include "tools/teletext/cli/subs_pages.h"
 #include "tools/teletext/cli/subs_writer.h"
+#include "tools/teletext/playback/held_input.h"
 
 namespace ttx::tool {
 namespace {
@@ -68,6 +69,52 @@ CueOptions CueOptionsOf(const SubsOptions& given) {
     return options;
 }
 
+// The listed pages that never came: said, and a failure when none came.
+int SayNeverCame(const std::vector<std::int32_t>& neverCame, std::size_t pages, int result) {
+    if (neverCame.empty()) return result;
+    std::string listed;
+    for (const std::int32_t page : neverCame) {
+        listed += (listed.empty() ? "" : ", ") + std::to_string(page);
+    }
+    const std::string message =
+        (neverCame.size() == 1 ? "page " : "pages ") + listed + ", listed as subtitles, never came";
+    if (neverCame.size() == pages) return Fail(exitBadInput, message);
+    Warn(message);
+    return result;
+}
+
+// Every pass, the first reading the input once and keeping what the later
+// ones play. Gives the exit code.
+int WritePasses(const SubsOptions& given, const Survey& survey, const ChannelOptions& options,
+                const std::vector<PagePass>& passes, const std::string& choiceNote,
+                OutputFile* toStdout, std::vector<std::int32_t>& neverCame) {
+    const CueOptions cueOptions = CueOptionsOf(given);
+    // A recording is read again for each pass, from the page cache mostly:
+    // cheaper than keeping its other PIDs aside. Any other input is read
+    // once, and what the later passes need is kept.
+    const bool readsAgain = survey.held && survey.held->input->Recording();
+    std::optional<SharedInput> shared;
+    if (passes.size() > 1 && !readsAgain) shared.emplace();
+    int result = exitSuccess;
+    for (auto pass = passes.begin(); pass != passes.end(); ++pass) {
+        if (shared && !shared->taken) {
+            std::vector<SubtitlePageChoice> later;
+            for (auto next = pass + 1; next != passes.end(); ++next) {
+                for (const PageToWrite& page : *next) later.push_back(page.choice);
+            }
+            shared->pids = PidsOfPages(survey, options, later);
+        }
+        const int passCode =
+            WritePass(given.play, survey, options, *pass, cueOptions, choiceNote,
+                      shared ? &*shared : nullptr, toStdout, given.allPages ? &neverCame : nullptr);
+        if (passCode != exitSuccess) result = passCode;
+        // Read once and not to its end, the input has nothing for the
+        // passes after.
+        if (shared && shared->taken && !shared->ended) break;
+    }
+    return result;
+}
+
 int RunSubs(const SubsOptions& given) {
     const CueOptions cueOptions = CueOptionsOf(given);
     const ChannelOptions options = ChannelOptionsOf(given.play, true);
@@ -88,39 +135,12 @@ int RunSubs(const SubsOptions& given) {
     }
     const auto passes =
         PassesOf(pages, given.pageLanguages, survey, options, cueOptions.fromScreen);
-    std::optional<SharedInput> shared;
-    if (passes.size() > 1) shared.emplace();
-    int result = exitSuccess;
     // Of every page found, one that never came is said at the end.
     std::vector<std::int32_t> neverCame;
-    for (auto pass = passes.begin(); pass != passes.end(); ++pass) {
-        if (shared && !shared->taken) {
-            // The pass that reads the input keeps what the passes after it need.
-            std::vector<SubtitlePageChoice> later;
-            for (auto next = pass + 1; next != passes.end(); ++next) {
-                for (const PageToWrite& page : *next) later.push_back(page.choice);
-            }
-            shared->pids = PidsOfPages(survey, options, later);
-        }
-        const int passCode = WritePass(given.play, survey, options, *pass, cueOptions, choiceNote,
-                                       shared ? &*shared : nullptr, toStdout ? &*toStdout : nullptr,
-                                       given.allPages ? &neverCame : nullptr);
-        if (passCode != exitSuccess) result = passCode;
-        // Read once and not to its end, the input has nothing for the
-        // passes after.
-        if (shared && shared->taken && !shared->ended) break;
-    }
+    const int result = WritePasses(given, survey, options, passes, choiceNote,
+                                   toStdout ? &*toStdout : nullptr, neverCame);
     if (toStdout && toStdout->Close() != exitSuccess) return exitBadInput;
-    if (!neverCame.empty()) {
-        std::string listed;
-        for (const std::int32_t page : neverCame)
-            listed += (listed.empty() ? "" : ", ") + std::to_string(page);
-        const std::string message = (neverCame.size() == 1 ? "page " : "pages ") + listed +
-                                    ", listed as subtitles, never came";
-        if (neverCame.size() == pages.size()) return Fail(exitBadInput, message);
-        Warn(message);
-    }
-    return result;
+    return SayNeverCame(neverCame, pages.size(), result);
 }
 
 // --option names the table of rendered pages, which subs has none of.

@@ -162,6 +162,8 @@ int WritePass(const PlayOptions& play, const Survey& survey, const ChannelOption
         outputs.push_back(std::make_unique<PageOutput>(toStdout, cueOptions));
     }
     FetchArrivals(session, cues);
+    // The screen's text needs none of the module's.
+    session.keepsSubtitleTexts = !cueOptions.fromScreen;
     const auto sourceOf = [&](std::size_t page) {
         return CueSource{pass[page].choice.page, session.channel.pid, session.channel.language};
     };

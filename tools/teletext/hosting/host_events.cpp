@@ -56,7 +56,7 @@ platform::MessageResult HostEvents::HandleLocked(std::uint32_t message,
     }
     if (code == MSG_FILTER_CLOSE) {
         callback.store(nullptr);
-    } else if (code == MSG_SUBTITLE_TEXT) {
+    } else if (code == MSG_SUBTITLE_TEXT && keepsSubtitles) {
         // The record is the module's: it is copied before the reply.
         SubtitleText copy;
         std::memcpy(&copy, reinterpret_cast<const void*>(lParam), sizeof copy);

@@ -44,6 +44,11 @@ class HostEvents {
     // pacing keeps the module from storing it again (see Pacer::Hold). The
     // hook must not call back into these events.
     void WatchArrivals(const std::vector<std::int32_t>& pages, ArrivalHook hook);
+    // Before the channel is set: whether the subtitle texts the module sends
+    // are kept for Subtitles (by default they are). A host that reads its
+    // subtitles from the page on screen keeps none, so that a long run
+    // does not grow with them.
+    void KeepSubtitleTexts(bool keep) { keepsSubtitles = keep; }
 
     // The host window's thread: takes one message; the result goes back to
     // the module for a sent request.
@@ -91,6 +96,7 @@ class HostEvents {
     std::unordered_map<std::uint32_t, ArrivalRecord> arrivals;
     std::unordered_map<std::int32_t, std::int32_t> lastSubpage;
     std::vector<SubtitleText> subtitles;
+    bool keepsSubtitles = true;
     std::bitset<900> watchedPages;  // by page number less 100
     ArrivalHook arrivalHook;
 };

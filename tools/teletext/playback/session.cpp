@@ -137,9 +137,11 @@ ts::TsStats PlayAhead(HeldInput& held, Playback& playback, Progress& progress, s
                 return playback.Foresee(pid, pes);
             });
         DemuxedBatch batch;
-        while (demux.Next(batch)) {
+        bool more = true;
+        while (more && demux.Next(batch)) {
             for (const DemuxedBatch::Pes& pes : batch.pes) {
-                playback.FeedDemuxed(pes.pid, batch.BytesOf(pes), pes.foreseen);
+                more = playback.FeedDemuxed(pes.pid, batch.BytesOf(pes), pes.foreseen);
+                if (!more) break;
             }
             // Before the batch goes back to the demultiplexer for reuse.
             playback.EndOfBatch();
@@ -156,13 +158,14 @@ ts::TsStats PlayAhead(HeldInput& held, Playback& playback, Progress& progress, s
 // False when the live output ended the run.
 bool PlayAsRead(HeldInput& held, Playback& playback, Progress& progress, LiveOutput& output,
                 std::string& error) {
-    for (const auto& block : held.blocks) playback.Feed(block);
+    bool more = true;
+    for (const auto& block : held.blocks) more = more && playback.Feed(block);
     held.blocks.clear();
     bool played = output.AfterBlock();
     std::vector<std::uint8_t> block;
-    while (played && !held.ended) {
+    while (played && more && !held.ended) {
         if (!held.input->Next(block, error) || block.empty()) break;
-        playback.Feed(block);
+        more = playback.Feed(block);
         progress.Update(held.input->BytesRead());
         played = output.AfterBlock();
     }
@@ -177,6 +180,14 @@ void KeepForSpool(Session& session, Playback& playback, std::string& spoolError)
     playback.Keep(session.spoolPids, [&](std::uint16_t pid, std::span<const std::uint8_t> pes) {
         if (spoolError.empty()) session.spool->Append(pid, pes, spoolError);
     });
+}
+
+// A recording's --duration is stream time: the channel's first seconds, the
+// same on every run. A live input keeps wall time, as it has no other.
+void EndAtStreamTime(const PlayOptions& given, const Survey& survey, Playback& playback) {
+    if (survey.held && survey.held->input && survey.held->input->Recording()) {
+        playback.EndAtStreamTime(given.input.durationSeconds);
+    }
 }
 
 }  // namespace
@@ -234,6 +245,7 @@ int OpenChannel(const PlayOptions& given, const Survey& survey, const ChannelOpt
     if (place == WindowPlace::callingThread) KeepOnThisCpu();
     session.host = ModuleHost::Create(place, error);
     if (!session.host) return Fail(exitBadInput, error);
+    session.host->Events().KeepSubtitleTexts(session.keepsSubtitleTexts);
     if (!session.awaitedPages.empty()) {
         session.host->Events().WatchArrivals(session.awaitedPages, session.onArrival);
     }
@@ -278,6 +290,9 @@ int PlayOpenedChannel(const PlayOptions& given, const Survey& survey, Session& s
     std::string error;
     Playback playback(session.channel, *session.host, watch, gate);
     playback.AwaitArrivalsOf(session.awaitedPages);
+    // A paced playback (the server) keeps --duration in wall time: its end
+    // ends the server too.
+    if (!gate) EndAtStreamTime(given, survey, playback);
     if (!playback.Start(error)) return Fail(exitBadInput, error);
     std::string spoolError;
     KeepForSpool(session, playback, spoolError);
@@ -302,6 +317,10 @@ int PlayOpenedChannel(const PlayOptions& given, const Survey& survey, Session& s
     if (!spoolError.empty()) return Fail(exitBadInput, spoolError);
     session.inputEnded = true;
     NoteInput(stats, input);
+    if (playback.EndedAtStreamTime()) {
+        Note("played the first " + SecondsText(given.input.durationSeconds) +
+             " s of stream time, as --duration asks");
+    }
     return CheckDelivery(session, input.Live());
 }
 
@@ -317,6 +336,7 @@ int PlaySpooled(const PlayOptions& given, const Survey& survey, const ChannelOpt
     std::string error;
     Playback playback(session.channel, *session.host, watch);
     playback.AwaitArrivalsOf(session.awaitedPages);
+    EndAtStreamTime(given, survey, playback);
     if (!playback.Start(error)) return Fail(exitBadInput, error);
     const bool replayed = spool.Replay(
         session.channel.pid, [&](std::span<const std::uint8_t> pes) { playback.FeedPes(pes); },

@@ -56,6 +56,8 @@ struct Session {
     // the module may store one of them again (HostEvents::WatchArrivals).
     std::vector<std::int32_t> awaitedPages;
     ArrivalHook onArrival;
+    // Whether the module's subtitle texts are kept (HostEvents::KeepSubtitleTexts).
+    bool keepsSubtitleTexts = true;
     // Set by PlayChannel: it took the input, which can be read once, and
     // read it to its end.
     bool inputTaken = false;

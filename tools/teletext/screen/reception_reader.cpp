@@ -44,14 +44,14 @@ class ReceptionReader::Reading final : public UnitSink {
     explicit Reading(ReceptionReader& owner) : reader(owner) {}
 
     void Header(PacketAddress address, const std::uint8_t* bytes) {
-        std::optional<ReceptionFacts>& open = reader.open[address.magazine];
-        if (open) {
-            reader.onCompleted(*open);
-            open.reset();
+        std::optional<ReceptionFacts>& receiving = reader.open[address.magazine];
+        if (receiving) {
+            reader.onCompleted(*receiving);
+            receiving.reset();
         }
         const std::int32_t page = HeaderPageNumber(address.magazine, bytes);
         if (page == 0 || (reader.watched != 0 && page != reader.watched)) return;
-        ReceptionFacts& facts = open.emplace();
+        ReceptionFacts& facts = receiving.emplace();
         facts.page = page;
         facts.subpage = HeaderSubpageNumber(bytes);
         facts.erase = HeaderErasePage(bytes);
@@ -64,10 +64,10 @@ class ReceptionReader::Reading final : public UnitSink {
     }
 
     void CharacterRow(PacketAddress address, const std::uint8_t* bytes) {
-        std::optional<ReceptionFacts>& open = reader.open[address.magazine];
-        if (!open) return;
-        open->rows |= 1U << address.packetNumber;
-        open->parityFailed[address.packetNumber] = ParityFailures(bytes);
+        std::optional<ReceptionFacts>& receiving = reader.open[address.magazine];
+        if (!receiving) return;
+        receiving->rows |= 1U << address.packetNumber;
+        receiving->parityFailed[address.packetNumber] = ParityFailures(bytes);
     }
 
     void ExtensionRow(PacketAddress address, const std::uint8_t* bytes) {

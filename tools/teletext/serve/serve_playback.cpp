@@ -21,6 +21,9 @@ PtsSchedule::Clock::time_point PtsSchedule::Due(std::uint64_t pts, Clock::time_p
 }
 
 void AwaitSubtitles(Session& session, ServedChannel& served) {
+    // The screen's text needs none of the module's, which would grow with
+    // a live stream or a loop.
+    session.keepsSubtitleTexts = false;
     const std::int32_t page = served.SubtitlePage();
     if (page == 0) return;
     session.awaitedPages = {page};

@@ -43,7 +43,8 @@ class PtsSchedule {
 
 // Before the session opens its channel: each arrival of the served
 // subtitle page is fetched from the module for its screen, on the host
-// window's thread, before the module may store the page again.
+// window's thread, before the module may store the page again; the
+// module's subtitle texts are not kept.
 void AwaitSubtitles(Session& session, ServedChannel& served);
 
 class PacedPlayback {

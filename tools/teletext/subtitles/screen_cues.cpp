@@ -30,8 +30,9 @@ void ScreenCues::Arrived(std::span<const std::uint16_t, 1200> cells,
     pending.pop_front();
     std::vector<CueLine> lines = CueLinesOf(layout, screen->ShownRows());
     const std::size_t reception = arrivals++;
-    // A reception that leaves the screen as it was changes nothing.
-    if (!changes.empty() && changes.back().lines == lines) return;
+    // The screen starts blank; a reception that leaves it as it was
+    // changes nothing.
+    if (changes.empty() ? lines.empty() : changes.back().lines == lines) return;
     changes.push_back({reception, std::move(lines)});
     if (keptChanges != 0 && changes.size() > keptChanges) changes.pop_front();
 }
