@@ -9,6 +9,7 @@
 
 #include "charsets/char_table.h"
 #include "fuzz/fuzz_targets.h"
+#include "tools/encoder/page_builder.h"
 #include "tools/teletext/serve/http/http_request.h"
 #include "tools/teletext/serve/serve_routes.h"
 
@@ -26,7 +27,7 @@ class CollectingSink : public tool::EventSink {
     std::string events;
 };
 
-// Pages 100, 102/1 and 102/2 and one subtitle, set up once; the channel is
+// Pages 100, 102/1 and 102/2 and a subtitle on screen, set up once; the channel is
 // closed, so an event stream sends what it holds and ends.
 tool::ServedChannel& Channel() {
     static tool::ServedChannel& channel = []() -> tool::ServedChannel& {
@@ -43,12 +44,20 @@ tool::ServedChannel& Channel() {
                 return true;
             },
             1234);
-        SubtitleText text{};
-        text.size = sizeof text;
-        text.pts = 90000;
-        text.text[0] = 'H';
-        text.text[1] = 'i';
-        made.RefreshSubtitles({text});
+        // Subtitle page 888 with "Hi" on row 22, ended by the next header of
+        // its magazine, and its cells as the module gives them.
+        made.StartSubtitles(tool::ChoiceForPages(CharTableFor(0), true, "eng"));
+        std::vector<encoder::TeletextPacket> packets =
+            encoder::PageBuilder(0x888).Row(22, "Hi").Packets();
+        packets.push_back(encoder::PageBuilder(0x8FF).Packets().front());
+        for (const auto& pes : encoder::PacketsToPes(packets, {.pts = 90000})) {
+            made.FeedReceptions(pes);
+        }
+        tool::PageCells cells;
+        cells.fill(' ');
+        cells[22 * 40] = 'H';
+        cells[22 * 40 + 1] = 'i';
+        made.SubtitleArrived(cells);
         made.Close();
         return made;
     }();
@@ -129,7 +138,7 @@ void HttpRequestInput(const std::uint8_t* data, std::size_t size) {
     CheckParsed(request);
     CheckKeepAlive(request);
     static tool::PageDrawing drawing(tool::ChoiceForPages(CharTableFor(0), true, "eng"));
-    tool::ServeContext context{Channel(), drawing, {888, 0x0200, "eng"}, true};
+    tool::ServeContext context{Channel(), drawing, {888, 0x0200, "eng"}};
     tool::HttpReply reply = tool::Route(request, context);
     CheckReply(request, reply);
 }

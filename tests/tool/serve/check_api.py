@@ -1,9 +1,9 @@
 """The server's API over HTTP on 127.0.0.1, against the tool's other
 commands on the same recording: every page and subpage that `pages` lists
 is listed with the same count and fetched with the text that `show` draws
-and cells that agree with it; the cues are those of `subs`; bad requests
-get their status; idle connections past the bound make room for a polite one, and the bound
-on event streams holds; Ctrl-C
+and cells that agree with it; the cues are those of `subs`, on the shared
+recordings too; bad requests get their status; idle connections past the
+bound make room for a polite one, and the bound on event streams holds; Ctrl-C
 ends the server with exit code 0.
 
   check_api.py WORKDIR TOOL...     TOOL: the tool's command line (Wine too)
@@ -171,6 +171,16 @@ def listed_when_settled(served, expected):
         time.sleep(0.1)
 
 
+def check_subtitles(failures, served, tool, workdir, recording="demo.ts"):
+    """The served cues are those of `subs` on the same recording: the
+    screen's, with their rows and colours."""
+    cues = json.loads(run(tool, workdir, "subs", recording, "--format", "json"))
+    got = served.json("/api/subtitles")
+    failures.check(got == cues, "%s: /api/subtitles gives %d cues, subs %d%s"
+                   % (recording, len(got), len(cues),
+                      "" if len(got) != len(cues) else " (some differ)"))
+
+
 def check_samples(failures, tool, samples):
     """Each recording played fast: every page listed as `pages` lists it,
     and the first pages fetched as `show` draws them."""
@@ -185,6 +195,7 @@ def check_samples(failures, tool, samples):
                            % (recording, len(listed), len(expected)))
             for (page, subpage), count in sorted(expected.items())[:PAGES_PER_SAMPLE]:
                 check_page(failures, served, tool, samples, page, subpage, count, recording)
+            check_subtitles(failures, served, tool, samples, recording)
         finally:
             failures.check(served.stop() == 0, recording + ": Ctrl-C did not end the server")
         failures.check(os.path.exists(path), path)
@@ -220,8 +231,7 @@ def main():
             check_page(failures, served, tool, workdir, page, subpage, count)
         latest = served.json("/api/page/102")
         failures.check(latest["subpage"] in (1, 2, 3), "/api/page/102: no subpage of 102")
-        cues = json.loads(run(tool, workdir, "subs", "demo.ts", "--format", "json"))
-        failures.check(served.json("/api/subtitles") == cues, "/api/subtitles differs from subs")
+        check_subtitles(failures, served, tool, workdir)
         for path in ("/", "/subtitles", "/pages", "/viewer.css"):
             failures.check(served.get(path)[0] == 200, path + " not served")
         check_bad_requests(failures, served)

@@ -110,11 +110,14 @@ void AddOutputOption(CLI::App& command, std::string& path) {
         ->type_name("FILE");
 }
 
-CharacterChoice PageLetters(const PlayOptions& given, const Session& session) {
+CharacterChoice SessionLetters(const Session& session) {
     const Channel& channel = session.channel;
-    const CharacterChoice choice =
-        ChoiceForPages(session.pageTable, session.moduleLetters,
-                       channel.languageFromHeaders ? std::string() : channel.language);
+    return ChoiceForPages(session.pageTable, session.moduleLetters,
+                          channel.languageFromHeaders ? std::string() : channel.language);
+}
+
+CharacterChoice PageLetters(const PlayOptions& given, const Session& session) {
+    const CharacterChoice choice = SessionLetters(session);
     if (!given.language.empty() && !choice.moduleLetters && !choice.designation &&
         !IsEnglishLanguage(given.language.c_str())) {
         Warn("--language " + given.language +

@@ -32,9 +32,13 @@ void AddPidAndLanguageOptions(CLI::App& command, PlayOptions& options);
 // -o FILE, "-" (the default) for stdout.
 void AddOutputOption(CLI::App& command, std::string& path);
 
-// Where the letters of the session's pages come from: its page table, or
-// the subset of the language the stream or --language named, or each
-// page's own. Warns when --language names neither a table nor a subset.
+// Where the letters of the session's pages come from, as the session
+// enabled the module: its page table, or the subset of the language the
+// stream or --language named, or each page's own. The same for a page
+// drawn and a subtitle taken from the screen.
+CharacterChoice SessionLetters(const Session& session);
+// SessionLetters, with a warning when --language names neither a table
+// nor a subset.
 CharacterChoice PageLetters(const PlayOptions& given, const Session& session);
 
 }  // namespace ttx::tool

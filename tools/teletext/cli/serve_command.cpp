@@ -9,7 +9,6 @@
 #include <thread>
 #include <vector>
 
-#include "charsets/language_selection.h"
 #include "tools/teletext/cli/commands.h"
 #include "tools/teletext/cli/play_options.h"
 #include "tools/teletext/serve/http/http_server.h"
@@ -150,10 +149,12 @@ int RunServe(const ServeOptions& options) {
     // After the survey, whose input takes the stop signals for itself, so
     // that this wait is the one that gets them.
     CatchInterrupt();
+    const ChannelOptions channelOptions = ServedChannelOptions(options.play, survey);
+    ServedChannel served(channelOptions.subtitlePage.value_or(0));
     Session session;
+    AwaitSubtitles(session, served);
     if (const int code =
-            OpenChannel(options.play, survey, ServedChannelOptions(options.play, survey),
-                        WindowPlace::ownThread, session);
+            OpenChannel(options.play, survey, channelOptions, WindowPlace::ownThread, session);
         code != exitSuccess) {
         return code;
     }
@@ -162,19 +163,17 @@ int RunServe(const ServeOptions& options) {
         session.host->Stop();
         return exitBadInput;
     }
-    const Channel& channel = session.channel;
-    ServedChannel served(channel.subtitlePage);
-    PageDrawing drawing(PageLetters(options.play, session));
-    ServeContext context{served,
-                         drawing,
-                         {channel.subtitlePage, channel.pid, channel.language},
-                         IsEnglishLanguage(channel.language.c_str())};
+    // The subtitles' letters come as the pages' do.
+    const CharacterChoice letters = PageLetters(options.play, session);
+    PageDrawing drawing(letters);
+    ServeContext context{
+        served, drawing, {served.SubtitlePage(), session.channel.pid, session.channel.language}};
     HttpServer server(
         std::move(listener),
         [&context](const HttpRequest& request) { return Route(request, context); }, limits,
         ServerNames(options, listen));
     PageWatcher watcher(*session.host, served);
-    PacedPlayback playback(options.play, survey, session, served, pace);
+    PacedPlayback playback(options.play, survey, session, served, pace, letters);
     server.Start();
     watcher.Start();
     playback.Start();

@@ -7,8 +7,8 @@
 
 #include "tools/teletext/cli/page_cues.h"
 #include "tools/teletext/cli/page_output.h"
+#include "tools/teletext/cli/play_options.h"
 #include "tools/teletext/cli/subs_pages.h"
-#include "tools/teletext/pages/page_drawing.h"
 #include "tools/teletext/text/time_text.h"
 
 namespace ttx::tool {
@@ -38,15 +38,6 @@ int PlayPass(const PlayOptions& play, const Survey& survey, const ChannelOptions
     return played;
 }
 
-// Where the letters of the subtitles come from, as the session enabled the
-// module: the module's table where the language selects one, else the
-// tool's reading of the bytes, as pages are drawn.
-CharacterChoice SubtitleLetters(const Session& session) {
-    const Channel& channel = session.channel;
-    return ChoiceForPages(session.pageTable, session.moduleLetters,
-                          channel.languageFromHeaders ? std::string() : channel.language);
-}
-
 // With the screen's text: each arrival of a page of the pass is fetched for
 // its cues, on the host window's thread, before the module can store the
 // page again.
@@ -60,7 +51,7 @@ void FetchArrivals(Session& session, PassCues& cues) {
         std::array<std::uint16_t, 1200> cells{};
         if (page != cues.end() &&
             session.host->GetPage(number, static_cast<std::int32_t>(code % 100), cells.data())) {
-            (*page)->Arrived(cells, SubtitleLetters(session));
+            (*page)->Arrived(cells, SessionLetters(session));
         }
     };
 }

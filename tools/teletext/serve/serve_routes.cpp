@@ -11,7 +11,8 @@
 #include "tools/teletext/pages/html_page.h"
 #include "tools/teletext/pages/terminal_page.h"
 #include "tools/teletext/serve/viewer_documents.h"
-#include "tools/teletext/subtitles/screen_text.h"
+#include "tools/teletext/subtitles/clocked_cues.h"
+#include "tools/teletext/subtitles/cue_formats.h"
 #include "tools/teletext/subtitles/subtitle_cues.h"
 #include "tools/teletext/text/json_writer.h"
 #include "tools/teletext/text/ranges.h"
@@ -170,8 +171,11 @@ std::string SubtitlePageJson(const ServeContext& context) {
 
 std::string SubtitlesJson(ServeContext& context) {
     std::ostringstream out;
-    WriteCues(out, context.channel.Cues(cueMaxDurationMs, context.english), CueFormat::json,
-              context.subtitles);
+    // Timed as `subs` times them by default: from the header of the
+    // reception that brought them.
+    CueTiming timing;
+    timing.maxDurationMs = cueMaxDurationMs;
+    WriteCues(out, context.channel.SubtitleCues(timing), CueFormat::json, context.subtitles);
     return out.str();
 }
 
@@ -198,13 +202,10 @@ std::string ChangesEvent(const ChannelChanges& changes, const ServeContext& cont
         json.Key("html").String(RowCellsHtml(layout, 0, 8));
         json.End();
     }
-    json.Key("subtitles").Number(changes.subtitleCount);
+    // The subtitle screen: how often it changed, and its lines as a cue's.
+    json.Key("subtitles").Number(changes.subtitleChanges);
     json.Key("subtitle").BeginArray(JsonLayout::compact);
-    if (changes.lastSubtitle) {
-        for (const std::string& line : ScreenLines(*changes.lastSubtitle, context.english)) {
-            json.String(line);
-        }
-    }
+    for (const CueLine& line : changes.subtitleLines) WriteJsonCueLine(json, line);
     json.End();
     json.End();
     // One data line: the JSON holds no line break outside its strings,

@@ -16,7 +16,6 @@ struct ServeContext {
     ServedChannel& channel;
     PageDrawing& drawing;  // the pages' letters
     CueSource subtitles;   // its page 0: none
-    bool english = false;  // the channel's language is English (see ScreenLines)
 };
 
 // A connection's thread. GET only (405 otherwise); 404 for an unknown path

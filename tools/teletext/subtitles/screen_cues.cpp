@@ -3,11 +3,14 @@
 
 namespace ttx::tool {
 
-ScreenCues::ScreenCues(std::int32_t page)
-    : clock(page), reader(page, [this](const ReceptionFacts& facts) {
-          std::lock_guard lock(mutex);
-          pending.push_back(facts);
-      }) {}
+ScreenCues::ScreenCues(std::int32_t page, std::size_t kept)
+    : clock(page),
+      reader(page,
+             [this](const ReceptionFacts& facts) {
+                 std::lock_guard lock(mutex);
+                 pending.push_back(facts);
+             }),
+      keptChanges(kept) {}
 
 void ScreenCues::Feed(std::span<const std::uint8_t> pes) {
     clock.Feed(pes);
@@ -25,12 +28,24 @@ void ScreenCues::Arrived(std::span<const std::uint16_t, 1200> cells,
     }
     const PageLayout& layout = screen->Receive(cells, pending.front());
     pending.pop_front();
-    shown.push_back(CueLinesOf(layout, screen->ShownRows()));
+    std::vector<CueLine> lines = CueLinesOf(layout, screen->ShownRows());
+    const std::size_t reception = arrivals++;
+    // The screen starts blank; a reception that leaves it as it was
+    // changes nothing.
+    if (changes.empty() ? lines.empty() : changes.back().lines == lines) return;
+    changes.push_back({reception, std::move(lines)});
+    if (keptChanges != 0 && changes.size() > keptChanges) changes.pop_front();
 }
 
 std::size_t ScreenCues::Arrivals() {
     std::lock_guard lock(mutex);
-    return shown.size();
+    return arrivals;
+}
+
+std::vector<CueLine> ScreenCues::LinesOnScreen() {
+    std::lock_guard lock(mutex);
+    if (changes.empty()) return {};
+    return changes.back().lines;
 }
 
 std::set<CharacterDesignation> ScreenCues::Designations() {
@@ -43,16 +58,11 @@ std::vector<Cue> ScreenCues::Cues(const CueTiming& timing) {
     {
         std::lock_guard lock(mutex);
         const std::vector<PageReception>& receptions = clock.Receptions();
-        // The screen starts blank; a reception that leaves it as it was
-        // changes nothing.
-        const std::vector<CueLine> blank;
-        const std::vector<CueLine>* last = &blank;
-        for (std::size_t i = 0; i < shown.size() && i < receptions.size(); ++i) {
-            if (*last == shown[i]) continue;
-            last = &shown[i];
-            const PageReception& reception = receptions[i];
+        for (const ScreenChange& change : changes) {
+            if (change.reception >= receptions.size()) break;
+            const PageReception& reception = receptions[change.reception];
             const StreamMs at = timing.fromHeader ? reception.beganMs : reception.completedMs;
-            timed.push_back({at + timing.shiftMs, reception.modulePts, shown[i]});
+            timed.push_back({at + timing.shiftMs, reception.modulePts, change.lines});
         }
     }
     return MakeCues(timed, timing.maxDurationMs, clock.EndMs() + timing.shiftMs, timing.clipping);

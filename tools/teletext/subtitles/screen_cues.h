@@ -4,7 +4,9 @@
 // that its header did not erase) is the text from the reception's time on.
 // The stream is read twice beside the module, for the times of the
 // receptions (SubtitleClock) and for what each brought (ReceptionReader);
-// the n-th arrival is the n-th reception of both.
+// the n-th arrival is the n-th reception of both. Only the receptions that
+// changed the screen are kept, and with a bound only the latest of them, so
+// that a server on a live stream keeps its memory.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +27,9 @@ namespace ttx::tool {
 
 class ScreenCues {
   public:
-    explicit ScreenCues(std::int32_t page);
+    // keptChanges: how many of the screen's latest changes are kept for the
+    // cues; 0 for every one.
+    explicit ScreenCues(std::int32_t page, std::size_t keptChanges = 0);
 
     // The data thread: each PES as the module gets it, before it gets it.
     void Feed(std::span<const std::uint8_t> pes);
@@ -35,8 +39,12 @@ class ScreenCues {
     // module's page table decides and so is the same for every arrival.
     void Arrived(std::span<const std::uint16_t, 1200> cells, const CharacterChoice& choice);
 
-    // The data thread: the cues of the receptions arrived so far.
+    // The data thread, or any thread that keeps Feed from running meanwhile:
+    // the cues of the receptions arrived so far.
     std::vector<Cue> Cues(const CueTiming& timing);
+    // Any thread: the lines on screen after the last arrival; none before
+    // the first.
+    std::vector<CueLine> LinesOnScreen();
 
     const SubtitleClock& Clock() const { return clock; }
     // The receptions that have arrived.
@@ -54,8 +62,14 @@ class ScreenCues {
     // From the first arrival on.
     std::optional<PageScreen> screen;
     std::set<CharacterDesignation> designations;
-    // By reception: the lines on screen after it.
-    std::vector<std::vector<CueLine>> shown;
+    struct ScreenChange {
+        std::size_t reception = 0;   // its index among the clock's receptions
+        std::vector<CueLine> lines;  // on screen after it
+    };
+    // The receptions whose screen differs from the one before, oldest first.
+    std::deque<ScreenChange> changes;
+    std::size_t keptChanges;
+    std::size_t arrivals = 0;
 };
 
 }  // namespace ttx::tool
