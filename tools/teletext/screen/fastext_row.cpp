@@ -67,11 +67,9 @@ std::optional<PageLink> PageNumberIn(const std::string& text) {
 FastextRow MakeFastextRow(const std::optional<FastextLinks>& links, const PageLayout& layout) {
     FastextRow row;
     row.hasLinks = links.has_value();
-    // Under a double-height row 23, row 24 shows that row's lower halves.
-    const bool labelled = !layout.covered[labelRow];
     for (std::size_t key = 0; key < fastextColourKeys; ++key) {
         FastextButton& button = row.keys[key];
-        if (labelled) button.label = LabelIn(layout.rows[labelRow], keyColours[key]);
+        button.label = LabelIn(layout.rows[labelRow], keyColours[key]);
         if (links && links->links[key]) {
             button.target = links->links[key];
             button.fromLink = true;
