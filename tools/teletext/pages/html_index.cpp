@@ -55,8 +55,9 @@ std::string FileOf(const std::vector<ExportedPage>& pages, const PageLink& targe
     return first == nullptr ? std::string() : first->file;
 }
 
-// The keys that lead somewhere, each labelled as row 24 names it, or with
-// its page number where row 24 shows nothing in its colour.
+// The keys that row 24 names or that lead somewhere, each labelled as row
+// 24 names it, or with its page number where row 24 shows nothing in its
+// colour.
 std::vector<FastextHtmlLink> FastextKeys(const std::vector<ExportedPage>& pages,
                                          const FastextRow& row) {
     constexpr std::array<Colour, fastextColourKeys> colours = {Colour::red, Colour::green,
@@ -64,7 +65,11 @@ std::vector<FastextHtmlLink> FastextKeys(const std::vector<ExportedPage>& pages,
     std::vector<FastextHtmlLink> links;
     for (std::size_t key = 0; key < fastextColourKeys; ++key) {
         const FastextButton& button = row.keys[key];
-        if (!button.target) continue;
+        if (!button.target) {
+            // A key that row 24 names but that leads nowhere is shown unlit.
+            if (!button.label.empty()) links.push_back({{button.label, {}}, colours[key]});
+            continue;
+        }
         const std::string label = button.label.empty() ? button.target->Digits() : button.label;
         links.push_back({{label, FileOf(pages, *button.target)}, colours[key]});
     }

@@ -27,9 +27,9 @@ void NameFiles(std::vector<ExportedPage>& pages);
 
 // The links under pages[index]: the previous and the next page (their first
 // subpages), the index, and every subpage of the same page; and its fastext
-// keys that lead somewhere, to the file of the page (of the subpage that a
-// link asks for, where it was received) or, for a page not received, to no
-// file.
+// keys that row 24 labels or that lead somewhere, each to the file of its
+// page (of the subpage that a link asks for, where it was received), or to
+// no file for a page not received or a key without a page.
 PageNavigation NavigationFor(const std::vector<ExportedPage>& pages, std::size_t index);
 
 // recording: the name shown as the index's title.
