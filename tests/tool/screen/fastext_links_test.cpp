@@ -17,6 +17,7 @@
 #include "teletext/page_rendering.h"
 #include "teletext/row_decoding.h"
 #include "tools/encoder/byte_coding.h"
+#include "tools/encoder/demo_pages.h"
 #include "tools/encoder/teletext_packet.h"
 #include "tools/teletext/screen/fastext_row.h"
 
@@ -94,6 +95,26 @@ TEST(ReadFastextLinks, TakesTheSixLinksOfDesignationZeroOnly) {
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         EXPECT_EQ(Describe(ReadFastextLinks(PageCells(test.x27), test.page)), test.expected);
+    }
+}
+
+TEST(ReadFastextLinks, TheDemoLinksItsSectionsAsRow24NamesThem) {
+    struct Case {
+        unsigned slot;
+        std::int32_t page;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {0, 100, "101 102 103 888 - 100 row24"},
+        {1, 101, "100 102 - - - 100 row24"},
+        {10, 102, "100 102 - - - 100 row24"},
+        {3, 103, "none"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.page);
+        std::vector<TeletextPacket> x27;
+        if (const auto links = encoder::DemoCarouselLinks(test.slot)) x27.push_back(*links);
+        EXPECT_EQ(Describe(ReadFastextLinks(PageCells(x27), test.page)), test.expected);
     }
 }
 
