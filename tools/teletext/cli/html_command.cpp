@@ -62,6 +62,7 @@ bool TakePages(Session& session, const ShownReceptions& receptions, PageDrawing&
         layouts.push_back(
             drawing.Draw(cells, entry.page, receptions.Find(entry.page, entry.subpage)));
         entry.caption = PageCaption(layouts.back());
+        entry.fastext = MakeFastextRow(ReadFastextLinks(cells, entry.page), layouts.back());
     }
     session.host->Stop();
     return true;
