@@ -14,6 +14,7 @@ import os
 import statistics
 import re
 import subprocess
+import sys
 import threading
 import time
 from contextlib import contextmanager
@@ -39,7 +40,8 @@ def build_win32(source, folder, targets):
     returns the folder that holds the programs."""
     subprocess.run(["cmake", "-S", source, "-B", folder, "-G", "Ninja",
                     "-DCMAKE_BUILD_TYPE=Release", "-DTELETEXT_TESTS=OFF",
-                    "-DCMAKE_TOOLCHAIN_FILE=" + os.path.join(source, "cmake", "mingw-w64-i686.cmake")],
+                    "-DCMAKE_TOOLCHAIN_FILE="
+                    + os.path.join(source, "cmake", "mingw-w64-i686.cmake")],
                    check=True, stdout=subprocess.DEVNULL)
     subprocess.run(["cmake", "--build", folder, "--target"] + targets,
                    check=True, stdout=subprocess.DEVNULL)
@@ -134,6 +136,10 @@ class WineServer:
 
     def __enter__(self):
         make_prefix(self.prefix)
+        # A server left by a run that was killed would serve this one, maybe
+        # on the wrong CPU; only the bench uses the prefix.
+        subprocess.run(["wineserver", "-k"], env=self.environment, stderr=subprocess.DEVNULL)
+        subprocess.run(["wineserver", "-w"], env=self.environment, stderr=subprocess.DEVNULL)
         command = list(self.pin) + ["wineserver", "-f", "-p"] + (["-d1"] if self.trace else [])
         self.server = subprocess.Popen(command, env=self.environment,
                                        stderr=subprocess.PIPE if self.trace else None)
@@ -144,6 +150,8 @@ class WineServer:
         deadline = time.monotonic() + 10
         while not os.path.exists(socket) and time.monotonic() < deadline:
             time.sleep(0.05)
+        if self.server.poll() is not None:
+            sys.exit("bench/compare: the Wine server of %s did not start" % self.prefix)
         # The first program of a prefix starts Wine's own services (services.exe,
         # explorer.exe and others), which stay for the runs that follow.
         subprocess.run(list(self.pin) + ["wine"] + self.warm_up, env=self.environment,
@@ -175,11 +183,11 @@ class WineServer:
     def timed(self, run, command):
         """RUN's figures of wine COMMAND in this prefix, with the CPU time the
         prefix's other processes (the server's above all) spent meanwhile
-        added to the program's, and the server's alone after them."""
+        added to the program's; then the server's alone and the program's alone."""
         before = self.seconds()
         seconds, cpu, peak, output = run(["wine"] + command, self.pin, self.environment)
         after = self.seconds()
-        return (seconds, cpu + after[0] - before[0], peak, output, after[1] - before[1])
+        return (seconds, cpu + after[0] - before[0], peak, output, after[1] - before[1], cpu)
 
 
 def count_requests(prefix, warm_up, commands):
@@ -259,15 +267,19 @@ def report_wine(path, runs, samples, live, requests, minutes):
     print()
     print("under Wine, teletext.exe: %d runs each, unpinned and on CPU %s (server and tool) in "
           "turn, medians;" % (runs, PINNED_CPU))
-    print("CPU: the tool's and every process's of its Wine prefix; server: the Wine server's "
-          "part of it")
+    print("CPU: the tool's and that of every process of its Wine prefix; of it the Wine "
+          "server's and the tool's")
     print()
-    print("%-16s %8s %8s %8s %8s %8s" % ("", "wall s", "MB/s", "CPU s", "server s", "peak MB"))
-    for (name, condition), values in samples.items():
-        wall = statistics.median(s[0] for s in values)
-        print("%-5s %-10s %8.3f %8.1f %8.3f %8.3f %8.1f" % (
-            name, condition, wall, megabytes / wall, statistics.median(s[1] for s in values),
-            statistics.median(s[3] for s in values), max(s[2] for s in values)))
+    print("%-14s %8s %8s %8s %8s %8s %8s" % ("", "wall s", "MB/s", "CPU s", "server s",
+                                              "tool s", "peak MB"))
+    for name in ("pages", "subs"):
+        for condition, pinned in CONDITIONS:
+            values = samples[(name, condition)]
+            wall = statistics.median(s[0] for s in values)
+            print("%-5s %-8s %8.3f %8.1f %8.3f %8.3f %8.3f %8.1f" % (
+                name, "CPU " + PINNED_CPU if pinned else "unpinned", wall, megabytes / wall,
+                *(statistics.median(s[field] for s in values) for field in (1, 3, 4)),
+                max(s[2] for s in values)))
     for name in ("pages", "subs"):
         cells = []
         for field, label in ((0, "wall"), (1, "CPU")):
