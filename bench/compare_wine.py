@@ -190,15 +190,16 @@ class WineServer:
         return (seconds, cpu + after[0] - before[0], peak, output, after[1] - before[1], cpu)
 
 
-def count_requests(prefix, warm_up, commands):
+def count_requests(prefix, pinned, warm_up, commands):
     """The server's requests, by name, of one run of each wine COMMAND in
-    PREFIX, unpinned, one after the other: a server of its own traces them,
-    and no timed run shares it."""
-    server = WineServer(prefix, warm_up, trace=True)
+    PREFIX, one after the other: a server of its own traces them, and no
+    timed run shares it."""
+    server = WineServer(prefix, warm_up, pinned, trace=True)
     children = []
     with server:
         for command in commands:
-            children.append(subprocess.Popen(["wine"] + command, env=server.environment,
+            children.append(subprocess.Popen(list(server.pin) + ["wine"] + command,
+                                             env=server.environment,
                                              stdout=subprocess.DEVNULL,
                                              stderr=subprocess.DEVNULL))
             children[-1].wait()
@@ -222,15 +223,21 @@ def servers(build, warm_up):
         yield {"Wine": free, "Wine 1CPU": pinned}
 
 
-def hourly_requests(build, exe, path, minutes):
-    """pages' and subs' server requests of one traced run each, scaled to an
-    hour (the tool's start, a few thousand requests, scaled with them)."""
-    names = ("pages", "subs")
-    counted = count_requests(prefix_of(build, False), [exe, "--version"],
-                             [[exe, name, windows_name(path)] for name in names])
-    return {name: collections.Counter({request: count * 60 / minutes
-                                       for request, count in counts.items()})
-            for name, counts in zip(names, counted)}
+def hourly_requests(build, exes, path, minutes):
+    """The server's requests of one traced run of pages and of subs of each
+    of EXES (by side) under each condition, scaled to an hour (the tool's
+    start, a few thousand requests, scaled with them): by (name, condition),
+    then side."""
+    runs = [(name, side, exe) for name in ("pages", "subs") for side, exe in exes.items()]
+    found = collections.defaultdict(dict)
+    for condition, pinned in CONDITIONS:
+        counted = count_requests(prefix_of(build, pinned), pinned,
+                                 [next(iter(exes.values())), "--version"],
+                                 [[exe, name, windows_name(path)] for name, _, exe in runs])
+        for (name, side, _), counts in zip(runs, counted):
+            found[(name, condition)][side] = collections.Counter(
+                {request: count * 60 / minutes for request, count in counts.items()})
+    return found
 
 
 def wine_runs(run, build, path, runs, minutes):
@@ -251,7 +258,7 @@ def wine_runs(run, build, path, runs, minutes):
         live = subprocess.run(["wine", os.path.join(host, "live_rate.exe"), windows_name(path),
                                "60"], capture_output=True, text=True, check=True,
                               env=found["Wine"].environment).stdout.strip()
-    return samples, live, hourly_requests(build, exe, path, minutes)
+    return samples, live, hourly_requests(build, {"new": exe}, path, minutes)
 
 
 def requests_line(counts):
@@ -260,6 +267,10 @@ def requests_line(counts):
     top = ", ".join("%s %s" % (name, "{:,.0f}".format(count))
                     for name, count in counts.most_common(4))
     return "{:,.0f} ({})".format(sum(counts.values()), top)
+
+
+def condition_label(condition):
+    return "CPU " + PINNED_CPU if dict(CONDITIONS)[condition] else "unpinned"
 
 
 def report_wine(path, runs, samples, live, requests, minutes):
@@ -277,7 +288,7 @@ def report_wine(path, runs, samples, live, requests, minutes):
             values = samples[(name, condition)]
             wall = statistics.median(s[0] for s in values)
             print("%-5s %-8s %8.3f %8.1f %8.3f %8.3f %8.3f %8.1f" % (
-                name, "CPU " + PINNED_CPU if pinned else "unpinned", wall, megabytes / wall,
+                name, condition_label(condition), wall, megabytes / wall,
                 *(statistics.median(s[field] for s in values) for field in (1, 3, 4)),
                 max(s[2] for s in values)))
     for name in ("pages", "subs"):
@@ -290,8 +301,10 @@ def report_wine(path, runs, samples, live, requests, minutes):
         print("%s pinned / unpinned, the pairs' ratios: %s" % (name, ", ".join(cells)))
     print()
     scaled = "" if minutes == 60 else ", scaled from %d minutes" % minutes
-    print("Wine server requests an hour (wineserver -d1, one untimed run each, unpinned%s):"
-          % scaled)
-    for name, counts in requests.items():
-        print("  %-5s %s" % (name, requests_line(counts)))
+    print("Wine server requests an hour, the tool's own (wineserver -d1, one untimed run "
+          "each%s):" % scaled)
+    for name in ("pages", "subs"):
+        for condition, _ in CONDITIONS:
+            print("  %-5s %-8s %s" % (name, condition_label(condition),
+                                      requests_line(requests[(name, condition)]["new"])))
     print("live rate under Wine: " + live)
