@@ -28,8 +28,9 @@ struct TerminalDrawing {
 
 // Unless plain, a double-height row is written twice, as the upper and the
 // lower half of a DEC double-height line (ESC # 3, ESC # 4), which xterm
-// and the terminals that follow it draw twice as tall (and, as DEC lines are, twice as
-// wide); one that ignores them shows the same text on both lines.
+// and the terminals that follow it draw twice as tall (and, as DEC lines
+// are, twice as wide); one that ignores them shows the same text on both
+// lines.
 void WriteTerminalPage(std::ostream& out, const PageLayout& layout, const TerminalDrawing& how);
 
 }  // namespace ttx::tool
