@@ -33,7 +33,7 @@ std::optional<PageLink> DecodeLink(const std::array<std::uint8_t, nibblesPerLink
     link.magazine = magazine == 0 ? 8 : static_cast<int>(magazine);
     link.units = nibble[0];
     link.tens = nibble[1];
-    link.subcode = static_cast<std::uint16_t>((nibble[5] & 3U) << 12 | nibble[4] << 8 |
+    link.subcode = static_cast<std::uint16_t>((nibble[5] & 3U) << 12 | unsigned{nibble[4]} << 8 |
                                               (nibble[3] & 7U) << 4 | nibble[2]);
     return link;
 }
