@@ -17,7 +17,7 @@ namespace ttx::tool {
 // How the cues are timed and where they go, as the command line gives them.
 struct CueOptions {
     CueFormat format = CueFormat::srt;
-    bool plain = false;  // no colour markup
+    bool plain = false;      // no colour markup
     bool fromHeader = true;  // a cue starts with its page's header, else its completion
     bool absolute = false;   // times are the PTS itself
     std::int64_t offsetMs = 0;
