@@ -75,7 +75,7 @@ void DecodePacketInput(const std::uint8_t* data, std::size_t size) {
     setup.parser.SetChannel(0x0200, subtitlePage, "eng");
     // The channel has a subtitle page: the module reads the PTS.
     tool::CompletionModel foresight(true);
-    const std::uint32_t foreseen = foresight.Feed({data, size});
+    const std::uint32_t foreseen = foresight.Feed({data, size}).pages;
     setup.parser.DecodePacket(data, static_cast<std::int32_t>(size), 0);
     const std::vector<test::PageNotice> notified = setup.host.TakeNotices();
     if (notified.size() != foreseen) Fail("foreseen completions are not the notified pages");

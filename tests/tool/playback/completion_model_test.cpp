@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -53,15 +54,30 @@ TEST(CompletionModelTest, ForeseesTheDecodersCompletionsRecordByRecord) {
         SCOPED_TRACE(readsPts ? "reads the PTS" : "no PTS read");
         test::DecoderRun run(readsPts);
         CompletionModel model(readsPts);
+        // The page the stream completes first is told apart from the others.
+        std::int32_t awaited = 0;
         std::size_t total = 0;
+        std::size_t awaitedRecords = 0;
         for (std::size_t n = 0; n < records.size(); ++n) {
             const std::size_t before = run.completed.size();
             run.Feed(records[n]);
-            const std::uint32_t foreseen = model.Feed(records[n]);
-            ASSERT_EQ(foreseen, run.completed.size() - before) << "record " << n;
-            total += foreseen;
+            if (awaited == 0 && run.completed.size() > before) {
+                awaited = run.completed[before].buffer.record.pageNumber;
+            }
+            model.Await(awaited);
+            const Foreseen foreseen = model.Feed(records[n]);
+            ASSERT_EQ(foreseen.pages, run.completed.size() - before) << "record " << n;
+            const bool completesAwaited =
+                std::any_of(run.completed.begin() + static_cast<std::ptrdiff_t>(before),
+                            run.completed.end(), [&](const test::CompletedPage& page) {
+                                return page.buffer.record.pageNumber == awaited;
+                            });
+            ASSERT_EQ(foreseen.awaited, completesAwaited) << "record " << n;
+            total += foreseen.pages;
+            awaitedRecords += foreseen.awaited ? 1 : 0;
         }
         EXPECT_GT(total, records.size() / 2);
+        EXPECT_GT(awaitedRecords, 1u);
 
         // The closing headers complete each magazine the model takes to be
         // open; after them the decoder has none open.

@@ -21,8 +21,8 @@ struct FoundPes {
 };
 
 // A foresight whose answer tells the PES apart.
-std::uint32_t Foresight(std::uint16_t pid, std::span<const std::uint8_t> pes) {
-    return static_cast<std::uint32_t>(pes.size()) * 31u + pes.back() + pid;
+Foreseen Foresight(std::uint16_t pid, std::span<const std::uint8_t> pes) {
+    return {static_cast<std::uint32_t>(pes.size()) * 31u + pes.back() + pid};
 }
 
 // Twelve seconds of the demo service in blocks of 64 KB, many times over:
@@ -63,7 +63,7 @@ std::vector<FoundPes> TakeAll(DemuxAhead& demux, std::size_t& batches) {
         ++batches;
         for (const DemuxedBatch::Pes& pes : batch.pes) {
             const auto bytes = batch.BytesOf(pes);
-            found.push_back({pes.pid, {bytes.begin(), bytes.end()}, pes.foreseen});
+            found.push_back({pes.pid, {bytes.begin(), bytes.end()}, pes.foreseen.pages});
         }
     }
     return found;
@@ -77,7 +77,7 @@ TEST_P(DemuxAheadPidsTest, BatchesCarryWhatAReaderOfTheSameBlocksFinds) {
     const std::vector<std::uint16_t>& pids = GetParam();
     std::vector<FoundPes> expected;
     ts::TsReader reader([&](std::uint16_t pid, std::span<const std::uint8_t> pes) {
-        expected.push_back({pid, {pes.begin(), pes.end()}, Foresight(pid, pes)});
+        expected.push_back({pid, {pes.begin(), pes.end()}, Foresight(pid, pes).pages});
     });
     reader.SetAutoTeletext(false);
     for (const std::uint16_t pid : pids) reader.SelectPid(pid);

@@ -45,7 +45,7 @@ TEST(HeldRecordsTest, GivesBackEveryRecordInOrder) {
             const HeldRecord& front = held.Front();
             EXPECT_EQ(std::vector<std::uint8_t>(front.bytes.begin(), front.bytes.end()),
                       expected.front());
-            EXPECT_EQ(front.pagesCompleted, taken++);
+            EXPECT_EQ(front.foreseen.pages, taken++);
             EXPECT_EQ(front.bytes.data() == expected.front().data(), referred.front());
             held.PopFront();
             expected.pop_front();
@@ -58,9 +58,9 @@ TEST(HeldRecordsTest, GivesBackEveryRecordInOrder) {
                 expected.push_back(Record(c.sizes[n], static_cast<std::uint8_t>(n + round)));
                 referred.push_back(c.referEvery > 0 && n % c.referEvery == 0);
                 if (referred.back()) {
-                    held.Refer(expected.back(), pushed++);
+                    held.Refer(expected.back(), {pushed++});
                 } else {
-                    held.Push(expected.back(), pushed++);
+                    held.Push(expected.back(), {pushed++});
                 }
                 if ((n + 1) % c.takeEvery == 0) takeOne();
             }

@@ -22,14 +22,17 @@ namespace {
 struct Stream {
     std::vector<std::vector<std::uint8_t>> records;  // each begins with its index
     std::vector<std::uint32_t> pages;                // that each completes
+    std::vector<bool> awaited;  // among them the page whose arrivals are awaited
 
-    void Add(std::size_t size, std::uint32_t completes, std::size_t times = 1) {
+    void Add(std::size_t size, std::uint32_t completes, std::size_t times = 1,
+             bool completesAwaited = false) {
         for (std::size_t n = 0; n < times; ++n) {
             std::vector<std::uint8_t> record(size);
             const auto index = static_cast<std::uint32_t>(records.size());
             std::memcpy(record.data(), &index, sizeof index);
             records.push_back(std::move(record));
             pages.push_back(completes);
+            awaited.push_back(completesAwaited);
         }
     }
     std::uint64_t Pages() const { return std::accumulate(pages.begin(), pages.end(), 0ull); }
@@ -58,6 +61,13 @@ class SteppedModule : public PacedModule {
             TakeOne();
             return !showing;
         }
+        // The host must have had the awaited page's last arrival before the
+        // module may store that page again.
+        if (stream.awaited[index]) {
+            if (notifications < awaitedOwed) ++awaitedOvertaken;
+        }
+        owed += stream.pages[index];
+        if (stream.awaited[index]) awaitedOwed = owed;
         ring.push_back({index, length});
         writeOffset = NextRecordOffset(writeOffset, length, filterMaxRecord, filterRingSize);
         accepted.push_back(index);
@@ -77,6 +87,8 @@ class SteppedModule : public PacedModule {
     std::uint64_t lostUnchecked = 0;
     std::uint64_t notifications = 7;  // a playback before this one left these
     std::uint32_t loseIndex = ~0u;    // refused once, unseen, as a DLL's refusal is
+    // Records of the awaited page delivered before the last one's arrival.
+    std::uint64_t awaitedOvertaken = 0;
 
   private:
     struct InRing {
@@ -99,6 +111,8 @@ class SteppedModule : public PacedModule {
     std::deque<InRing> ring;
     std::int32_t readOffset = 0;
     std::int32_t writeOffset = 0;
+    std::uint64_t owed = 7;         // the notifications the records accepted owe
+    std::uint64_t awaitedOwed = 0;  // those owed up to the last awaited record
 };
 
 // Hands the stream to the pacer in blocks of about the tool's size, or one
@@ -108,7 +122,7 @@ void Play(const Stream& stream, Pacer& pacer, bool paced) {
     for (const auto& record : stream.records) {
         std::uint32_t index;
         std::memcpy(&index, record.data(), sizeof index);
-        pacer.Hold(record, stream.pages[index], false);
+        pacer.Hold(record, {stream.pages[index], stream.awaited[index]}, false);
         sinceBlock += record.size();
         if (paced || sinceBlock >= (32u << 10)) {
             pacer.Deliver(false);
@@ -168,6 +182,26 @@ TEST(PacerTest, EveryRecordReachesTheRingInOrderWithoutARefusalItCouldAvoid) {
                 EXPECT_TRUE(pacer.CaughtUp());
                 EXPECT_EQ(pacer.LostAsArrivalsShow(), 0u);
             }
+}
+
+// A record that completes the awaited page waits for the arrival of the one
+// before it, however many records lie between them, and nothing else waits.
+TEST(PacerTest, AnAwaitedPageIsNotCompletedAgainBeforeItsLastArrival) {
+    Stream stream;
+    for (int round = 0; round < 40; ++round) {
+        stream.Add(1000, 1, static_cast<std::size_t>(round % 4));
+        stream.Add(1000, 1, 1, true);
+    }
+    for (const bool servesHere : {false, true}) {
+        SCOPED_TRACE(servesHere ? "window served here" : "own window thread");
+        SteppedModule module(stream, true, servesHere);
+        Pacer pacer(module);
+        Play(stream, pacer, false);
+        EXPECT_EQ(module.accepted, AllOf(stream));
+        EXPECT_EQ(module.awaitedOvertaken, 0u);
+        EXPECT_EQ(module.refusals, 0u);
+        EXPECT_TRUE(pacer.CaughtUp());
+    }
 }
 
 // Where the module shows no refusals, a lost record shows by the

@@ -209,7 +209,7 @@ TEST(ClosingHeadersTest, CompleteEveryOpenPageAndOpenNone) {
     model.Feed(Pes(PageBuilder(0x2FF), 90000));  // time filling: nothing open in magazine 2
     ASSERT_EQ(model.OpenMagazines(), (std::vector<int>{1, 8}));
     EXPECT_TRUE(ClosingHeadersPes({}).empty());
-    EXPECT_EQ(model.Feed(ClosingHeadersPes(model.OpenMagazines())), 2u);
+    EXPECT_EQ(model.Feed(ClosingHeadersPes(model.OpenMagazines())).pages, 2u);
     EXPECT_TRUE(model.OpenMagazines().empty());
 }
 

@@ -35,6 +35,7 @@ platform::MessageResult HostEvents::HandleLocked(std::uint32_t message,
         ++record.arrivals.count;
         record.arrivals.lastArrival = static_cast<std::uint32_t>(position);
         *record.pageLastSubpage = static_cast<std::int32_t>(code % 100);
+        if (arrivalHook && static_cast<std::int32_t>(code / 100) == watchedPage) arrivalHook(code);
         notifications.store(position + 1, std::memory_order_release);
         // The data thread waits for a count, not for each notification.
         if (position + 1 == awaited) arrived.notify_all();

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <span>
@@ -31,8 +32,21 @@ struct PageArrivals {
     std::uint32_t lastArrival = 0;   // the same for the latest one
 };
 
+// Called on the host window's thread for each notification of a watched
+// page, before the notification is counted, with its page × 100 + subpage.
+using ArrivalHook = std::function<void(std::uint32_t code)>;
+
 class HostEvents {
   public:
+    // Before the channel is set: hook is called for every notification of
+    // page, so that the host can fetch the page as it arrived while the
+    // pacing keeps the module from storing it again (see Pacer::Hold). The
+    // hook must not call back into these events.
+    void WatchArrivals(std::int32_t page, ArrivalHook hook) {
+        watchedPage = page;
+        arrivalHook = std::move(hook);
+    }
+
     // The host window's thread: takes one message; the result goes back to
     // the module for a sent request.
     platform::MessageResult Handle(std::uint32_t message, platform::MessageParam wParam,
@@ -79,6 +93,8 @@ class HostEvents {
     std::unordered_map<std::uint32_t, ArrivalRecord> arrivals;
     std::unordered_map<std::int32_t, std::int32_t> lastSubpage;
     std::vector<SubtitleText> subtitles;
+    std::int32_t watchedPage = 0;
+    ArrivalHook arrivalHook;
 };
 
 }  // namespace ttx::tool

@@ -12,32 +12,37 @@ namespace {
 // opens the next when its page number is decimal.
 class Completions final : public HeaderSink {
   public:
-    explicit Completions(bool (&open)[8]) : pageOpen(open) {}
+    Completions(std::int32_t (&open)[8], std::int32_t awaited)
+        : openPage(open), awaitedPage(awaited) {}
 
     void Header(PacketAddress address, const std::uint8_t* bytes) {
-        bool& open = pageOpen[address.magazine];
-        if (open) ++completed;
-        open = HeaderOpensPage(bytes);
+        std::int32_t& open = openPage[address.magazine];
+        if (open != 0) {
+            ++foreseen.pages;
+            foreseen.awaited |= open == awaitedPage;
+        }
+        open = HeaderPageNumber(address.magazine, bytes);
     }
 
-    std::uint32_t completed = 0;
+    Foreseen foreseen;
 
   private:
-    bool (&pageOpen)[8];
+    std::int32_t (&openPage)[8];
+    std::int32_t awaitedPage;
 };
 
 }  // namespace
 
-std::uint32_t CompletionModel::Feed(std::span<const std::uint8_t> record) {
-    Completions completions(pageOpen);
+Foreseen CompletionModel::Feed(std::span<const std::uint8_t> record) {
+    Completions completions(openPage, awaitedPage);
     WalkPes(record, readsPts, completions);
-    return completions.completed;
+    return completions.foreseen;
 }
 
 std::vector<int> CompletionModel::OpenMagazines() const {
     std::vector<int> open;
     for (int magazine = 1; magazine <= 8; ++magazine) {
-        if (pageOpen[magazine % 8]) open.push_back(magazine);
+        if (openPage[magazine % 8] != 0) open.push_back(magazine);
     }
     return open;
 }

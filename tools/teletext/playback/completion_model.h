@@ -11,21 +11,32 @@
 
 namespace ttx::tool {
 
+// What a record is foreseen to do.
+struct Foreseen {
+    std::uint32_t pages = 0;  // the pages it completes
+    bool awaited = false;     // among them the page whose arrivals are awaited
+};
+
 class CompletionModel {
   public:
     // readsPts: the channel has a subtitle page, so the module also checks
     // that a flagged PTS lies within the record.
     explicit CompletionModel(bool checksPts) : readsPts(checksPts) {}
 
-    // The number of pages that this record completes.
-    std::uint32_t Feed(std::span<const std::uint8_t> record);
+    // The page, 100 to 899, whose completions Feed tells apart; 0: none.
+    void Await(std::int32_t page) { awaitedPage = page; }
+
+    // What this record completes.
+    Foreseen Feed(std::span<const std::uint8_t> record);
 
     // The magazines, 1 to 8, that have a page open.
     std::vector<int> OpenMagazines() const;
 
   private:
     bool readsPts;
-    bool pageOpen[8] = {};
+    std::int32_t awaitedPage = 0;
+    // By magazine index: the page open, or 0 while none is.
+    std::int32_t openPage[8] = {};
 };
 
 }  // namespace ttx::tool

@@ -99,7 +99,7 @@ bool DemuxAhead::HandOver() {
 }
 
 void DemuxAhead::Found(std::uint16_t pid, std::span<const std::uint8_t> pes) {
-    const std::uint32_t foreseen = foresee(pid, pes);
+    const Foreseen foreseen = foresee(pid, pes);
     if (inPlace) {
         // Where the reader assembled it.
         const auto offset = static_cast<std::size_t>(pes.data() - filling.bytes.data());

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "tools/teletext/playback/completion_model.h"
 #include "tools/teletext/system/bounded_queue.h"
 #include "tools/ts/ts_reader.h"
 
@@ -27,7 +28,7 @@ struct DemuxedBatch {
         std::uint16_t pid;
         std::size_t offset;  // in bytes
         std::size_t size;
-        std::uint32_t foreseen;  // what the foresight gave for it
+        Foreseen foreseen;  // what the foresight gave for it
     };
     // The PES, one after another, and room after them: kept when the batch
     // is reused, so that it is not grown again.
@@ -50,8 +51,7 @@ using BlockReader = std::function<bool(std::vector<std::uint8_t>& block, std::st
 
 // Called on the demultiplexing thread for each PES as it is found, in the
 // stream's order: what the batch carries beside it.
-using PesForesight =
-    std::function<std::uint32_t(std::uint16_t pid, std::span<const std::uint8_t> pes)>;
+using PesForesight = std::function<Foreseen(std::uint16_t pid, std::span<const std::uint8_t> pes)>;
 
 class DemuxAhead {
   public:

@@ -12,7 +12,7 @@ constexpr std::size_t chunkBytes = 64 << 10;
 
 }  // namespace
 
-void HeldRecords::Push(std::span<const std::uint8_t> record, std::uint32_t pagesCompleted) {
+void HeldRecords::Push(std::span<const std::uint8_t> record, Foreseen foreseen) {
     if (chunks.empty() || chunks.back().capacity - chunks.back().used < record.size()) {
         StartChunk(record.size());
     }
@@ -21,11 +21,11 @@ void HeldRecords::Push(std::span<const std::uint8_t> record, std::uint32_t pages
     if (!record.empty()) std::memcpy(copy, record.data(), record.size());
     chunk.used += record.size();
     ++chunk.records;
-    records.push_back({{{copy, record.size()}, pagesCompleted}, true});
+    records.push_back({{{copy, record.size()}, foreseen}, true});
 }
 
-void HeldRecords::Refer(std::span<const std::uint8_t> record, std::uint32_t pagesCompleted) {
-    records.push_back({{record, pagesCompleted}, false});
+void HeldRecords::Refer(std::span<const std::uint8_t> record, Foreseen foreseen) {
+    records.push_back({{record, foreseen}, false});
 }
 
 void HeldRecords::PopFront() {

@@ -11,20 +11,22 @@
 #include <span>
 #include <vector>
 
+#include "tools/teletext/playback/completion_model.h"
+
 namespace ttx::tool {
 
 struct HeldRecord {
     std::span<const std::uint8_t> bytes;
-    std::uint32_t pagesCompleted;  // as the completion model foresaw
+    Foreseen foreseen;  // as the completion model foresaw
 };
 
 class HeldRecords {
   public:
     // A copy of record goes to the back.
-    void Push(std::span<const std::uint8_t> record, std::uint32_t pagesCompleted);
+    void Push(std::span<const std::uint8_t> record, Foreseen foreseen);
     // record itself goes to the back: its bytes stay as they are until it
     // has been taken.
-    void Refer(std::span<const std::uint8_t> record, std::uint32_t pagesCompleted);
+    void Refer(std::span<const std::uint8_t> record, Foreseen foreseen);
 
     bool Empty() const { return records.empty(); }
     // The oldest record; not empty.

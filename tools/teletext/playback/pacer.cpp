@@ -140,13 +140,14 @@ void Pacer::MakeRoom(std::uint64_t more) {
 void Pacer::DeliverUntilOneCompletes() {
     while (!held.Empty()) {
         const HeldRecord& record = held.Front();
-        const bool completes = record.pagesCompleted > 0;
+        const bool completes = record.foreseen.pages > 0;
         Send(record, inFlightBytes + ringRecordHeader + record.bytes.size() <= ringRoomLimit);
         if (completes) return;
     }
 }
 
 void Pacer::Send(const HeldRecord& record, bool surely) {
+    if (record.foreseen.awaited) AwaitLastArrivals();
     const std::uint64_t size = ringRecordHeader + record.bytes.size();
     if (surely) {
         module.Deliver(record.bytes);
@@ -158,12 +159,21 @@ void Pacer::Send(const HeldRecord& record, bool surely) {
             module.ServeWindow();
         }
     }
-    expected += record.pagesCompleted;
-    mostPagesOfOne = std::max(mostPagesOfOne, record.pagesCompleted);
-    inFlight.push_back({size, expected, record.pagesCompleted > 0});
+    const std::uint32_t pages = record.foreseen.pages;
+    expected += pages;
+    if (record.foreseen.awaited) awaitedAfter = expected;
+    mostPagesOfOne = std::max(mostPagesOfOne, pages);
+    inFlight.push_back({size, expected, pages > 0});
     inFlightBytes += size;
     heldBytes -= size;
     held.PopFront();
+}
+
+void Pacer::AwaitLastArrivals() {
+    if (Arrived() >= awaitedAfter) return;
+    if (!module.WaitForNotifications(notificationBase + awaitedAfter, catchUpTimeoutMs)) {
+        caughtUp = false;
+    }
 }
 
 void Pacer::Forget(std::deque<Record>::iterator end) {

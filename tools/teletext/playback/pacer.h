@@ -51,13 +51,16 @@ class Pacer {
     explicit Pacer(PacedModule& module);
 
     // A record from the demultiplexer, held until the end of its block, with
-    // the pages that the completion model foresaw it completes. In place:
-    // the caller keeps it as it is until Deliver(true) has returned.
-    void Hold(std::span<const std::uint8_t> record, std::uint32_t pagesCompleted, bool inPlace) {
+    // what the completion model foresaw of it. In place: the caller keeps it
+    // as it is until Deliver(true) has returned. A record that completes the
+    // awaited page goes to the module only once the arrivals of the last one
+    // that did have been handled, so that the host fetches each completion
+    // of that page before the module stores the next over it.
+    void Hold(std::span<const std::uint8_t> record, Foreseen foreseen, bool inPlace) {
         if (inPlace) {
-            held.Refer(record, pagesCompleted);
+            held.Refer(record, foreseen);
         } else {
-            held.Push(record, pagesCompleted);
+            held.Push(record, foreseen);
         }
         heldBytes += ringRecordHeader + record.size();
     }
@@ -98,6 +101,8 @@ class Pacer {
     void DeliverUntilOneCompletes();
     // surely: the ring takes the record whatever the worker has done.
     void Send(const HeldRecord& record, bool surely);
+    // Before a record that completes the awaited page.
+    void AwaitLastArrivals();
     void Forget(std::deque<Record>::iterator end);
 
     PacedModule& module;
@@ -107,6 +112,8 @@ class Pacer {
     std::deque<Record> inFlight;
     std::uint64_t inFlightBytes = 0;
     std::uint64_t expected = 0;
+    // The notifications owed up to the last record that completed the awaited page.
+    std::uint64_t awaitedAfter = 0;
     std::uint32_t mostPagesOfOne = 0;
     std::uint64_t redelivered = 0;
     bool caughtUp = true;

@@ -99,12 +99,12 @@ bool Playback::FeedPes(std::span<const std::uint8_t> pes) {
     return !stopped;
 }
 
-std::uint32_t Playback::Foresee(std::uint16_t pid, std::span<const std::uint8_t> pes) {
-    return pid == channel.pid ? model.Feed(pes) : 0;
+Foreseen Playback::Foresee(std::uint16_t pid, std::span<const std::uint8_t> pes) {
+    return pid == channel.pid ? model.Feed(pes) : Foreseen{};
 }
 
 bool Playback::FeedDemuxed(std::uint16_t pid, std::span<const std::uint8_t> pes,
-                           std::uint32_t foreseen) {
+                           Foreseen foreseen) {
     if (stopped) return false;
     Demuxed(pid, pes, foreseen);
     EndOfBlock(pes.size());
@@ -139,7 +139,7 @@ const PlaybackReport& Playback::Finish() {
 }
 
 void Playback::Demuxed(std::uint16_t pid, std::span<const std::uint8_t> pes,
-                       std::optional<std::uint32_t> foreseen) {
+                       std::optional<Foreseen> foreseen) {
     if (pid == channel.pid && !stopped) Take(pes, foreseen);
     if (keep && std::find(keptPids.begin(), keptPids.end(), pid) != keptPids.end()) {
         keep(pid, pes);
@@ -156,12 +156,12 @@ void Playback::EndOfBlock(std::size_t pesBytes) {
 }
 
 // The watcher sees each PES in the order the module gets it.
-void Playback::Hold(std::span<const std::uint8_t> pes, std::uint32_t pagesCompleted, bool inPlace) {
-    pacing->pacer.Hold(pes, pagesCompleted, inPlace);
+void Playback::Hold(std::span<const std::uint8_t> pes, Foreseen foreseen, bool inPlace) {
+    pacing->pacer.Hold(pes, foreseen, inPlace);
     if (watch) watch(pes);
 }
 
-void Playback::Take(std::span<const std::uint8_t> pes, std::optional<std::uint32_t> foreseen) {
+void Playback::Take(std::span<const std::uint8_t> pes, std::optional<Foreseen> foreseen) {
     if (gate) {
         const auto header = ts::ParsePesHeader(pes);
         if (!gate(header ? header->pts : std::nullopt)) {

@@ -58,6 +58,10 @@ class Playback {
     // stream filter.
     bool Start(std::string& error);
 
+    // Before the first Feed: the page whose every arrival the host handles
+    // before the module completes that page again (see Pacer::Hold).
+    void AwaitArrivalsOf(std::int32_t page) { model.Await(page); }
+
     // Before the first Feed: hands keeper each PES of pids, the channel's
     // among them or not, as the demultiplexer finds it.
     void Keep(const std::vector<std::uint16_t>& pids, PesKeeper keeper);
@@ -69,12 +73,12 @@ class Playback {
     // order: foresees the pages that the PES completes, so that the data
     // thread need not. Not called together with Feed or FeedPes, nor once
     // FeedDemuxed has had the last PES.
-    std::uint32_t Foresee(std::uint16_t pid, std::span<const std::uint8_t> pes);
+    Foreseen Foresee(std::uint16_t pid, std::span<const std::uint8_t> pes);
     // One PES that such a demultiplexer took out of the stream, with what
     // Foresee gave for it, in the stream's order. The same as Feed of the
     // packets that carried it, but not copied: the PES stays as it is until
     // the next EndOfBatch has returned.
-    bool FeedDemuxed(std::uint16_t pid, std::span<const std::uint8_t> pes, std::uint32_t foreseen);
+    bool FeedDemuxed(std::uint16_t pid, std::span<const std::uint8_t> pes, Foreseen foreseen);
     // After a batch of FeedDemuxed: hands the module every PES held, waiting
     // for room in its ring, so that the batch's memory may be used again.
     void EndOfBatch();
@@ -96,13 +100,13 @@ class Playback {
   private:
     // A PES from the reader; foreseen: what Foresee gave for it, if it was asked.
     void Demuxed(std::uint16_t pid, std::span<const std::uint8_t> pes,
-                 std::optional<std::uint32_t> foreseen);
+                 std::optional<Foreseen> foreseen);
     // A PES of the channel.
-    void Take(std::span<const std::uint8_t> pes, std::optional<std::uint32_t> foreseen);
+    void Take(std::span<const std::uint8_t> pes, std::optional<Foreseen> foreseen);
     // After the PES of about a block: the held records go out.
     void EndOfBlock(std::size_t pesBytes);
     // Held by the pacer until the end of its batch; inPlace: not copied.
-    void Hold(std::span<const std::uint8_t> pes, std::uint32_t pagesCompleted, bool inPlace);
+    void Hold(std::span<const std::uint8_t> pes, Foreseen foreseen, bool inPlace);
 
     const Channel& channel;
     ModuleHost& host;

@@ -233,6 +233,9 @@ int OpenChannel(const PlayOptions& given, const Survey& survey, const ChannelOpt
     if (place == WindowPlace::callingThread) KeepOnThisCpu();
     session.host = ModuleHost::Create(place, error);
     if (!session.host) return Fail(exitBadInput, error);
+    if (session.awaitedPage > 0) {
+        session.host->Events().WatchArrivals(session.awaitedPage, session.onArrival);
+    }
     // Without an option the page table follows the channel's language.
     session.pageTable = session.host->Enable(
         given.option ? *given.option : NationalOptionForLanguage(session.channel.language.c_str()));
@@ -263,6 +266,7 @@ int PlayOpenedChannel(const PlayOptions& given, const Survey& survey, Session& s
     session.live = input.Live() || input.FileSize() == 0 || given.input.follow;
     std::string error;
     Playback playback(session.channel, *session.host, watch, gate);
+    playback.AwaitArrivalsOf(session.awaitedPage);
     if (!playback.Start(error)) return Fail(exitBadInput, error);
     std::string spoolError;
     KeepForSpool(session, playback, spoolError);
@@ -301,6 +305,7 @@ int PlaySpooled(const PlayOptions& given, const Survey& survey, const ChannelOpt
     }
     std::string error;
     Playback playback(session.channel, *session.host, watch);
+    playback.AwaitArrivalsOf(session.awaitedPage);
     if (!playback.Start(error)) return Fail(exitBadInput, error);
     const bool replayed = spool.Replay(
         session.channel.pid, [&](std::span<const std::uint8_t> pes) { playback.FeedPes(pes); },

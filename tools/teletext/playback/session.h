@@ -46,6 +46,11 @@ struct Session {
     // keeps the PES of spoolPids in spool as it reads them, for PlaySpooled.
     PesSpool* spool = nullptr;
     std::vector<std::uint16_t> spoolPids;
+    // For a command that takes every arrival of one page as it comes: the
+    // page, and its hook, which runs on the host window's thread before the
+    // module may store that page again (HostEvents::WatchArrivals).
+    std::int32_t awaitedPage = 0;
+    ArrivalHook onArrival;
     // Set by PlayChannel: it took the input, which can be read once, and
     // read it to its end.
     bool inputTaken = false;
