@@ -30,10 +30,11 @@ import re
 import shutil
 import subprocess
 import sys
-import tempfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "browser"))
+_TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+sys.path[:0] = [os.path.join(_TESTS, "browser"), os.path.join(_TESTS, "tool", "serve")]
 from check_report import SKIPPED, Failures  # noqa: E402
+from chromium_page import Chromium  # noqa: E402
 from png_image import PngImage  # noqa: E402
 
 LINES = ["Where were you last night?", "Out with the others."]
@@ -196,26 +197,20 @@ def check_drawing(failures, where, image, reference):
                    "in the speakers' colours" % (where, counts["white"][0], coloured))
 
 
-def screenshot(work, page, png, size):
-    chromium = need("chromium", "Debian: apt-get install chromium, or scripts/setup")
-    profile = tempfile.mkdtemp(prefix="ttx-chromium-")
-    command = [chromium, "--headless", "--disable-gpu", "--no-first-run",
-               "--disable-background-networking", "--disable-component-update",
-               "--disable-sync", "--user-data-dir=" + profile, "--hide-scrollbars",
-               "--force-device-scale-factor=1", "--force-color-profile=srgb",
-               "--autoplay-policy=no-user-gesture-required",
-               # Lets the page's loads, the seek and the track's cues complete first.
-               "--virtual-time-budget=10000",
-               "--screenshot=" + os.path.join(work, png), "--window-size=%d,%d" % size]
-    if os.getuid() == 0:
-        # Chromium's sandbox refuses to start as root.
-        command.append("--no-sandbox")
-    command.append("file://" + os.path.join(os.path.abspath(work), page))
+def screenshot(work, page, png, size, ready="true"):
+    """Opens `page` of `work`, waits until the expression `ready` holds and
+    two frames have been drawn since, and takes the screenshot `png`."""
+    chromium = Chromium(need("chromium", "Debian: apt-get install chromium, or scripts/setup"),
+                        *size)
     try:
-        subprocess.run(command, check=True, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, timeout=120)
+        chromium.navigate("file://" + os.path.join(os.path.abspath(work), page))
+        if not chromium.wait_for(ready):
+            raise SystemExit("%s: never ready (%s)" % (page, ready))
+        chromium.evaluate("new Promise(done => requestAnimationFrame("
+                          "() => requestAnimationFrame(() => done(true))))")
+        chromium.screenshot(os.path.join(work, png), *size)
     finally:
-        shutil.rmtree(profile, ignore_errors=True)
+        chromium.close()
     return PngImage(os.path.join(work, png))
 
 
@@ -273,9 +268,11 @@ const handler = {info() {}, warn() {}, error() {}, fatal() {}};
 const doc = imsc.fromXML(%s, handler);
 imsc.renderHTML(imsc.generateISD(doc, %s, handler), document.getElementById("screen"),
                 null, %d, %d, false, handler);
+window.rendered = true;
 </script>""" % (SCREEN + (json.dumps(read_text(work, "speakers.ttml")), MOMENT,
                 SCREEN[1], SCREEN[0])))
-    check_drawing(failures, "imsc", screenshot(work, "imsc.html", "imsc.png", SCREEN), reference)
+    image = screenshot(work, "imsc.html", "imsc.png", SCREEN, "window.rendered === true")
+    check_drawing(failures, "imsc", image, reference)
 
 
 def track_colours(work, failures):
@@ -301,9 +298,12 @@ video.addEventListener("loadedmetadata", () => {
     track.track.mode = "showing";
     video.currentTime = %s;
 });
+// The seek is done and the track has parsed the file and found the cue.
+window.cueShown = () => video.readyState >= 2 && !video.seeking && video.currentTime > 0 &&
+    track.readyState === 2 && track.track.activeCues.length > 0;
 </script>""" % (SCREEN + (json.dumps(read_text(work, "speakers.vtt")), MOMENT)))
-    check_drawing(failures, "<track>", screenshot(work, "track.html", "track.png", SCREEN),
-                  reference)
+    image = screenshot(work, "track.html", "track.png", SCREEN, "window.cueShown()")
+    check_drawing(failures, "<track>", image, reference)
 
 
 def main(arguments):
