@@ -160,7 +160,8 @@ std::string FileText(const std::string& path) {
 }
 
 // The cues as a live stream sees them: each one added, and then changed
-// (its end moved) before the next comes.
+// (its end moved) before the next comes. A cue goes out, with the header
+// before it and without the closing after it, once the next has started.
 TEST(CueFormatsTest, LiveOutputAddsUpToTheWholeFile) {
     std::vector<Cue> cues;
     for (int i = 0; i < 3; ++i) {
@@ -172,34 +173,33 @@ TEST(CueFormatsTest, LiveOutputAddsUpToTheWholeFile) {
     const CueFormat formats[] = {CueFormat::srt, CueFormat::vtt, CueFormat::ass, CueFormat::ttml,
                                  CueFormat::json};
     for (const CueFormat format : formats) {
-        SCOPED_TRACE(static_cast<int>(format));
-        const std::string path =
-            testing::TempDir() + "live-cues-" + std::to_string(static_cast<int>(format));
-        OutputFile output;
-        std::string error;
-        ASSERT_TRUE(output.Open(path, error)) << error;
-        CueStream stream(output, format, source);
-        std::vector<Cue> seen;
-        std::string before;
-        for (const Cue& cue : cues) {
-            seen.push_back(cue);
-            seen.back().endMs += 100;  // not yet known
-            ASSERT_TRUE(stream.Update(seen));
-            seen.back().endMs = cue.endMs;
-            ASSERT_TRUE(stream.Update(seen));
-            // What went out is the start of the whole, and never its close.
-            const std::string sent = FileText(path);
-            const std::string whole = Written(seen, format);
-            EXPECT_EQ(whole.compare(0, sent.size(), sent), 0);
-            EXPECT_GE(sent.size(), before.size());
-            const std::string_view closing = CueClosing(format);
-            EXPECT_TRUE(closing.empty() || !sent.ends_with(closing));
-            before = sent;
+        for (const bool plain : {false, true}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(format)) + (plain ? " plain" : ""));
+            const std::string path = testing::TempDir() + "live-cues-" +
+                                     std::to_string(static_cast<int>(format)) + (plain ? "p" : "");
+            OutputFile output;
+            std::string error;
+            ASSERT_TRUE(output.Open(path, error)) << error;
+            CueStream stream(output, format, source, {.plain = plain});
+            std::vector<Cue> seen;
+            for (const Cue& cue : cues) {
+                seen.push_back(cue);
+                seen.back().endMs += 100;  // not yet known
+                ASSERT_TRUE(stream.Update(seen));
+                seen.back().endMs = cue.endMs;
+                ASSERT_TRUE(stream.Update(seen));
+                std::string complete;
+                if (seen.size() > 1) {
+                    complete = Written({seen.begin(), seen.end() - 1}, format, plain);
+                    complete.resize(complete.size() - CueClosing(format).size());
+                }
+                EXPECT_EQ(FileText(path), complete);
+            }
+            stream.Finish(cues);
+            ASSERT_EQ(output.Close(), 0);
+            EXPECT_EQ(FileText(path), Written(cues, format, plain));
+            std::remove(path.c_str());
         }
-        stream.Finish(cues);
-        ASSERT_EQ(output.Close(), 0);
-        EXPECT_EQ(FileText(path), Written(cues, format));
-        std::remove(path.c_str());
     }
 }
 
