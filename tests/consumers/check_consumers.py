@@ -1,13 +1,20 @@
 """The tool's subtitles of the speakers recording (speakers_recording.cpp)
 as the programs people play them with read and show them.
 
-  check_consumers.py CASE TELETEXT WORK NODE_MODULES [SPEAKERS_RECORDING]
+  check_consumers.py outputs TELETEXT WORK NODE_MODULES SPEAKERS_RECORDING SPEAKER_CUES
+  check_consumers.py teletext-html TELETEXT WORK NODE_MODULES
+  check_consumers.py CASE TELETEXT WORK NODE_MODULES subs|writers
 
-  outputs         makes the recording and the tool's SRT, WebVTT, ASS, TTML
-                  and JSON of it, and the HTML page of the moment it shows
+Every CASE reads the files of `teletext subs` (speakers.*) or of the tool's
+writers given the page's cue directly (writers.*, made by speaker_cues.cpp).
+
+  outputs         makes the recording, the tool's SRT, WebVTT, ASS, TTML and
+                  JSON of it and the writers' files, and the HTML page of the
+                  moment the cue shows
   ffmpeg-reads    FFmpeg reads the SRT, the ASS and the plain WebVTT without
                   an error and gives back the cue's time and both lines
-  ffmpeg-reads-styled-vtt  and the WebVTT with its STYLE block
+  ffmpeg-reads-styled-vtt  and the WebVTT with its STYLE block (FFmpeg 5.1
+                  reads no cue from it)
   webvtt-parser   the validator finds no error in either WebVTT, and the cue
   imsc-parses     imsc reads the TTML without an error; the lines show at
                   2 s and not before the cue
@@ -82,10 +89,11 @@ def node_read(modules, kind, *arguments):
     return json.loads(result.stdout)
 
 
-def make_outputs(teletext, work, recording_maker):
+def make_outputs(teletext, work, recording_maker, cue_writer):
     shutil.rmtree(work, ignore_errors=True)
     os.makedirs(work)
     subprocess.run([recording_maker, work], check=True)
+    subprocess.run([cue_writer, work], check=True)
     for kind in FORMATS:
         subprocess.run([teletext, "subs", "speakers.ts", "--format", kind, "-o",
                         "speakers." + kind], check=True, cwd=work)
@@ -93,7 +101,7 @@ def make_outputs(teletext, work, recording_maker):
                     "speakers-plain.vtt"], check=True, cwd=work)
     subprocess.run([teletext, "html", "speakers-shown.ts", "-o", "html"], check=True, cwd=work,
                    stdout=subprocess.DEVNULL)
-    print("wrote speakers.{%s} and html/888.html in %s" % (",".join(FORMATS), work))
+    print("wrote {speakers,writers}.{%s} and html/888.html in %s" % (",".join(FORMATS), work))
 
 
 def srt_cues(text):
@@ -130,16 +138,16 @@ def ffmpeg_reads(work, failures, names):
         check_cues(failures, where, srt_cues(result.stdout))
 
 
-def webvtt_parser(work, modules, failures):
-    for name in ("speakers.vtt", "speakers-plain.vtt"):
+def webvtt_parser(work, stem, modules, failures):
+    for name in (stem + ".vtt", stem + "-plain.vtt"):
         found = node_read(modules, "vtt", os.path.join(work, name))
         where = "webvtt-parser " + name
         failures.check(not found["errors"], "%s: %s" % (where, found["errors"]))
         check_cues(failures, where, [(c["start"], c["lines"]) for c in found["cues"]])
 
 
-def imsc_parses(work, modules, failures):
-    path = os.path.join(work, "speakers.ttml")
+def imsc_parses(work, stem, modules, failures):
+    path = os.path.join(work, stem + ".ttml")
     shown = node_read(modules, "ttml", path, str(MOMENT))
     failures.check(not shown["errors"], "imsc: %s" % shown["errors"])
     failures.check(CUE_START in shown["events"], "imsc: no event at %s s: %s" % (
@@ -149,8 +157,8 @@ def imsc_parses(work, modules, failures):
     failures.check(not before["lines"], "imsc before the cue: %s" % before["lines"])
 
 
-def json_colours(work, failures):
-    with open(os.path.join(work, "speakers.json"), encoding="utf-8") as f:
+def json_colours(work, stem, failures):
+    with open(os.path.join(work, stem + ".json"), encoding="utf-8") as f:
         cues = json.load(f)
     if not failures.check(len(cues) == 1, "JSON: %d cues, expected 1" % len(cues)):
         return
@@ -227,17 +235,17 @@ def html_reference(work, failures, checker):
     return order
 
 
-def libass_colours(work, failures):
+def libass_colours(work, stem, failures):
     program = ffmpeg()
     filters = run([program, "-hide_banner", "-filters"]).stdout
     if not re.search(r"^\s*\S+\s+subtitles\s", filters, re.MULTILINE):
         raise Skip("this FFmpeg has no subtitles filter (built without libass)")
-    reference = html_reference(work, failures, "libass")
+    reference = html_reference(work, failures, "libass-" + stem)
     for kind in ("ass", "srt"):
-        png = "libass-%s.png" % kind
+        png = "libass-%s-%s.png" % (stem, kind)
         result = run([program, "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi",
                       "-i", "color=black:s=%dx%d:d=3:r=25" % SCREEN,
-                      "-vf", "subtitles=speakers." + kind, "-ss", str(MOMENT),
+                      "-vf", "subtitles=%s.%s" % (stem, kind), "-ss", str(MOMENT),
                       "-frames:v", "1", png], cwd=work)
         if failures.check(result.returncode == 0, "libass %s: %s" % (kind, result.stderr)):
             check_drawing(failures, "libass " + kind, PngImage(os.path.join(work, png)), reference)
@@ -255,13 +263,13 @@ def read_text(work, name):
         return f.read()
 
 
-def imsc_colours(work, modules, failures):
+def imsc_colours(work, stem, modules, failures):
     script = os.path.join(os.path.abspath(modules), "imsc", "dist", "imsc.all.min.js")
     if not os.path.isfile(script):
         raise Skip("%s is missing (scripts/setup runs npm ci in tests/consumers)" % script)
-    reference = html_reference(work, failures, "imsc")
+    reference = html_reference(work, failures, "imsc-" + stem)
     # The document is given inline: a file:// page may not fetch another file.
-    page_with(work, "imsc.html", '<script src="file://%s"></script>' % script, """
+    page_with(work, "imsc-%s.html" % stem, '<script src="file://%s"></script>' % script, """
 <div id="screen" style="position: relative; width: %dpx; height: %dpx"></div>
 <script>
 const handler = {info() {}, warn() {}, error() {}, fatal() {}};
@@ -269,24 +277,25 @@ const doc = imsc.fromXML(%s, handler);
 imsc.renderHTML(imsc.generateISD(doc, %s, handler), document.getElementById("screen"),
                 null, %d, %d, false, handler);
 window.rendered = true;
-</script>""" % (SCREEN + (json.dumps(read_text(work, "speakers.ttml")), MOMENT,
+</script>""" % (SCREEN + (json.dumps(read_text(work, stem + ".ttml")), MOMENT,
                 SCREEN[1], SCREEN[0])))
-    image = screenshot(work, "imsc.html", "imsc.png", SCREEN, "window.rendered === true")
+    image = screenshot(work, "imsc-%s.html" % stem, "imsc-%s.png" % stem, SCREEN,
+                       "window.rendered === true")
     check_drawing(failures, "imsc", image, reference)
 
 
-def track_colours(work, failures):
+def track_colours(work, stem, failures):
     program = ffmpeg()
     video = run([program, "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi",
                  "-i", "color=black:s=%dx%d:d=6:r=25" % SCREEN, "-c:v", "libvpx",
-                 "black.webm"], cwd=work)
+                 "black-%s.webm" % stem], cwd=work)
     if video.returncode != 0:
         raise Skip("FFmpeg could not make a VP8 video: %s" % video.stderr.strip())
-    reference = html_reference(work, failures, "track")
+    reference = html_reference(work, failures, "track-" + stem)
     # The WebVTT goes to the track as a blob: URL of the page's own origin,
     # as a file:// page may not load a track from another file.
-    page_with(work, "track.html", "", """
-<video id="video" width="%d" height="%d" muted src="black.webm"></video>
+    page_with(work, "track-%s.html" % stem, "", """
+<video id="video" width="%d" height="%d" muted src="black-%s.webm"></video>
 <script>
 const video = document.getElementById("video");
 const track = document.createElement("track");
@@ -301,30 +310,36 @@ video.addEventListener("loadedmetadata", () => {
 // The seek is done and the track has parsed the file and found the cue.
 window.cueShown = () => video.readyState >= 2 && !video.seeking && video.currentTime > 0 &&
     track.readyState === 2 && track.track.activeCues.length > 0;
-</script>""" % (SCREEN + (json.dumps(read_text(work, "speakers.vtt")), MOMENT)))
-    image = screenshot(work, "track.html", "track.png", SCREEN, "window.cueShown()")
+</script>""" % (SCREEN + (stem, json.dumps(read_text(work, stem + ".vtt")), MOMENT)))
+    image = screenshot(work, "track-%s.html" % stem, "track-%s.png" % stem, SCREEN,
+                       "window.cueShown()")
     check_drawing(failures, "<track>", image, reference)
 
 
 def main(arguments):
     case, teletext, work, modules = arguments[1:5]
     if case == "outputs":
-        make_outputs(teletext, work, arguments[5])
+        make_outputs(teletext, work, arguments[5], arguments[6])
         return 0
+    if case == "teletext-html":
+        stem = None
+    else:
+        stem = {"subs": "speakers", "writers": "writers"}[arguments[5]]
     failures = Failures()
     cases = {
         "ffmpeg-reads": lambda: ffmpeg_reads(
-            work, failures, ["speakers.srt", "speakers.ass", "speakers-plain.vtt"]),
+            work, failures, [stem + ".srt", stem + ".ass", stem + "-plain.vtt"]),
         # FFmpeg 5.1 (Debian 12's) stops reading a WebVTT file at its first
-        # STYLE block, where the colours' classes are: no cue at all.
-        "ffmpeg-reads-styled-vtt": lambda: ffmpeg_reads(work, failures, ["speakers.vtt"]),
-        "webvtt-parser": lambda: webvtt_parser(work, modules, failures),
-        "imsc-parses": lambda: imsc_parses(work, modules, failures),
+        # STYLE block, where the colours' classes are: it finds no cue. Not
+        # a test case while the tool writes the block by default.
+        "ffmpeg-reads-styled-vtt": lambda: ffmpeg_reads(work, failures, [stem + ".vtt"]),
+        "webvtt-parser": lambda: webvtt_parser(work, stem, modules, failures),
+        "imsc-parses": lambda: imsc_parses(work, stem, modules, failures),
         "teletext-html": lambda: html_reference(work, failures, "html"),
-        "json-colours": lambda: json_colours(work, failures),
-        "libass-colours": lambda: libass_colours(work, failures),
-        "imsc-colours": lambda: imsc_colours(work, modules, failures),
-        "track-colours": lambda: track_colours(work, failures),
+        "json-colours": lambda: json_colours(work, stem, failures),
+        "libass-colours": lambda: libass_colours(work, stem, failures),
+        "imsc-colours": lambda: imsc_colours(work, stem, modules, failures),
+        "track-colours": lambda: track_colours(work, stem, failures),
     }
     try:
         cases[case]()
