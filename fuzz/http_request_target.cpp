@@ -2,12 +2,14 @@
 // them: the head is found and parsed within its bounds, and a request that
 // parses is routed against a channel holding a few pages. Whatever comes,
 // the answer is one well-formed response with a status the server gives,
-// and a page is answered only for a number from 100 to 899.
+// a page is answered only for a number from 100 to 899, and a connection is
+// kept only when what follows the head cannot be a body.
 #include <string>
 #include <string_view>
 
 #include "charsets/char_table.h"
 #include "fuzz/fuzz_targets.h"
+#include "tools/encoder/page_builder.h"
 #include "tools/teletext/serve/http/http_request.h"
 #include "tools/teletext/serve/serve_routes.h"
 
@@ -25,7 +27,7 @@ class CollectingSink : public tool::EventSink {
     std::string events;
 };
 
-// Pages 100, 102/1 and 102/2 and one subtitle, set up once; the channel is
+// Pages 100, 102/1 and 102/2 and a subtitle on screen, set up once; the channel is
 // closed, so an event stream sends what it holds and ends.
 tool::ServedChannel& Channel() {
     static tool::ServedChannel& channel = []() -> tool::ServedChannel& {
@@ -42,12 +44,20 @@ tool::ServedChannel& Channel() {
                 return true;
             },
             1234);
-        SubtitleText text{};
-        text.size = sizeof text;
-        text.pts = 90000;
-        text.text[0] = 'H';
-        text.text[1] = 'i';
-        made.RefreshSubtitles({text});
+        // Subtitle page 888 with "Hi" on row 22, ended by the next header of
+        // its magazine, and its cells as the module gives them.
+        made.StartSubtitles(tool::ChoiceForPages(CharTableFor(0), true, "eng"));
+        std::vector<encoder::TeletextPacket> packets =
+            encoder::PageBuilder(0x888).Row(22, "Hi").Packets();
+        packets.push_back(encoder::PageBuilder(0x8FF).Packets().front());
+        for (const auto& pes : encoder::PacketsToPes(packets, {.pts = 90000})) {
+            made.FeedReceptions(pes);
+        }
+        tool::PageCells cells;
+        cells.fill(' ');
+        cells[22 * 40] = 'H';
+        cells[22 * 40 + 1] = 'i';
+        made.SubtitleArrived(cells);
         made.Close();
         return made;
     }();
@@ -68,6 +78,18 @@ void CheckParsed(const tool::HttpRequest& request) {
     if (request.fields.size() > tool::maxHeaderFields) Fail("more fields than the bound");
 }
 
+// A connection is kept only for an HTTP/1.1 request that did not ask for a
+// close and carries no body, which the server would not read.
+void CheckKeepAlive(const tool::HttpRequest& request) {
+    if (!tool::KeepsAlive(request)) return;
+    if (request.minorVersion != 1) Fail("an HTTP/1.0 connection kept");
+    for (const auto& [name, value] : request.fields) {
+        if (name == "transfer-encoding" || (name == "content-length" && value != "0")) {
+            Fail("a connection kept with a body unread");
+        }
+    }
+}
+
 void CheckReply(const tool::HttpRequest& request, tool::HttpReply& reply) {
     if (reply.stream) {
         if (request.path != "/api/events") Fail("an event stream on another path");
@@ -77,7 +99,12 @@ void CheckReply(const tool::HttpRequest& request, tool::HttpReply& reply) {
     }
     const tool::HttpResponse& response = reply.response;
     if (!IsServedStatus(response.status)) Fail("a status the server does not give");
-    const std::string bytes = tool::ResponseBytes(response);
+    const bool keepAlive = tool::KeepsAlive(request);
+    const std::string bytes = tool::ResponseBytes(response, keepAlive);
+    const std::string_view connection =
+        keepAlive ? "\r\nConnection: keep-alive\r\n" : "\r\nConnection: close\r\n";
+    if (bytes.find(connection) > bytes.find("\r\n\r\n"))
+        Fail("a response with the wrong Connection");
     if (bytes.rfind("HTTP/1.1 " + std::to_string(response.status) + " ", 0) != 0) {
         Fail("a response without its status line");
     }
@@ -109,8 +136,9 @@ void HttpRequestInput(const std::uint8_t* data, std::size_t size) {
     }
     if (length > tool::maxRequestHeadBytes) Fail("a head above the bound parsed");
     CheckParsed(request);
-    static const CharTable& table = *CharTableFor(0);
-    tool::ServeContext context{Channel(), table, {888, 0x0200, "eng"}, true};
+    CheckKeepAlive(request);
+    static tool::PageDrawing drawing(tool::ChoiceForPages(CharTableFor(0), true, "eng"));
+    tool::ServeContext context{Channel(), drawing, {888, 0x0200, "eng"}};
     tool::HttpReply reply = tool::Route(request, context);
     CheckReply(request, reply);
 }

@@ -5,7 +5,11 @@
 // headers or from the completions, with or without a maximum and a shift,
 // and written in one of the formats. The cues must keep their rules: none
 // empty or without text, starts that never go back, none longer than the
-// maximum.
+// maximum. The same records make the cues of the page on screen too: the
+// page stored as the module stores it, rendered at each of its completions
+// and paired with what the tool read of that reception.
+#include <array>
+#include <cstring>
 #include <iterator>
 #include <sstream>
 #include <vector>
@@ -14,8 +18,10 @@
 #include "fuzz/fuzz_targets.h"
 #include "fuzz/record_frames.h"
 #include "teletext/packet_decoder.h"
+#include "teletext/page_rendering.h"
 #include "teletext/subtitle_extraction.h"
 #include "tools/teletext/subtitles/clocked_cues.h"
+#include "tools/teletext/subtitles/screen_cues.h"
 #include "tools/teletext/subtitles/subtitle_clock.h"
 #include "tools/teletext/subtitles/subtitle_cues.h"
 
@@ -27,18 +33,36 @@ constexpr int subtitlePage = 888;
 [[noreturn]] void Fail(const char* what) { fuzz::Fail("subtitle_cues", what); }
 
 // The module's side: the texts of the subtitle page, stamped with the PTS
-// the decoder last read.
+// the decoder last read; and the page as its store keeps it, rendered
+// through the identity table for the screen at each completion.
 struct SentTexts : PageSink {
+    explicit SentTexts(tool::ScreenCues& onScreen) : screen(onScreen) {
+        std::memset(stored.rows, 0x20, sizeof stored.rows);
+    }
+
     void PageCompleted(const MagazineBuffer& buffer) override {
         if (buffer.record.pageNumber != subtitlePage) return;
         if (extractor.Extract(buffer, *CharTableFor(0))) {
             texts.push_back(extractor.Commit(decoder.LastPts(), 0));
         }
+        for (int row = 0; row < pageRows; ++row) {
+            if (buffer.rowPresent[row] != 0) {
+                std::memcpy(stored.rows[row], buffer.record.rows[row], rowColumns);
+            }
+        }
+        std::array<std::uint16_t, renderedCells> cells{};
+        RenderRecord(stored, *CharTableFor(0), cells.data());
+        tool::CharacterChoice letters;
+        letters.moduleTable = CharTableFor(0);
+        letters.moduleLetters = false;
+        screen.Arrived(std::span<const std::uint16_t, 1200>(cells.data(), 1200), letters);
     }
 
     PacketDecoder decoder;
     SubtitleExtractor extractor;
     std::vector<SubtitleText> texts;
+    tool::ScreenCues& screen;
+    PageRecord stored{};
 };
 
 void CheckCues(const std::vector<tool::Cue>& cues, std::uint64_t maxDurationMs) {
@@ -66,10 +90,12 @@ void Write(const std::vector<tool::Cue>& cues, tool::CueFormat format) {
 }  // namespace
 
 void SubtitleCuesInput(const std::uint8_t* data, std::size_t size) {
-    SentTexts sent;
+    tool::ScreenCues screen(subtitlePage);
+    SentTexts sent(screen);
     tool::SubtitleClock clock(subtitlePage);
     ForEachFramedRecord({data, size}, [&](std::span<const std::uint8_t> record) {
         clock.Feed(record);
+        screen.Feed(record);
         sent.decoder.DecodePacket(record.data(), static_cast<std::int32_t>(record.size()), true,
                                   sent);
     });
@@ -84,10 +110,13 @@ void SubtitleCuesInput(const std::uint8_t* data, std::size_t size) {
     const bool english = size / 2 % 2 == 0;
     const std::vector<tool::Cue> cues = tool::ClockedCues(clock, sent.texts, english, timing);
     CheckCues(cues, timing.maxDurationMs);
+    const std::vector<tool::Cue> shown = screen.Cues(timing);
+    CheckCues(shown, timing.maxDurationMs);
     const tool::CueFormat formats[] = {tool::CueFormat::srt, tool::CueFormat::vtt,
                                        tool::CueFormat::ass, tool::CueFormat::ttml,
                                        tool::CueFormat::json};
     Write(cues, formats[size / 4 % std::size(formats)]);
+    Write(shown, formats[size / 4 % std::size(formats)]);
 }
 
 }  // namespace ttx::fuzz

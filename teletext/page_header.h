@@ -1,7 +1,7 @@
 // The fields of a page header, packet X/0 (ETS 300 706 9.3.1), from its data
 // bytes as DVB carries them (EN 300 472): page number, subcode and control
 // bits, each a Hamming 8/4 nibble. The decoder reads the page and subpage;
-// the tool also reads the subtitle flag and the national option.
+// the tool also reads the other control bits and the national option.
 #pragma once
 
 #include <cstdint>
@@ -36,9 +36,30 @@ constexpr int HeaderSubpageNumber(const std::uint8_t* bytes) {
     return HammingOfCarried(bytes[2]) + 10 * (HammingOfCarried(bytes[3]) & 0x07);
 }
 
+// C4, erase page: bit 3 of the subcode's S2 nibble. The rows that earlier
+// receptions of the page brought are no longer shown.
+constexpr bool HeaderErasePage(const std::uint8_t* bytes) {
+    return (HammingOfCarried(bytes[3]) & 0x08) != 0;
+}
+
+// C5, newsflash: bit 2 of the subcode's S4 nibble.
+constexpr bool HeaderNewsflash(const std::uint8_t* bytes) {
+    return (HammingOfCarried(bytes[5]) & 0x04) != 0;
+}
+
 // C6, the subtitle flag: bit 3 of the subcode's S4 nibble, whose bit 2 is C5.
 constexpr bool HeaderSubtitleFlag(const std::uint8_t* bytes) {
     return (HammingOfCarried(bytes[5]) & 0x08) != 0;
+}
+
+// C7, suppress header: bit 0 of the nibble of C7 to C10.
+constexpr bool HeaderSuppressHeader(const std::uint8_t* bytes) {
+    return (HammingOfCarried(bytes[6]) & 0x01) != 0;
+}
+
+// C10, inhibit display: bit 3 of the nibble of C7 to C10.
+constexpr bool HeaderInhibitDisplay(const std::uint8_t* bytes) {
+    return (HammingOfCarried(bytes[6]) & 0x08) != 0;
 }
 
 // The national option C12 C13 C14, C12 the most significant bit (ETS 300 706

@@ -11,6 +11,8 @@ namespace ttx::attribute {
 inline constexpr std::uint8_t alphanumericWhite = 0x07;
 inline constexpr std::uint8_t flash = 0x08;
 inline constexpr std::uint8_t steady = 0x09;
+inline constexpr std::uint8_t endBox = 0x0A;
+inline constexpr std::uint8_t startBox = 0x0B;
 inline constexpr std::uint8_t normalSize = 0x0C;
 inline constexpr std::uint8_t doubleHeight = 0x0D;
 inline constexpr std::uint8_t doubleSize = 0x0F;

@@ -17,6 +17,7 @@ no Chromium or no recording is found.
 """
 
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -221,6 +222,30 @@ def drawing_checks(screen):
     s.mosaic(8, 6, GREEN, BLACK, ALL_SIXTHS)
 
 
+# The demo's page 100 links its four sections from X/27/0 and its index
+# key to itself, each key labelled as row 24 names it.
+DEMO_FASTEXT = [("1", "101.html", "News"), ("2", "102.html", "Weather"),
+                ("3", "103.html", "Languages"), ("6", "888.html", "Subtitles"),
+                ("7", "100.html", "Index 100")]
+
+
+def fastext_checks(folder, image, failures):
+    """The fastext keys under demo page 100: their files and labels, and each
+    drawn in its colour in its fifth of the row under the page."""
+    with open(os.path.join(folder, "100.html"), encoding="utf-8") as f:
+        markup = f.read()
+    keys = re.findall(r'<a class="k(\d)" href="([^"]+)">([^<]*)</a>',
+                      markup.partition('<nav class="fx">')[2].partition("</nav>")[0])
+    failures.check(keys == DEMO_FASTEXT, "demo 100.html fastext keys %s" % keys)
+    width = 468 // len(DEMO_FASTEXT)
+    for index, (colour, _, label) in enumerate(DEMO_FASTEXT):
+        wanted = PALETTE[int(colour)]
+        left = 6 + index * width
+        inked = any(image.pixel(x, y) == wanted for x in range(left, left + width)
+                    for y in range(500, 530))
+        failures.check(inked, "demo 100.html: key %s not drawn in %s" % (label, wanted))
+
+
 def run_demo(chromium, teletext, work, drawing):
     failures = Failures()
     for name, make, checks in [("demo", [teletext, "gen", "-o"], demo_checks),
@@ -232,6 +257,8 @@ def run_demo(chromium, teletext, work, drawing):
         image = screenshot(chromium, os.path.join(folder, "100.html"),
                            os.path.join(work, name + "-100.png"))
         checks(Screen(image, name + " 100.html", failures))
+        if name == "demo":
+            fastext_checks(folder, image, failures)
         print("checked %s 100.html" % name)
     return failures
 

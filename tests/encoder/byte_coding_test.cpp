@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bitset>
 
 namespace ttx::encoder {
@@ -40,6 +41,26 @@ TEST(Hamming84, AnyTwoCodewordsDifferInAtLeastFourBits) {
             SCOPED_TRACE(testing::Message() << int{a} << " " << int{b});
             EXPECT_GE(std::bitset<8>(Hamming84(a) ^ Hamming84(b)).count(), 4U);
         }
+    }
+}
+
+TEST(Hamming2418, GivesTheBytesABroadcasterSends) {
+    // Two X/26 triplets of a French subtitle page as DVB carried them: set
+    // the active position to row 18 column 0, then 'a' with a grave at
+    // column 28 (address 6 bits, mode 5, data 7).
+    struct Case {
+        std::uint32_t value;
+        std::array<std::uint8_t, 3> carried;
+    };
+    const Case cases[] = {
+        {58U | 0x04U << 6 | 0x00U << 11, {0xCA, 0xC9, 0x01}},
+        {28U | 0x11U << 6 | 0x61U << 11, {0xC6, 0xA2, 0x87}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        std::array<std::uint8_t, 3> coded = Hamming2418(c.value);
+        for (std::uint8_t& byte : coded) byte = ReverseBits(byte);
+        EXPECT_EQ(coded, c.carried);
     }
 }
 

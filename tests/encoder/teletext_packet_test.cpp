@@ -106,6 +106,24 @@ TEST(RowPackets, AddressAndDataOfEachKind) {
     EXPECT_EQ(DataBits(raw[0]), 1U | 8U);
     EXPECT_EQ(raw[2], 0xFF);
     EXPECT_EQ(raw[41], 0x00);
+
+    // X/26 of magazine 2: the designation code, then 13 triplets, those not
+    // given coded as 0.
+    const std::array<std::uint32_t, 2> triplets = {TripletValue(58, 0x04, 0),
+                                                   TripletValue(28, 0x11, 'a')};
+    EXPECT_EQ(TripletValue(28, 0x11, 'a'), 28U | 0x11U << 6 | 0x61U << 11);
+    const TeletextPacket enhancement = EnhancementPacket(2, 26, 3, triplets);
+    EXPECT_EQ(DataBits(enhancement[0]), 2U);
+    EXPECT_EQ(DataBits(enhancement[1]), 13U);
+    EXPECT_EQ(enhancement[2], Hamming84(3));
+    const auto tripletAt = [&](std::size_t index) {
+        const std::size_t first = 3 + 3 * index;
+        return std::array<std::uint8_t, 3>{enhancement[first], enhancement[first + 1],
+                                           enhancement[first + 2]};
+    };
+    EXPECT_EQ(tripletAt(0), Hamming2418(triplets[0]));
+    EXPECT_EQ(tripletAt(1), Hamming2418(triplets[1]));
+    EXPECT_EQ(tripletAt(12), Hamming2418(0));
 }
 
 }  // namespace

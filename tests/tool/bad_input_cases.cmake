@@ -20,9 +20,9 @@ tool_case(work bad-input/cut-mid-packet-pages 0 pages cut-mid-packet.ts)
 tool_case(work bad-input/cut-mid-packet-subs 0 subs cut-mid-packet.ts)
 tool_case(work bad-input/cut-to-3-packets-info 0 info cut-to-3-packets.ts)
 tool_case(work bad-input/cut-to-3-packets-pages 1 pages cut-to-3-packets.ts)
-tool_case(work bad-input/cut-to-5-packets-pages 0 pages cut-to-5-packets.ts)
-tool_case(work bad-input/cut-to-5-packets-show 0 show cut-to-5-packets.ts 100)
-tool_case(work bad-input/cut-to-5-packets-subs 1 subs cut-to-5-packets.ts)
+tool_case(work bad-input/cut-to-6-packets-pages 0 pages cut-to-6-packets.ts)
+tool_case(work bad-input/cut-to-6-packets-show 0 show cut-to-6-packets.ts 100)
+tool_case(work bad-input/cut-to-6-packets-subs 1 subs cut-to-6-packets.ts)
 
 # Pages that never came.
 tool_case(work bad-input/show-page-555 1 show demo.ts 555)

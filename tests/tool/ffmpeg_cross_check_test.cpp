@@ -72,8 +72,9 @@ std::string FfmpegCommand(const CrossCheckCase& c, const std::string& path) {
            " -f srt - 2>/dev/null";
 }
 
+// The module's own subtitle texts, which its rules make.
 std::string ToolCommand(const CrossCheckCase& c, const std::string& path) {
-    return ShellQuoted(TELETEXT_TOOL) + " subs " + ShellQuoted(path) + " --page " +
+    return ShellQuoted(TELETEXT_TOOL) + " subs " + ShellQuoted(path) + " --text message --page " +
            std::to_string(c.page) + " " + c.toolOptions;
 }
 

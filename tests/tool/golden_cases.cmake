@@ -14,7 +14,8 @@ tool_case(work demo/show-102.1 0 show demo.ts 102.1 --plain)
 tool_case(work demo/show-102-last-subpage 0 show demo.ts 102 --plain)
 tool_case(work demo/show-103-option-5 0 show demo.ts 103 --option 5 --plain)
 tool_case(work demo/show-104-language-fra 0 show demo.ts 104 --language fra --plain)
-# A code that selects no page table: played with the English one, and said.
+# A code that selects no page table and no subset: each page in the subset of
+# its own header, and said.
 tool_case(work demo/show-104-language-de 0 show demo.ts 104 --language de --plain)
 tool_case(work demo/show-105-option-13 0 show demo.ts 105 --option 13 --plain)
 tool_case(work demo/show-107 0 show demo.ts 107 --plain)
@@ -27,11 +28,24 @@ tool_case(work demo/subs.ttml 0 subs demo.ts --format ttml)
 tool_case(work demo/subs-plain.vtt 0 subs demo.ts --format vtt --plain)
 tool_case(work demo/subs-max-duration-1.srt 0 subs demo.ts --max-duration 1)
 tool_case(work demo/subs-max-duration-2.5.srt 0 subs demo.ts --max-duration 2.5)
+# A recording's --duration is its stream time: its first seconds by the PTS,
+# the same on every run; -v says that the stream was cut short.
+tool_case(work demo/subs-duration-4.5.srt 0 subs demo.ts --duration 4.5)
+tool_case(work demo/subs-duration-0.5.srt 1 subs demo.ts --duration 0.5)
+tool_case(work demo/pages-duration-1.5 0 -v pages demo.ts --duration 1.5)
+tool_case(work demo/pages-duration-longer 0 pages demo.ts --duration 60)
 # -v names the channel chosen and what the stream and the module lost.
 tool_case(work demo/subs-verbose.srt 0 subs -v demo.ts)
 tool_case(work demo/pages-quiet 0 -q pages demo.ts)
 # A text page read as subtitles: its first three rows from row 5 on.
 tool_case(work demo/subs-page-101.srt 0 subs demo.ts --page 101)
+# --grep finds words in any case as the screen shows them: a word of page
+# 103, a word of no page, two words that a page holds on different rows.
+tool_case(work demo/pages-grep-deutsch 0 pages demo.ts --grep deutsch)
+tool_case(work demo/pages-grep-none 1 pages demo.ts --grep zebra)
+tool_case(work demo/pages-grep-two-words 0 pages demo.ts --grep "NEWS subtitles")
+tool_case(work demo/pages-grep-two-words.json 0 pages demo.ts --grep "NEWS subtitles" --format json)
+tool_case(work demo/pages-grep-blank 2 pages demo.ts --grep " ")
 
 # French, PAT and PMT without PCR, subtitles on 889 (type 2) and 888 (type 5).
 tool_case(samples arte/info 0 info tsduck012-arte-fra.ts)
@@ -62,6 +76,7 @@ tool_case(samples cinegy/show-801 0 show cinegy-801-eng.ts 801 --plain)
 # No PSI: 801 is found from its headers' subtitle flag, English from their
 # option bits; "out. Would" keeps the space of the control code between.
 tool_case(samples cinegy/subs.srt 0 subs cinegy-801-eng.ts)
+tool_case(samples cinegy/subs-duration-10.srt 0 subs cinegy-801-eng.ts --duration 10)
 # English in any case of its letters is English: "Eng" writes the texts as
 # "eng" and the descriptor's language do, "#" where the broadcast sent it.
 tool_case(samples cinegy/subs-language-Eng.srt 0 subs cinegy-801-eng.ts --language Eng)
@@ -74,10 +89,10 @@ tool_case(samples rai/info.json 0 info tsduck108-rai-ita-4pid.ts --format json)
 tool_case(samples rai/pages 0 pages tsduck108-rai-ita-4pid.ts)
 tool_case(samples rai/pages-pid-0x242 0 pages tsduck108-rai-ita-4pid.ts --pid 0x242)
 tool_case(samples rai/show-700-pid-0x242 0 show tsduck108-rai-ita-4pid.ts 700 --pid 0x242 --plain)
-# 777's rows from 5 on are spaces each time: an error, not an empty success.
+# 777 shows a line growing word by word, on a row that follows rows of spaces.
 # The descriptors of three PIDs list 777; its headers come on 0x241 alone.
-tool_case(samples rai/subs 1 subs tsduck108-rai-ita-4pid.ts)
-tool_case(samples rai/subs-pid-0x241 1 subs tsduck108-rai-ita-4pid.ts --pid 0x241)
+tool_case(samples rai/subs 0 subs tsduck108-rai-ita-4pid.ts)
+tool_case(samples rai/subs-pid-0x241 0 subs tsduck108-rai-ita-4pid.ts --pid 0x241)
 tool_case(samples rai/subs-pid-0x240 1 subs tsduck108-rai-ita-4pid.ts --pid 0x240)
 
 # Bit-corrupted: every PMT fails its CRC, subtitles on 691 to 695.
@@ -101,3 +116,13 @@ tool_case(samples psi-only-cze/show-100 1 show dvbt-cze-psi-only.ts 100)
 tool_case(samples psi-only-ita/info 0 info tsduck018-ita-psi-only.ts)
 tool_case(samples psi-only-ita/subs 1 subs tsduck018-ita-psi-only.ts)
 tool_case(samples raw-data-field/info 1 info cinegy-801-raw-datafield.bin)
+# Accents sent as X/26 triplets on pages whose headers say English, each cue
+# ended by the erasing header that follows it; 889, listed, never comes.
+tool_case(samples exo/subs.srt 0 subs exo-fra888-x26.ts)
+tool_case(samples exo/subs-all 0 subs exo-fra888-x26.ts --page all -o -)
+# Cues cleared by erasing headers with no rows, also across the PTS wrap.
+tool_case(samples pluto/subs-live.srt 0 subs synth-pluto-eng888-live.ts)
+tool_case(samples pluto/subs-ptswrap.srt 0 subs synth-pluto-eng888-ptswrap.ts)
+# "cat" selects no table of the module: the Portuguese/Spanish subset serves it.
+tool_case(samples tv3/subs-a.srt 0 subs tv3-cat888-a-derived.ts)
+tool_case(samples tv3/subs-b.srt 0 subs -v tv3-cat888-b-derived.ts)

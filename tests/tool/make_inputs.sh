@@ -12,11 +12,12 @@ for _ in $(seq 100); do echo "This is a text file, not a transport stream."; don
 # The PAT, the PMT and the first packet of a teletext PES: teletext is
 # announced, but no PES is whole.
 head -c $((3 * packet)) demo.ts >cut-to-3-packets.ts
-# Five packets and part of a sixth: one teletext PES whole, whose page
-# completes only at the end of the input.
-head -c $((5 * packet + 60)) demo.ts >cut-to-5-packets.ts
-# Cut mid-packet after about six of the ten seconds.
-head -c 100000 demo.ts >cut-mid-packet.ts
+# Six packets and part of a seventh: the PAT, the PMT and one teletext PES
+# whole (four packets: page 100's header and links and six rows), whose
+# page completes only at the end of the input.
+head -c $((6 * packet + 60)) demo.ts >cut-to-6-packets.ts
+# Cut mid-packet after about six of the ten seconds, in the PMT of frame 154.
+head -c $((587 * packet + 172)) demo.ts >cut-mid-packet.ts
 # Null packets only: a transport stream without PSI or teletext.
 for _ in $(seq 20); do
     printf '\x47\x1f\xff\x10'

@@ -24,3 +24,10 @@ subtitle_case(two-pids-all-without-o 2 subs two-pids.ts --page all)
 subtitle_case(jumps.srt 0 subs jumps.ts)
 # A flagged page whose rows 5 to 24 are missing or blank.
 subtitle_case(blank-page 1 subs blank-page.ts)
+# The page as the screen shows it: rows kept and erased, rows outside any
+# reception left out, a failed parity as a space, the box alone, speakers in
+# their colours, an erasing header ending the cue; each page its own subset.
+subtitle_case(screen.srt 0 subs screen.ts --page 888)
+subtitle_case(screen.json 0 subs screen.ts --page all -o - --format json -v)
+subtitle_case(screen-message.srt 0 subs screen.ts --page 888 --text message)
+subtitle_case(screen-page-language.srt 0 subs screen.ts --page 889:por)

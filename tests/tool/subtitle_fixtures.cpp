@@ -7,12 +7,17 @@
 //   two-pids.ts    English 801 on PID 0x0201, Italian 777 on PID 0x0202
 //   jumps.ts       page 888, whose PTS steps back and then jumps ahead
 //   blank-page.ts  page 150 flagged, sent with blank rows and with none
+//   screen.ts      page 888 as a viewer sees it: rows kept and erased, rows
+//                  outside any reception, a byte whose parity failed, boxed
+//                  text, two coloured speakers, an erasing header with no
+//                  rows; page 889 with the Swedish option bits
 #include <cstdint>
 #include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "tools/encoder/byte_coding.h"
 #include "tools/encoder/page_builder.h"
 #include "tools/encoder/ts_muxer.h"
 
@@ -27,6 +32,13 @@ class Recording {
   public:
     void Send(std::uint16_t pid, const PageBuilder& page, std::uint64_t pts) {
         for (const auto& pes : page.Pes(pts)) muxer.WritePes(pid, pes);
+    }
+    // Packets without a page header of their own.
+    void SendPackets(std::uint16_t pid, const std::vector<ttx::encoder::TeletextPacket>& packets,
+                     std::uint64_t pts) {
+        for (const auto& pes : ttx::encoder::PacketsToPes(packets, {.pts = pts})) {
+            muxer.WritePes(pid, pes);
+        }
     }
     bool Write(const std::string& name) const {
         std::ofstream out(name, std::ios::binary);
@@ -110,6 +122,68 @@ bool Empty() {
     return r.Write("blank-page.ts");
 }
 
+// A display row whose byte at `column` fails its odd parity.
+ttx::encoder::TeletextPacket RowWithParityError(int magazine, int row, const std::string& chars,
+                                                std::size_t column) {
+    std::vector<std::uint8_t> data(40, ttx::encoder::OddParity(' '));
+    for (std::size_t i = 0; i < chars.size() && i < data.size(); ++i) {
+        data[i] = ttx::encoder::OddParity(static_cast<std::uint8_t>(chars[i]));
+    }
+    data[column] ^= 0x80;
+    return ttx::encoder::RawPacket(magazine, row, data);
+}
+
+// Page 888 without the erase bit: its rows add to what is on screen.
+PageBuilder Adding(const std::string& row22) {
+    PageBuilder builder(0x888);
+    builder.Control(ControlBits{.subtitle = true}).Row(22, row22);
+    return builder;
+}
+
+bool Screen() {
+    Recording r;
+    constexpr std::uint16_t pid = 0x0500;
+    // A row of magazine 8 before any header: no page's.
+    r.SendPackets(pid, {ttx::encoder::DisplayRowPacket(8, 5, "\x17\x7F\x7F before the header")},
+                  10 * second);
+    r.Send(pid, Subtitle(0x888, 0, "\x07One", ""), 11 * second);
+    // Without the erase bit the first row stays: roll-up captions.
+    r.Send(pid, Adding("\x07Two"), 12 * second);
+    // Boxed text: only the box shows.
+    r.Send(pid, Subtitle(0x888, 0, "", "Off air \x0B\x0B\x07In the box\x0A\x0A"), 14 * second);
+    // Rows after a header of the hex page 8C7 belong to no page.
+    PageBuilder hex(0x8C7);
+    hex.Row(21, "\x07not a subtitle");
+    r.Send(pid, hex, 15 * second);
+    r.Send(pid,
+           Subtitle(0x888, 0, "",
+                    "\x07"
+                    "After a hex page"),
+           16 * second);
+    // Two speakers in their colours, boxed and double height, as on air.
+    r.Send(pid,
+           Subtitle(0x888, 0, "\x0D\x0B\x0B\x03Yellow speaks\x0A\x0A",
+                    "\x0D\x0B\x0B\x06"
+                    "Cyan answers\x0A\x0A"),
+           17 * second);
+    // A byte that fails its parity shows as a space.
+    PageBuilder damaged(0x888);
+    damaged.Control(ControlBits{.erasePage = true, .subtitle = true})
+        .Add(RowWithParityError(8, 22, "\x07Parity-fault", 7));
+    r.Send(pid, damaged, 19 * second);
+    // An erasing header with no rows clears the screen.
+    r.Send(pid, Subtitle(0x888, 0, "", ""), 20 * second);
+    r.Send(pid, Subtitle(0x888, 0, "", "\x07Last"), 22 * second);
+    // Page 889's own option bits: Swedish, where 0x7B is a-umlaut.
+    r.Send(pid,
+           Subtitle(0x889, 2, "",
+                    "\x07"
+                    "F{r"),
+           23 * second);
+    r.Send(pid, Subtitle(0x888, 0, "", ""), 24 * second);
+    return r.Write("screen.ts");
+}
+
 }  // namespace
 
-int main() { return Flagged() && TwoPids() && Jumps() && Empty() ? 0 : 1; }
+int main() { return Flagged() && TwoPids() && Jumps() && Empty() && Screen() ? 0 : 1; }

@@ -29,6 +29,27 @@ std::uint8_t Hamming84(std::uint8_t nibble) {
                                      p4 << 6 | d4 << 7);
 }
 
+std::array<std::uint8_t, 3> Hamming2418(std::uint32_t value) {
+    // ETS 300 706 8.3: D1 at b3, D2-D4 at b5-b7, D5-D11 at b9-b15, D12-D18
+    // at b17-b23; P1-P5 at b1, b2, b4, b8 and b16, each giving odd parity
+    // over the bits whose position has its bit set; P6 at b24 makes all 24
+    // odd. Bit i of `word` holds b(i+1).
+    std::uint32_t word = (value & 1U) << 2 | (value >> 1 & 7U) << 4 | (value >> 4 & 0x7FU) << 8 |
+                         (value >> 11 & 0x7FU) << 16;
+    for (unsigned k = 0; k < 5; ++k) {
+        unsigned ones = 0;
+        for (unsigned position = 1; position <= 23; ++position) {
+            if ((position >> k & 1U) != 0) ones += Bit(word, position - 1);
+        }
+        if (ones % 2 == 0) word |= 1U << ((1U << k) - 1);
+    }
+    unsigned ones = 0;
+    for (unsigned i = 0; i < 23; ++i) ones += Bit(word, i);
+    if (ones % 2 == 0) word |= 1U << 23;
+    return {static_cast<std::uint8_t>(word), static_cast<std::uint8_t>(word >> 8),
+            static_cast<std::uint8_t>(word >> 16)};
+}
+
 std::uint8_t OddParity(std::uint8_t ch) {
     const std::uint8_t data = static_cast<std::uint8_t>(ch & 0x7F);
     unsigned ones = 0;

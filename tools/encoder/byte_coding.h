@@ -3,6 +3,7 @@
 // in a PES packet.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace ttx::encoder {
@@ -14,6 +15,10 @@ std::uint8_t Hamming84(std::uint8_t nibble);
 // The seven low bits of `ch` with b8 set or cleared so that the byte holds an
 // odd number of ones.
 std::uint8_t OddParity(std::uint8_t ch);
+
+// Hamming 24/18 codeword (ETS 300 706 8.3) of the low 18 bits of `value`
+// (D1 in bit 0), as its three bytes in ETS 300 706 bit order.
+std::array<std::uint8_t, 3> Hamming2418(std::uint32_t value);
 
 // `byte` with its bits in the reverse order: turns an ETS 300 706 byte into
 // the byte carried in a PES packet (b1 in the most significant bit), and back.

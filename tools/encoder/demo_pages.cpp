@@ -42,6 +42,8 @@ constexpr std::string_view separated = "\x1A"sv;
 constexpr std::string_view blackBackground = "\x1C"sv;
 constexpr std::string_view newBackground = "\x1D"sv;
 
+constexpr std::uint16_t noPage = 0xFF;  // X/27/0's "no page"
+
 // Four full sixel blocks.
 constexpr std::string_view blocks = "\x7F\x7F\x7F\x7F"sv;
 
@@ -58,6 +60,15 @@ std::string HeaderText(std::uint16_t page, std::string_view clock) {
     const std::string number = {digits[page >> 8 & 0x0F], digits[page >> 4 & 0x0F],
                                 digits[page & 0x0F]};
     return Line({" DEMO ", number, "  Thu 01 Jan  ", clock});
+}
+
+// The pages that the four coloured keys and the index key lead to, as row
+// 24 names them.
+TeletextPacket Links(std::uint16_t redKey, std::uint16_t greenKey, std::uint16_t yellowKey = noPage,
+                     std::uint16_t cyanKey = noPage) {
+    const std::array<LinkedPage, 6> links = {
+        {{redKey}, {greenKey}, {yellowKey}, {cyanKey}, {noPage}, {0x100}}};
+    return X27Links(1, links);
 }
 
 PageBuilder TitlePage(std::string_view clock) {
@@ -177,10 +188,11 @@ PageBuilder LanguagePage(const LanguagePageText& text, std::string_view clock) {
     return page;
 }
 
+constexpr unsigned pagesPerPass = 8;  // 100, 101, 102 and the five language pages
+
 }  // namespace
 
 PageBuilder DemoCarouselPage(unsigned slot, std::string_view clock) {
-    constexpr unsigned pagesPerPass = 8;  // 100, 101, 102 and the five language pages
     const unsigned pass = slot / pagesPerPass;
     switch (slot % pagesPerPass) {
         case 0:
@@ -191,6 +203,18 @@ PageBuilder DemoCarouselPage(unsigned slot, std::string_view clock) {
             return WeatherPage(pass % 3 + 1, clock);
         default:
             return LanguagePage(languagePages[slot % pagesPerPass - 3], clock);
+    }
+}
+
+std::optional<TeletextPacket> DemoCarouselLinks(unsigned slot) {
+    switch (slot % pagesPerPass) {
+        case 0:
+            return Links(0x101, 0x102, 0x103, 0x888);
+        case 1:
+        case 2:
+            return Links(0x100, 0x102);
+        default:
+            return std::nullopt;
     }
 }
 

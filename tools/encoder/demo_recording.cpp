@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,23 +64,28 @@ void AddUnits(std::vector<DataUnit>& units, const PageBuilder& page, std::uint8_
     }
 }
 
-// Hands out magazine 1 packets page after page, in carousel order.
+// Hands out magazine 1 packets page after page, in carousel order: one a
+// call, and a page's X/27/0 links with its header.
 class Carousel {
   public:
-    TeletextPacket Next(unsigned frame) {
+    void Next(unsigned frame, std::vector<DataUnit>& units) {
+        bool header = false;
         if (queue.empty()) {
             const std::vector<TeletextPacket> packets =
-                DemoCarouselPage(slot++, Clock(frame)).Packets();
+                DemoCarouselPage(slot, Clock(frame)).Packets();
             queue.assign(packets.begin(), packets.end());
+            links = DemoCarouselLinks(slot++);
+            header = true;
         }
-        const TeletextPacket packet = queue.front();
+        units.push_back(EncodeDataUnit(queue.front()));
         queue.pop_front();
-        return packet;
+        if (header && links) units.push_back(EncodeDataUnit(*links));
     }
 
   private:
     unsigned slot = 0;
     std::deque<TeletextPacket> queue;
+    std::optional<TeletextPacket> links;
 };
 
 }  // namespace
@@ -102,7 +108,7 @@ void WriteDemoRecording(std::ostream& out, const DemoOptions& options) {
             AddUnits(units, DemoClosingHeader(0x8FF), subtitleData);
         }
         for (std::size_t i = 0; i < carouselUnitsPerFrame; ++i) {
-            units.push_back(EncodeDataUnit(carousel.Next(frame)));
+            carousel.Next(frame, units);
         }
         if (frame + 1 == frames) {
             AddUnits(units, DemoClosingHeader(0x1FF), nonSubtitleData);

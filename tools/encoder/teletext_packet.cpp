@@ -85,6 +85,45 @@ TeletextPacket CodedPacket(int magazine, int packetNumber, std::span<const std::
     return packet;
 }
 
+std::uint32_t TripletValue(std::uint8_t address, std::uint8_t mode, std::uint8_t data) {
+    return (address & 0x3FU) | (mode & 0x1FU) << 6 | (data & 0x7FU) << 11;
+}
+
+TeletextPacket EnhancementPacket(int magazine, int packetNumber, std::uint8_t designationCode,
+                                 std::span<const std::uint32_t> triplets) {
+    constexpr std::size_t tripletCount = 13;
+    TeletextPacket packet = AddressedPacket(magazine, packetNumber);
+    packet[addressSize] = Hamming84(Nibble(designationCode));
+    for (std::size_t i = 0; i < tripletCount; ++i) {
+        const std::array<std::uint8_t, 3> coded =
+            Hamming2418(i < triplets.size() ? triplets[i] : 0);
+        std::copy(coded.begin(), coded.end(), packet.begin() + addressSize + 1 + 3 * i);
+    }
+    return packet;
+}
+
+TeletextPacket X27Links(int magazine, std::span<const LinkedPage, 6> links, bool showRow24) {
+    std::array<std::uint8_t, 38> nibbles{};  // designation code 0, 36 link nibbles, link control
+    std::size_t at = 1;
+    for (const LinkedPage& link : links) {
+        const unsigned page = link.page;
+        const unsigned s = link.subcode;
+        // The magazine bits are the difference from the packet's own
+        // magazine; "no page" keeps the own one.
+        const unsigned flip =
+            (page & 0xFFU) == 0xFFU ? 0U : ((page >> 8) ^ static_cast<unsigned>(magazine)) & 7U;
+        const std::array<std::uint8_t, 6> fields = {
+            Nibble(page),   Nibble(page >> 4),
+            Nibble(s),      Nibble((s >> 4 & 7U) | (flip & 1U) << 3),
+            Nibble(s >> 8), Nibble((s >> 12 & 3U) | (flip >> 1) << 2),
+        };
+        std::copy(fields.begin(), fields.end(), nibbles.begin() + static_cast<std::ptrdiff_t>(at));
+        at += fields.size();
+    }
+    nibbles[at] = Flag(showRow24, 3);
+    return CodedPacket(magazine, 27, nibbles);
+}
+
 TeletextPacket RawPacket(int magazine, int packetNumber, std::span<const std::uint8_t> data) {
     TeletextPacket packet = AddressedPacket(magazine, packetNumber);
     const std::size_t count = std::min(data.size(), dataSize);

@@ -54,6 +54,30 @@ TeletextPacket DisplayRowPacket(int magazine, int row, std::string_view chars);
 // the coded fields of X/30 carry them.
 TeletextPacket CodedPacket(int magazine, int packetNumber, std::span<const std::uint8_t> nibbles);
 
+// A triplet's 18 bits from its fields (ETS 300 706 12.3.1): 6-bit address,
+// 5-bit mode, 7-bit data.
+std::uint32_t TripletValue(std::uint8_t address, std::uint8_t mode, std::uint8_t data);
+
+// Packet X/26, X/28 or M/29 (`packetNumber`): the Hamming 8/4 designation
+// code, then 13 Hamming 24/18 triplets, those not given coded as 0.
+TeletextPacket EnhancementPacket(int magazine, int packetNumber, std::uint8_t designationCode,
+                                 std::span<const std::uint32_t> triplets);
+
+// A page that an X/27/0 link names (ETS 300 706 9.6.1): `page` in hex form
+// (0x100 to 0x8FF; units and tens 0xFF send "no page"), `subcode` as S4 S3
+// S2 S1, 0x3F7F asking for no particular subpage.
+struct LinkedPage {
+    std::uint16_t page = 0xFF;
+    std::uint16_t subcode = 0x3F7F;
+};
+
+// Packet X/27/0 of `magazine`: designation code 0, the six links (red,
+// green, yellow, cyan, a fifth, the index), each page's magazine sent
+// relative to `magazine`, then the link control byte, whose bit 4 says
+// that row 24 is shown. The page check word is not computed: its bytes are
+// Hamming codewords of 0, which receivers take as no check.
+TeletextPacket X27Links(int magazine, std::span<const LinkedPage, 6> links, bool showRow24 = true);
+
 // Packet `packetNumber` whose data bytes are `data` as given, padded with
 // zeros to 40: no parity, no Hamming, for damaged and unusual cases.
 TeletextPacket RawPacket(int magazine, int packetNumber, std::span<const std::uint8_t> data);

@@ -3,13 +3,13 @@
 
 namespace ttx::ts {
 
-PtsAdvance PtsTimeline::Add(std::uint64_t pts) {
+PtsAdvance PtsTimeline::Add(std::uint64_t pts, std::uint64_t longestStep) {
     const std::optional<std::uint64_t> previous = lastPts;
     lastPts = pts;
     if (!previous) return {};
     const std::uint64_t forward = (pts % ptsWrap + ptsWrap - *previous % ptsWrap) % ptsWrap;
     const bool back = forward >= ptsWrap / 2;
-    if (back || forward > longestPtsStep) {
+    if (back || forward > longestStep) {
         ++jumps;
         ticks += lastStepTicks;
         return {true, back ? -static_cast<std::int64_t>(ptsWrap - forward)

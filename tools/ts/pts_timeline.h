@@ -16,6 +16,10 @@ inline constexpr std::uint64_t ptsWrap = std::uint64_t{1} << 33;
 // several times a second, and a stretch without them lasts seconds.
 inline constexpr std::uint64_t longestPtsStep = 60 * ptsPerSecond;
 
+// The PCR comes at least every 100 ms (ISO/IEC 13818-1 2.7.2): a step of its
+// base above this is a corrupt value or a new clock.
+inline constexpr std::uint64_t longestPcrStep = ptsPerSecond;
+
 // What one PTS did to a timeline.
 struct PtsAdvance {
     bool jumped = false;    // it started a new timeline
@@ -23,7 +27,7 @@ struct PtsAdvance {
 };
 
 // One PID's PTS as stream time: a PTS that steps back, or forward by more
-// than longestPtsStep, starts a new timeline one step after the old one
+// than longestStep (longestPtsStep unless told), starts a new timeline one step after the old one
 // stopped (as far as the step before the jump), so that a cut, spliced or
 // looped recording still gives the time it plays for.
 struct PtsTimeline {
@@ -33,7 +37,7 @@ struct PtsTimeline {
     std::uint64_t jumps = 0;               // new timelines started
 
     // The first PTS starts the timeline at 0 and steps by 0.
-    PtsAdvance Add(std::uint64_t pts);
+    PtsAdvance Add(std::uint64_t pts, std::uint64_t longestStep = longestPtsStep);
     bool operator==(const PtsTimeline&) const = default;
 };
 

@@ -250,6 +250,8 @@ void TsReader::TrackPcr(const TsPacket& packet) {
             stats.firstPcr = packet.pcr;
         }
         stats.lastPcr = packet.pcr;
+        stats.pcrTimeline.Add(*packet.pcr / 300, longestPcrStep);  // the 90 kHz base
+        ++stats.pcrCount;
     }
 }
 

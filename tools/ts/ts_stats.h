@@ -1,5 +1,6 @@
 // What a transport-stream reader counts, for an `info` report: packets,
-// errors of each kind, PES per PID, and the first and last PCR and PTS.
+// errors of each kind, PES per PID, the first and last PCR and PTS, and
+// the PCR as a timeline.
 #pragma once
 
 #include <cstddef>
@@ -35,6 +36,11 @@ struct TsStats {
     std::optional<std::uint16_t> pcrPid;    // the first PID seen with a PCR; only its PCR is kept
     std::optional<std::uint64_t> firstPcr;  // 27 MHz
     std::optional<std::uint64_t> lastPcr;
+    // The PCR PID's clock as stream time: its 90 kHz base, by the PTS
+    // timeline's rule with longestPcrStep, so that a corrupt or spliced PCR
+    // adds no time.
+    PtsTimeline pcrTimeline;
+    std::uint64_t pcrCount = 0;             // PCR of the PCR PID
     std::optional<std::uint64_t> firstPts;  // 90 kHz, of the PES delivered
     std::optional<std::uint64_t> lastPts;
 

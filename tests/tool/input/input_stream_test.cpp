@@ -51,7 +51,10 @@ TEST(InputStreamTest, EndsWhereTheInputOrItsLimitSays) {
     const Case cases[] = {
         {"a recording, to its end", size, false, 10, 0, size},
         {"an empty recording", 0, false, 10, 0, 0},
-        {"a duration already past", size, false, 10, 1e-6, 0},
+        // --duration is wall time where the input comes at its own pace; a
+        // recording's is its stream time, which the playback keeps.
+        {"a recording with a duration", size, false, 10, 1e-6, size},
+        {"a followed file, its duration already past", size, true, 10, 1e-6, 0},
         // Not grown for --idle: a file still written to ends as a recording does.
         {"a followed file that stopped growing", size, true, 0, 0, size},
     };
@@ -68,6 +71,7 @@ TEST(InputStreamTest, EndsWhereTheInputOrItsLimitSays) {
         ASSERT_TRUE(input) << error;
         EXPECT_FALSE(input->Live());
         EXPECT_EQ(input->FileSize(), c.size);
+        EXPECT_EQ(input->Recording(), c.size > 0 && !c.follow);
         std::vector<std::uint8_t> block;
         std::vector<std::uint8_t> all;
         for (;;) {

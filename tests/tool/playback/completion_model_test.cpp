@@ -64,7 +64,7 @@ TEST(CompletionModelTest, ForeseesTheDecodersCompletionsRecordByRecord) {
             if (awaited == 0 && run.completed.size() > before) {
                 awaited = run.completed[before].buffer.record.pageNumber;
             }
-            model.Await(awaited);
+            model.Await({awaited});
             const Foreseen foreseen = model.Feed(records[n]);
             ASSERT_EQ(foreseen.pages, run.completed.size() - before) << "record " << n;
             const bool completesAwaited =

@@ -26,9 +26,9 @@ constexpr std::uint16_t Mosaic(std::uint8_t byte) {
 }
 constexpr std::uint16_t red = ColourCode(1), green = ColourCode(2), yellow = ColourCode(3),
                         blue = ColourCode(4), white = ColourCode(7);
-constexpr std::uint16_t flash = 0x08, steady = 0x09, normalSize = 0x0C, doubleHeight = 0x0D,
-                        contiguous = 0x19, separated = 0x1A, blackBackground = 0x1C,
-                        newBackground = 0x1D, hold = 0x1E, release = 0x1F;
+constexpr std::uint16_t flash = 0x08, steady = 0x09, endBox = 0x0A, startBox = 0x0B,
+                        normalSize = 0x0C, doubleHeight = 0x0D, contiguous = 0x19, separated = 0x1A,
+                        blackBackground = 0x1C, newBackground = 0x1D, hold = 0x1E, release = 0x1F;
 constexpr std::uint16_t block = Mosaic(0x7F), topLeft = Mosaic(0x21), space = U' ';
 
 // What a cell shows; sixths -1 is not a mosaic.
@@ -42,6 +42,7 @@ struct Shown {
     bool separated = false;
     bool flash = false;
     Height height = Height::normal;
+    bool boxed = false;
 };
 
 // A cell as it is drawn: a mosaic's sixths and separation, or a character.
@@ -52,6 +53,7 @@ std::string Describe(const Shown& shown) {
     text += " fg " + std::to_string(static_cast<int>(shown.foreground)) + " bg " +
             std::to_string(static_cast<int>(shown.background));
     if (shown.flash) text += " flash";
+    if (shown.boxed) text += " boxed";
     return text + " height " + std::to_string(static_cast<int>(shown.height));
 }
 
@@ -62,7 +64,8 @@ std::string Describe(const DisplayCell& cell) {
                           .background = cell.background,
                           .separated = cell.separated,
                           .flash = cell.flash,
-                          .height = cell.height});
+                          .height = cell.height,
+                          .boxed = cell.boxed});
 }
 
 struct Case {
@@ -164,6 +167,30 @@ TEST(LayoutTest, Mosaics) {
             {"the text character 0x7F is a block that fills its cell",
              {{5, {white, 0x7F}}},
              {{.column = 1, .sixths = 63}}},
+        },
+        identity);
+}
+
+TEST(LayoutTest, StartAndEndBoxActFromTheNextCell) {
+    Expect(
+        {
+            {"a pair of start codes, text, an end code",
+             {{22, {startBox, startBox, 'A', endBox, 'B'}}},
+             {{.row = 22, .column = 0},
+              {.row = 22, .column = 1, .boxed = true},
+              {.row = 22, .column = 2, .character = 'A', .boxed = true},
+              {.row = 22, .column = 3, .boxed = true},
+              {.row = 22, .column = 4, .character = 'B'}}},
+            {"a box ends with its row",
+             {{20, {startBox, 'A'}}, {21, {'B'}}},
+             {{.row = 20, .column = 1, .character = 'A', .boxed = true},
+              {.row = 21, .column = 0, .character = 'B'}}},
+            {"the row under a double-height box is boxed where it is",
+             {{20, {startBox, startBox, doubleHeight, 'A', endBox, endBox, 'B'}}},
+             {{.row = 21, .column = 0},
+              {.row = 21, .column = 3, .character = 'A', .height = lower, .boxed = true},
+              {.row = 21, .column = 5, .height = lower},
+              {.row = 21, .column = 6, .character = 'B', .height = lower}}},
         },
         identity);
 }

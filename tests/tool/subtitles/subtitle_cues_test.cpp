@@ -39,26 +39,33 @@ TEST(SubtitleCuesTest, ACueEndsAtTheNextTextTheMaximumOrTheEndOfTheStream) {
     EXPECT_EQ(cues[1].pts, 2);
 }
 
-TEST(SubtitleCuesTest, StartsNeverGoBackAndNoCueIsEmpty) {
+TEST(SubtitleCuesTest, StartsNeverGoBackAndNoCueIsShorterThanAFrame) {
     // Two texts at one time, then one before them; the stream ends at the last.
-    const std::vector<TimedText> texts = {{1000, 1, Plain({"a"})},
-                                          {1000, 2, Plain({"b"})},
-                                          {900, 3, Plain({"c"})},
-                                          {5000, 4, Plain({"d"})}};
-    const auto cues = MakeCues(texts, 10000, 5000);
-    ASSERT_EQ(cues.size(), 4u);
-    EXPECT_EQ(cues[0].startMs, 1000u);
-    EXPECT_EQ(cues[0].endMs, 1001u);
-    EXPECT_EQ(cues[1].startMs, 1001u);
-    EXPECT_EQ(cues[2].startMs, 1002u);
-    // A cue that starts at the end of the stream runs its maximum.
-    EXPECT_EQ(cues[3].endMs, 15000u);
+    const std::vector<TimedText> texts = {{1000, 1, Plain({"a"})}, {1000, 2, Plain({"b"})},
+                                          {900, 3, Plain({"c"})},  {5000, 4, Plain({"d"})},
+                                          {7000, 5, Plain({"e"})}, {7030, 6, Plain({"f"})}};
+    const auto cues = MakeCues(texts, 10000, 9000);
+    // a and b were replaced within a millisecond, e within 30: never on screen.
+    ASSERT_EQ(cues.size(), 3u);
+    EXPECT_EQ(TextsOf(cues[0]), Lines{"c"});
+    EXPECT_EQ(cues[0].startMs, 1002u);
+    EXPECT_EQ(cues[0].endMs, 5000u);
+    EXPECT_EQ(TextsOf(cues[2]), Lines{"f"});
+    // The last cue ends with the stream.
+    EXPECT_EQ(cues[2].endMs, 9000u);
+    // One that starts at the end of the stream shows a frame.
+    const auto atTheEnd = MakeCues({{9000, 7, Plain({"g"})}}, 10000, 9000);
+    ASSERT_EQ(atTheEnd.size(), 1u);
+    EXPECT_EQ(atTheEnd[0].endMs, 9000u + shortestCueMs);
 }
 
 TEST(SubtitleCuesTest, ANegativeOffsetClipsAtZero) {
     const std::vector<TimedText> texts = {
         {-3000, 1, Plain({"gone"})}, {-1000, 2, Plain({"clipped"})}, {2000, 3, Plain({"kept"})}};
-    const auto cues = MakeCues(texts, 1500, 10000);
+    CueClipping clipping;
+    const auto cues = MakeCues(texts, 1500, 10000, &clipping);
+    EXPECT_EQ(clipping.leftOut, 1u);
+    EXPECT_EQ(clipping.cut, 1u);
     ASSERT_EQ(cues.size(), 2u);
     EXPECT_EQ(TextsOf(cues[0]), Lines{"clipped"});
     EXPECT_EQ(cues[0].startMs, 0u);

@@ -9,7 +9,7 @@
 #include "tools/teletext/cli/play_options.h"
 #include "tools/teletext/pages/html_index.h"
 #include "tools/teletext/pages/html_page.h"
-#include "tools/teletext/screen/page_layout.h"
+#include "tools/teletext/pages/page_drawing.h"
 
 namespace ttx::tool {
 namespace {
@@ -34,10 +34,10 @@ bool WriteFile(const std::filesystem::path& path, const std::string& text) {
     return static_cast<bool>(out);
 }
 
-// The pages the module stored, each laid out, with its file named; the
-// module is stopped after. False after it said why not.
-bool TakePages(Session& session, std::vector<ExportedPage>& pages,
-               std::vector<PageLayout>& layouts) {
+// The pages the module stored, each laid out as it was last on screen, with
+// its file named; the module is stopped after. False after it said why not.
+bool TakePages(Session& session, const ShownReceptions& receptions, PageDrawing& drawing,
+               std::vector<ExportedPage>& pages, std::vector<PageLayout>& layouts) {
     for (const auto& [code, arrival] : session.host->Events().Arrivals()) {
         ExportedPage& entry = pages.emplace_back();
         entry.page = static_cast<std::int32_t>(code / 100);
@@ -59,8 +59,10 @@ bool TakePages(Session& session, std::vector<ExportedPage>& pages,
                                    " was announced but is not stored");
             return false;
         }
-        layouts.push_back(LayOutPage(cells, *session.pageTable, entry.page));
+        layouts.push_back(
+            drawing.Draw(cells, entry.page, receptions.Find(entry.page, entry.subpage)));
         entry.caption = PageCaption(layouts.back());
+        entry.fastext = MakeFastextRow(ReadFastextLinks(cells, entry.page), layouts.back());
     }
     session.host->Stop();
     return true;
@@ -68,12 +70,19 @@ bool TakePages(Session& session, std::vector<ExportedPage>& pages,
 
 int RunHtml(const HtmlOptions& options) {
     Session session;
-    if (const int code = PlaySession(options.play, false, session); code != exitSuccess) {
+    ShownReceptions receptions;
+    Survey survey;
+    if (const int code = SurveySession(options.play, survey); code != exitSuccess) return code;
+    if (const int code =
+            PlayChannel(options.play, survey, ChannelOptionsOf(options.play, false), session,
+                        [&receptions](std::span<const std::uint8_t> pes) { receptions.Feed(pes); });
+        code != exitSuccess) {
         return code;
     }
     std::vector<ExportedPage> pages;
     std::vector<PageLayout> layouts;
-    if (!TakePages(session, pages, layouts)) return exitBadInput;
+    PageDrawing drawing(PageLetters(options.play, session));
+    if (!TakePages(session, receptions, drawing, pages, layouts)) return exitBadInput;
 
     std::error_code error;
     const std::filesystem::path folder(options.folder);

@@ -70,17 +70,18 @@ class InfoText final : public InfoWriter {
 void InfoText::Duration(const InfoDuration& duration) {
     const std::string seconds = SecondsText(duration.seconds, 1) + " s";
     out << "duration: ";
+    // A timeline that jumped says so: its time leaves the jumps out.
+    std::string jumps;
+    if (duration.jumps > 0) {
+        jumps = ", which jumped " + std::to_string(duration.jumps) +
+                (duration.jumps == 1 ? " time" : " times");
+    }
     switch (duration.clock) {
         case InfoDuration::Clock::pcr:
-            out << seconds << " (PCR)\n";
+            out << seconds << " (PCR" << jumps << ")\n";
             return;
         case InfoDuration::Clock::ptsTimeline:
-            out << seconds << " (PTS";
-            if (duration.ptsJumps > 0) {
-                out << ", which jumped " << duration.ptsJumps
-                    << (duration.ptsJumps == 1 ? " time" : " times");
-            }
-            out << ")\n";
+            out << seconds << " (PTS" << jumps << ")\n";
             return;
         case InfoDuration::Clock::pts:
             out << seconds << " (PTS)\n";
@@ -128,7 +129,7 @@ int RunInfo(const InfoOptions& options) {
 Command AddInfoCommand(CLI::App& tool) {
     auto options = std::make_shared<InfoOptions>();
     CLI::App* command = AddSubcommand(tool, "info", summary, footer);
-    AddInputOptions(*command, options->input);
+    AddInputOptions(*command, options->input, DurationClock::surveyed);
     AddFormatOption(*command, options->format, {"text", "json"});
     AddOutputOption(*command, options->output);
     return {command, [options] { return RunInfo(*options); }};

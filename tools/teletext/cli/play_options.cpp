@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "charsets/language_selection.h"
 #include "tools/teletext/cli/command_line.h"
 #include "tools/teletext/input/udp_address.h"
 
@@ -16,9 +17,23 @@ std::string HexText(std::int64_t number) {
     return text;
 }
 
+const char* DurationHelp(DurationClock clock) {
+    switch (clock) {
+        case DurationClock::surveyed:
+            return "on -, a FIFO, --follow, udp:// or rtp://: end after this long; a recording "
+                   "is read whole";
+        case DurationClock::served:
+            return "end the server after this long";
+        case DurationClock::played:
+            break;
+    }
+    return "end after this long: on a recording, its first SECONDS of stream time (its PTS); "
+           "on -, a FIFO, --follow, udp:// or rtp://, SECONDS of wall time";
+}
+
 }  // namespace
 
-void AddInputOptions(CLI::App& command, InputOptions& options) {
+void AddInputOptions(CLI::App& command, InputOptions& options, DurationClock clock) {
     command
         .add_option("INPUT", options.input,
                     "a recording, - (standard input), a FIFO, udp://[SOURCE@]GROUP:PORT or "
@@ -47,7 +62,7 @@ void AddInputOptions(CLI::App& command, InputOptions& options) {
             throw CLI::ValidationError("--idle", "works only with --follow");
         }
     });
-    command.add_option("--duration", options.durationSeconds, "end after this long")
+    command.add_option("--duration", options.durationSeconds, DurationHelp(clock))
         ->type_name("SECONDS")
         ->check(DecimalNumber(0.001, 31.0e6, "seconds"));
     command
@@ -56,8 +71,8 @@ void AddInputOptions(CLI::App& command, InputOptions& options) {
         ->type_name("ADDRESS");
 }
 
-void AddInputArgument(CLI::App& command, PlayOptions& options) {
-    AddInputOptions(command, options.input);
+void AddInputArgument(CLI::App& command, PlayOptions& options, DurationClock clock) {
+    AddInputOptions(command, options.input, clock);
 }
 
 void AddPidAndLanguageOptions(CLI::App& command, PlayOptions& options) {
@@ -93,6 +108,23 @@ void AddChannelOptions(CLI::App& command, PlayOptions& options) {
 void AddOutputOption(CLI::App& command, std::string& path) {
     command.add_option("-o,--output", path, "where to write, - for standard output (default)")
         ->type_name("FILE");
+}
+
+CharacterChoice SessionLetters(const Session& session) {
+    const Channel& channel = session.channel;
+    return ChoiceForPages(session.pageTable, session.moduleLetters,
+                          channel.languageFromHeaders ? std::string() : channel.language);
+}
+
+CharacterChoice PageLetters(const PlayOptions& given, const Session& session) {
+    const CharacterChoice choice = SessionLetters(session);
+    if (!given.language.empty() && !choice.moduleLetters && !choice.designation &&
+        !IsEnglishLanguage(given.language.c_str())) {
+        Warn("--language " + given.language +
+             " selects no page table and no national subset: each page is drawn with the "
+             "subset of its own header");
+    }
+    return choice;
 }
 
 }  // namespace ttx::tool

@@ -9,7 +9,6 @@
 #include <thread>
 #include <vector>
 
-#include "charsets/language_selection.h"
 #include "tools/teletext/cli/commands.h"
 #include "tools/teletext/cli/play_options.h"
 #include "tools/teletext/serve/http/http_server.h"
@@ -34,15 +33,24 @@ constexpr char summary[] = "the pages live in a browser";
 
 // The help after the options, with the server's bounds.
 std::string Footer() {
+    const auto number = [](std::size_t value) { return std::to_string(value); };
     return "Plays the stream through the module at the pace of its time stamps and serves\n"
            "its pages to a browser: the page viewer at /, the subtitles at /subtitles, the\n"
            "pages received at /pages, and their JSON under /api/. The pages stay served\n"
            "after the recording ends; Ctrl-C ends the server. At most " +
-           std::to_string(limits.connections) + " connections are\nopen at once, " +
-           std::to_string(limits.eventStreams) +
-           " of them event streams.\nA request whose Host is not localhost, a loopback "
-           "address, the listening\naddress or a name given with --allow-host is refused "
-           "(421). --duration ends\nthe server.";
+           number(limits.connections) + " connections are\nopen at once, " +
+           number(limits.perAddress) +
+           " from one address other than a loopback one (a new one closes\nthe one that has "
+           "waited longest for a request), and " +
+           number(limits.eventStreams) + " event streams. A request\nhead must come whole within " +
+           number(limits.headMs / 1000) + " s of the accept; a connection is kept " +
+           number(limits.idleMs / 1000) +
+           " s for\nthe next request; an event stream whose client does not take an event "
+           "within\n" +
+           number(limits.eventSendMs / 1000) +
+           " s is dropped. A request whose Host is not localhost, a loopback address, the\n"
+           "listening address or a name given with --allow-host is refused (421).\n"
+           "--duration ends the server.";
 }
 
 struct ListenAddress {
@@ -141,10 +149,12 @@ int RunServe(const ServeOptions& options) {
     // After the survey, whose input takes the stop signals for itself, so
     // that this wait is the one that gets them.
     CatchInterrupt();
+    const ChannelOptions channelOptions = ServedChannelOptions(options.play, survey);
+    ServedChannel served(channelOptions.subtitlePage.value_or(0));
     Session session;
+    AwaitSubtitles(session, served);
     if (const int code =
-            OpenChannel(options.play, survey, ServedChannelOptions(options.play, survey),
-                        WindowPlace::ownThread, session);
+            OpenChannel(options.play, survey, channelOptions, WindowPlace::ownThread, session);
         code != exitSuccess) {
         return code;
     }
@@ -153,18 +163,17 @@ int RunServe(const ServeOptions& options) {
         session.host->Stop();
         return exitBadInput;
     }
-    const Channel& channel = session.channel;
-    ServedChannel served(channel.subtitlePage);
-    ServeContext context{served,
-                         *session.pageTable,
-                         {channel.subtitlePage, channel.pid, channel.language},
-                         IsEnglishLanguage(channel.language.c_str())};
+    // The subtitles' letters come as the pages' do.
+    const CharacterChoice letters = PageLetters(options.play, session);
+    PageDrawing drawing(letters);
+    ServeContext context{
+        served, drawing, {served.SubtitlePage(), session.channel.pid, session.channel.language}};
     HttpServer server(
         std::move(listener),
         [&context](const HttpRequest& request) { return Route(request, context); }, limits,
         ServerNames(options, listen));
     PageWatcher watcher(*session.host, served);
-    PacedPlayback playback(options.play, survey, session, served, pace);
+    PacedPlayback playback(options.play, survey, session, served, pace, letters);
     server.Start();
     watcher.Start();
     playback.Start();
@@ -187,7 +196,7 @@ int RunServe(const ServeOptions& options) {
 Command AddServeCommand(CLI::App& tool) {
     auto options = std::make_shared<ServeOptions>();
     CLI::App* command = AddSubcommand(tool, "serve", summary, Footer());
-    AddInputArgument(*command, options->play);
+    AddInputArgument(*command, options->play, DurationClock::served);
     command
         ->add_option("--listen", options->listen,
                      "the IPv4 address and port to serve on (default 127.0.0.1:8088; port 0: "

@@ -6,8 +6,9 @@
 #include "tools/teletext/cli/commands.h"
 #include "tools/teletext/cli/play_options.h"
 #include "tools/teletext/output/output_file.h"
-#include "tools/teletext/screen/page_layout.h"
+#include "tools/teletext/pages/page_drawing.h"
 #include "tools/teletext/pages/terminal_page.h"
+#include "tools/teletext/screen/page_layout.h"
 #include "tools/teletext/system/console.h"
 
 namespace ttx::tool {
@@ -16,15 +17,18 @@ namespace {
 constexpr char summary[] = "draw one received page";
 constexpr char footer[] =
     "Plays the stream through the module and draws the stored page: colours,\n"
-    "mosaics as block characters, double height over two lines. Without .SUB the\n"
-    "subpage that arrived last is shown. --plain, or an output that is not a\n"
-    "terminal, gives text alone without escape codes. With --follow the page is\n"
-    "drawn again each time it arrives, in place on a terminal.";
+    "mosaics as block characters (separated ones faint, or in their own glyphs\n"
+    "with --separated-glyphs), a double-height row as the two halves of a DEC\n"
+    "double-height line. Without .SUB the subpage that arrived last is shown.\n"
+    "--plain, or an output that is not a terminal, gives text alone without\n"
+    "escape codes. With --follow the page is drawn again each time it arrives,\n"
+    "in place on a terminal.";
 
 struct ShowOptions {
     PlayOptions play;
     std::string page;
     bool plain = false;
+    bool separatedGlyphs = false;
     std::string output = "-";
 };
 
@@ -51,13 +55,27 @@ std::uint32_t ArrivalsOf(HostEvents& events, std::int32_t page,
     return count;
 }
 
-// Draws the stored page; false when it is not stored.
-bool DrawPage(Session& session, std::int32_t page, const std::optional<std::int32_t>& subpage,
-              bool plain, std::ostream& out) {
+// What show draws with: the page's receptions as the screen showed them,
+// and its letters.
+struct ShowScreen {
+    const PlayOptions& given;
+    ShownReceptions receptions;
+    std::unique_ptr<PageDrawing> drawing;  // once the channel is open
+};
+
+// Draws the stored page as it was last on screen; false when it is not
+// stored.
+bool DrawPage(Session& session, ShowScreen& screen, std::int32_t page,
+              const std::optional<std::int32_t>& subpage, const TerminalDrawing& how,
+              std::ostream& out) {
     const std::int32_t shown = subpage ? *subpage : session.host->Events().LastSubpage(page);
     std::array<std::uint16_t, 1200> cells{};
     if (shown < 0 || !session.host->GetPage(page, shown, cells.data())) return false;
-    WriteTerminalPage(out, LayOutPage(cells, *session.pageTable, page), plain);
+    if (!screen.drawing) {
+        screen.drawing = std::make_unique<PageDrawing>(PageLetters(screen.given, session));
+    }
+    WriteTerminalPage(out, screen.drawing->Draw(cells, page, screen.receptions.Find(page, shown)),
+                      how);
     return true;
 }
 
@@ -89,8 +107,9 @@ int RunShow(const ShowOptions& options) {
     std::string error;
     if (!output.Open(options.output, error)) return Fail(exitBadInput, error);
     const bool terminal = options.output == "-" && StdoutIsTerminal();
-    const bool plain = options.plain || !terminal;
+    const TerminalDrawing how{options.plain || !terminal, options.separatedGlyphs};
     Session session;
+    ShowScreen screen{options.play, {}, {}};
     // --follow: each time the page arrives it is drawn again, in place on a
     // terminal, else one after the other with a blank line between.
     std::uint32_t drawn = 0;
@@ -104,16 +123,23 @@ int RunShow(const ShowOptions& options) {
             } else if (drawn > 0) {
                 out << '\n';
             }
-            drawn = DrawPage(session, page, subpage, plain, out) ? arrivals : drawn;
+            drawn = DrawPage(session, screen, page, subpage, how, out) ? arrivals : drawn;
             return output.Flush();
         };
     }
-    if (const int code = PlaySession(options.play, false, session); code != exitSuccess) {
+    Survey survey;
+    int code = SurveySession(options.play, survey);
+    if (code == exitSuccess) {
+        code = PlayChannel(
+            options.play, survey, ChannelOptionsOf(options.play, false), session,
+            [&screen](std::span<const std::uint8_t> pes) { screen.receptions.Feed(pes); });
+    }
+    if (code != exitSuccess) {
         output.Close();
         return code;
     }
     const bool drawnLive = drawn > 0;
-    const bool stored = drawnLive || DrawPage(session, page, subpage, plain, output.Stream());
+    const bool stored = drawnLive || DrawPage(session, screen, page, subpage, how, output.Stream());
     session.host->Stop();
     if (!stored) {
         output.Close();
@@ -144,6 +170,9 @@ Command AddShowCommand(CLI::App& tool) {
             ""));
     AddChannelOptions(*command, options->play);
     command->add_flag("--plain", options->plain, "text alone, without escape codes");
+    command->add_flag("--separated-glyphs", options->separatedGlyphs,
+                      "separated mosaics as Unicode 16's separated sextants, for a font that "
+                      "has them");
     AddOutputOption(*command, options->output);
     return {command, [options] { return RunShow(*options); }};
 }

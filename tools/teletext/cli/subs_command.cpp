@@ -1,6 +1,8 @@
 // teletext subs: the subtitle texts the module sent, as they show on screen,
 // timed from when their page came on air.
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -10,6 +12,7 @@
 #include "tools/teletext/cli/play_options.h"
 #include "tools/teletext/cli/subs_pages.h"
 #include "tools/teletext/cli/subs_writer.h"
+#include "tools/teletext/playback/held_input.h"
 
 namespace ttx::tool {
 namespace {
@@ -17,23 +20,30 @@ namespace {
 constexpr char summary[] = "the subtitle texts, timed";
 constexpr char footer[] =
     "Plays the stream through the module with the subtitle page set and writes the\n"
-    "texts it sent, as they show on screen. Without --page: the descriptor's\n"
-    "subtitle page, else the pages whose headers carry the subtitle flag, on every\n"
-    "teletext PID; the lowest page of the first PID is taken, with its PID unless\n"
-    "--pid is given. A cue starts when its page's header came (--timing header) or\n"
-    "when the module completed the page (--timing completion), relative to the\n"
-    "first PTS of the teletext stream unless --absolute, shifted by --offset. It\n"
-    "ends when the next starts, after --max-duration seconds, or at the end of the\n"
-    "stream. With several pages, -o is a pattern naming one file per page, with\n"
-    "{page}, {pid} and {lang} in it.";
+    "page as the screen shows it each time it arrives: its rows (those a header\n"
+    "that erases the page leaves out are gone), their colours and places, the\n"
+    "letters of the page's own character set and its enhancement packets; where\n"
+    "the page boxes its text, the boxes alone. --text message writes the texts the\n"
+    "module sent instead. Without --page: the descriptor's subtitle page, else the\n"
+    "pages whose headers carry the subtitle flag, on every teletext PID; the lowest\n"
+    "page of the first PID is taken, with its PID unless --pid is given. A cue\n"
+    "starts when its page's header came (--timing header) or when the module\n"
+    "completed the page (--timing completion), relative to the first PTS of the\n"
+    "teletext stream unless --absolute, shifted by --offset. It ends when the\n"
+    "screen changes, after --max-duration seconds, or at the end of the stream.\n"
+    "With several pages, -o is a pattern naming one file per page, with {page},\n"
+    "{pid} and {lang} in it.";
 
 struct SubsOptions {
     PlayOptions play;
     std::vector<std::int32_t> pages;
+    // A language given with a page, as 799:dan, over the channel's.
+    std::map<std::int32_t, std::string> pageLanguages;
     bool allPages = false;  // --page all
     std::string format = "srt";
     bool plain = false;
     std::string timing = "header";
+    std::string text = "screen";
     bool absolute = false;
     double offsetSeconds = 0;
     double maxDurationSeconds = 10;
@@ -50,12 +60,59 @@ CueOptions CueOptionsOf(const SubsOptions& given) {
                                               : CueFormat::srt;
     options.plain = given.plain;
     options.fromHeader = given.timing == "header";
+    options.fromScreen = given.text == "screen";
     options.absolute = given.absolute;
     options.offsetMs = std::llround(given.offsetSeconds * 1000);
     options.maxDurationMs =
         static_cast<std::uint64_t>(std::llround(given.maxDurationSeconds * 1000));
     options.output = given.output;
     return options;
+}
+
+// The listed pages that never came: said, and a failure when none came.
+int SayNeverCame(const std::vector<std::int32_t>& neverCame, std::size_t pages, int result) {
+    if (neverCame.empty()) return result;
+    std::string listed;
+    for (const std::int32_t page : neverCame) {
+        listed += (listed.empty() ? "" : ", ") + std::to_string(page);
+    }
+    const std::string message =
+        (neverCame.size() == 1 ? "page " : "pages ") + listed + ", listed as subtitles, never came";
+    if (neverCame.size() == pages) return Fail(exitBadInput, message);
+    Warn(message);
+    return result;
+}
+
+// Every pass, the first reading the input once and keeping what the later
+// ones play. Gives the exit code.
+int WritePasses(const SubsOptions& given, const Survey& survey, const ChannelOptions& options,
+                const std::vector<PagePass>& passes, const std::string& choiceNote,
+                OutputFile* toStdout, std::vector<std::int32_t>& neverCame) {
+    const CueOptions cueOptions = CueOptionsOf(given);
+    // A recording is read again for each pass, from the page cache mostly:
+    // cheaper than keeping its other PIDs aside. Any other input is read
+    // once, and what the later passes need is kept.
+    const bool readsAgain = survey.held && survey.held->input->Recording();
+    std::optional<SharedInput> shared;
+    if (passes.size() > 1 && !readsAgain) shared.emplace();
+    int result = exitSuccess;
+    for (auto pass = passes.begin(); pass != passes.end(); ++pass) {
+        if (shared && !shared->taken) {
+            std::vector<SubtitlePageChoice> later;
+            for (auto next = pass + 1; next != passes.end(); ++next) {
+                for (const PageToWrite& page : *next) later.push_back(page.choice);
+            }
+            shared->pids = PidsOfPages(survey, options, later);
+        }
+        const int passCode =
+            WritePass(given.play, survey, options, *pass, cueOptions, choiceNote,
+                      shared ? &*shared : nullptr, toStdout, given.allPages ? &neverCame : nullptr);
+        if (passCode != exitSuccess) result = passCode;
+        // Read once and not to its end, the input has nothing for the
+        // passes after.
+        if (shared && shared->taken && !shared->ended) break;
+    }
+    return result;
 }
 
 int RunSubs(const SubsOptions& given) {
@@ -76,24 +133,14 @@ int RunSubs(const SubsOptions& given) {
         std::string error;
         if (!toStdout.emplace().Open("-", error)) return Fail(exitBadInput, error);
     }
-    std::optional<SharedInput> shared;
-    if (pages.size() > 1) shared.emplace();
-    int result = exitSuccess;
-    for (auto page = pages.begin(); page != pages.end(); ++page) {
-        if (shared && !shared->taken) {
-            // The page that reads the input keeps what the pages after it need.
-            shared->pids = PidsOfPages(survey, options, {page + 1, pages.end()});
-        }
-        const int pageCode =
-            WritePage(given.play, survey, options, *page, cueOptions, choiceNote,
-                      shared ? &*shared : nullptr, toStdout ? &*toStdout : nullptr);
-        if (pageCode != exitSuccess) result = pageCode;
-        // Read once and not to its end, the input has nothing for the
-        // pages after.
-        if (shared && shared->taken && !shared->ended) break;
-    }
+    const auto passes =
+        PassesOf(pages, given.pageLanguages, survey, options, cueOptions.fromScreen);
+    // Of every page found, one that never came is said at the end.
+    std::vector<std::int32_t> neverCame;
+    const int result = WritePasses(given, survey, options, passes, choiceNote,
+                                   toStdout ? &*toStdout : nullptr, neverCame);
     if (toStdout && toStdout->Close() != exitSuccess) return exitBadInput;
-    return result;
+    return SayNeverCame(neverCame, pages.size(), result);
 }
 
 // --option names the table of rendered pages, which subs has none of.
@@ -106,18 +153,33 @@ CLI::Validator RefusedOption() {
         "");
 }
 
-// A page number, left in decimal for the option's callback, or all.
+// A language given with a page: three letters, as ISO 639-2 codes are.
+bool IsLanguageCode(const std::string& text) {
+    return text.size() == 3 && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+           });
+}
+
+// A page number, left in decimal for the option's callback, with its
+// language after a colon when given; or all.
 CLI::Validator PageOrAll() {
     return CLI::Validator(
         [](std::string& text) -> std::string {
             if (text == "all") return {};
-            if (std::string error = HexPageError(text); !error.empty()) return error;
-            const auto page = ParseNumber(text, pageRange.low, pageRange.high);
-            if (!page) {
-                return "takes a page number from " + RangeText(pageRange) + ", or all, not '" +
-                       text + "'";
+            const auto colon = text.find(':');
+            const std::string number = text.substr(0, colon);
+            const std::string language = colon == std::string::npos ? "" : text.substr(colon + 1);
+            if (colon != std::string::npos && !IsLanguageCode(language)) {
+                return "takes a language after the page as three letters, as in 799:dan, not '" +
+                       language + "'";
             }
-            text = std::to_string(*page);
+            if (std::string error = HexPageError(number); !error.empty()) return error;
+            const auto page = ParseNumber(number, pageRange.low, pageRange.high);
+            if (!page) {
+                return "takes a page number from " + RangeText(pageRange) +
+                       " (with :LANG after it), or all, not '" + text + "'";
+            }
+            text = std::to_string(*page) + (language.empty() ? "" : ":" + language);
             return {};
         },
         "");
@@ -132,13 +194,17 @@ void AddPagesOption(CLI::App& command, SubsOptions& options) {
                 for (const std::string& page : pages) {
                     if (page == "all") {
                         options.allPages = true;
-                    } else {
-                        options.pages.push_back(std::stoi(page));
+                        continue;
+                    }
+                    const std::int32_t number = std::stoi(page);
+                    options.pages.push_back(number);
+                    if (const auto colon = page.find(':'); colon != std::string::npos) {
+                        options.pageLanguages[number] = page.substr(colon + 1);
                     }
                 }
             },
-            "a subtitle page, given once or more; all: every one found (default: the one found "
-            "first)")
+            "a subtitle page, given once or more, with its language after a colon (799:dan) "
+            "over the channel's; all: every one found (default: the one found first)")
         ->type_name("PAGE")
         ->transform(PageOrAll());
 }
@@ -164,6 +230,12 @@ Command AddSubsCommand(CLI::App& tool) {
                      "completion: when the module completed the page")
         ->type_name("WHEN")
         ->check(CLI::IsMember({"header", "completion"}).description(""));
+    command
+        ->add_option("--text", options->text,
+                     "screen (default): the page as the screen shows it, its rows, colours and "
+                     "places; message: the module's subtitle texts")
+        ->type_name("FROM")
+        ->check(CLI::IsMember({"screen", "message"}).description(""));
     command->add_flag("--absolute", options->absolute,
                       "times are the PTS itself, not relative to the stream's first");
     command

@@ -80,7 +80,7 @@ std::string Where(std::int32_t page, std::uint16_t pid) {
 }
 
 std::string NothingCame(const Survey& survey, std::int32_t page, std::uint16_t pid,
-                        std::uint32_t arrivals, bool textsSent) {
+                        std::uint32_t arrivals, bool textsSent, bool fromScreen) {
     if (arrivals == 0 && !textsSent) {
         std::string message = Where(page, pid) + " never came";
         const auto others = OtherPidsOfPage(survey, page, pid);
@@ -92,6 +92,8 @@ std::string NothingCame(const Survey& survey, std::int32_t page, std::uint16_t p
     const std::string came =
         Where(page, pid) +
         (arrivals == 1 ? " came once" : " came " + std::to_string(arrivals) + " times");
+    if (fromScreen)
+        return came + (arrivals == 1 ? " and showed no text" : " and never showed text");
     if (textsSent) return came + ", and its text rows held nothing but blanks";
     return came + (arrivals == 1 ? ", " : ", every time ") +
            "without a text row: rows 5 to 24 were missing or began with 0x00";

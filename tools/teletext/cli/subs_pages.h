@@ -30,7 +30,9 @@ std::vector<std::uint16_t> PidsOfPages(const Survey& survey, const ChannelOption
 std::string Where(std::int32_t page, std::uint16_t pid);
 
 // The reason nothing came of a page: it never came, or came without text.
+// fromScreen: the text was read from the page on screen, else from the
+// module's subtitle texts, of which textsSent tells whether any came.
 std::string NothingCame(const Survey& survey, std::int32_t page, std::uint16_t pid,
-                        std::uint32_t arrivals, bool textsSent);
+                        std::uint32_t arrivals, bool textsSent, bool fromScreen);
 
 }  // namespace ttx::tool

@@ -1,102 +1,28 @@
-// Writing one subtitle page for `subs`.
+// Writing subtitle pages for `subs`, a pass through the module at a time.
 #include "tools/teletext/cli/subs_writer.h"
 
-#include <cstdlib>
+#include <algorithm>
+#include <array>
+#include <memory>
 
-#include "charsets/language_selection.h"
+#include "tools/teletext/cli/page_cues.h"
+#include "tools/teletext/cli/page_output.h"
+#include "tools/teletext/cli/play_options.h"
 #include "tools/teletext/cli/subs_pages.h"
-#include "tools/teletext/subtitles/clocked_cues.h"
-#include "tools/teletext/subtitles/cue_stream.h"
-#include "tools/teletext/subtitles/subtitle_clock.h"
 #include "tools/teletext/text/time_text.h"
 
 namespace ttx::tool {
 namespace {
 
-// Where one page's cues go: standard output, or the file that the -o
-// pattern names, made once there is a cue to write, so that a page that
-// gives none leaves no file behind.
-class PageOutput {
-  public:
-    PageOutput(OutputFile* standardOutput, const CueOptions& cueOptions)
-        : toStdout(standardOutput), options(cueOptions) {}
+using PassCues = std::vector<std::unique_ptr<PageCues>>;
 
-    // On a live input: writes and flushes the cues complete so far. False
-    // once a write failed or the file could not be made.
-    bool Update(const CueSource& source, const std::vector<Cue>& cues) {
-        // The last cue may still change.
-        if (!stream && cues.size() < 2) return true;
-        return Start(source) && stream->Update(cues);
-    }
-
-    // Every cue, at the end of the input. Gives the exit code.
-    int Finish(const CueSource& source, const std::vector<Cue>& cues) {
-        if (!Start(source)) return exitBadInput;
-        stream->Finish(cues);
-        return toStdout != nullptr ? exitSuccess : file.Close();
-    }
-
-    // After a playback that failed: says so when it was a write to the file.
-    void Abandon() {
-        if (stream && toStdout == nullptr) file.Close();
-    }
-
-  private:
-    bool Start(const CueSource& source) {
-        if (stream) return true;
-        OutputFile* output = toStdout;
-        if (output == nullptr) {
-            std::string error;
-            if (!file.Open(CueFileName(*options.output, source), error)) {
-                Fail(exitBadInput, error);
-                return false;
-            }
-            output = &file;
-        }
-        stream.emplace(*output, options.format, source, CueWriteOptions{options.plain});
-        return true;
-    }
-
-    OutputFile* toStdout;
-    const CueOptions& options;
-    OutputFile file;
-    std::optional<CueStream> stream;
-};
-
-// One page's subtitle clock, fed each PES as the module gets it, and the
-// cues of the page's texts on it.
-class PageCues {
-  public:
-    PageCues(std::int32_t page, const CueOptions& cueOptions) : clock(page), options(cueOptions) {}
-
-    void Feed(std::span<const std::uint8_t> pes) { clock.Feed(pes); }
-
-    // What every time is shifted by: --offset, and with --absolute the
-    // stream's first PTS.
-    std::int64_t ShiftMs() const {
-        return options.offsetMs +
-               (options.absolute ? static_cast<std::int64_t>(clock.FirstPts().value_or(0) / 90)
-                                 : 0);
-    }
-
-    // language: the channel's, whose English texts are written as they came.
-    std::vector<Cue> Of(const std::vector<SubtitleText>& texts, const std::string& language) const {
-        return ClockedCues(clock, texts, IsEnglishLanguage(language.c_str()),
-                           {options.fromHeader, ShiftMs(), options.maxDurationMs});
-    }
-
-    const std::vector<PtsJump>& Jumps() const { return clock.Jumps(); }
-
-  private:
-    SubtitleClock clock;
-    const CueOptions& options;
-};
-
-// Plays the page's channel, from the input or from what the first page
+// Plays the pass's channel, from the input or from what the first pass
 // kept of it. Gives the exit code.
-int PlayPage(const PlayOptions& play, const Survey& survey, const ChannelOptions& options,
-             PageCues& cues, SharedInput* shared, Session& session) {
-    const auto watch = [&](std::span<const std::uint8_t> pes) { cues.Feed(pes); };
+int PlayPass(const PlayOptions& play, const Survey& survey, const ChannelOptions& options,
+             PassCues& cues, SharedInput* shared, Session& session) {
+    const auto watch = [&](std::span<const std::uint8_t> pes) {
+        for (const auto& page : cues) page->Feed(pes);
+    };
     if (shared != nullptr && shared->taken) {
         return PlaySpooled(play, survey, options, shared->spool, session, watch);
     }
@@ -112,6 +38,24 @@ int PlayPage(const PlayOptions& play, const Survey& survey, const ChannelOptions
     return played;
 }
 
+// With the screen's text: each arrival of a page of the pass is fetched for
+// its cues, on the host window's thread, before the module can store the
+// page again.
+void FetchArrivals(Session& session, PassCues& cues) {
+    if (!cues.front()->FromScreen()) return;
+    for (const auto& page : cues) session.awaitedPages.push_back(page->Page());
+    session.onArrival = [&session, &cues](std::uint32_t code) {
+        const auto number = static_cast<std::int32_t>(code / 100);
+        const auto page = std::find_if(cues.begin(), cues.end(),
+                                       [&](const auto& one) { return one->Page() == number; });
+        std::array<std::uint16_t, 1200> cells{};
+        if (page != cues.end() &&
+            session.host->GetPage(number, static_cast<std::int32_t>(code % 100), cells.data())) {
+            (*page)->Arrived(cells, SessionLetters(session));
+        }
+    };
+}
+
 std::uint32_t ArrivalsOfPage(HostEvents& events, std::int32_t page) {
     std::uint32_t arrivals = 0;
     for (const auto& [code, arrival] : events.Arrivals()) {
@@ -120,48 +64,133 @@ std::uint32_t ArrivalsOfPage(HostEvents& events, std::int32_t page) {
     return arrivals;
 }
 
-void WarnOfJumps(const PageCues& cues, const std::string& where) {
-    for (const PtsJump& jump : cues.Jumps()) {
-        Warn(where + ": the PTS " + (jump.stepMs < 0 ? "steps back by " : "jumps ahead by ") +
-             SecondsText(static_cast<double>(std::llabs(jump.stepMs)) / 1000, 3) + " s at " +
-             SecondsText(static_cast<double>(jump.atMs + cues.ShiftMs()) / 1000, 3) +
-             " s: a new timeline starts there");
+// An offset that moved cues before the start left some out and cut others.
+void WarnOfClipping(const CueClipping& clipping, std::int64_t offsetMs, const std::string& where) {
+    if (clipping.leftOut == 0 && clipping.cut == 0) return;
+    // "1 cue ended ... and was", "2 cues ended ... and were".
+    const auto count = [](std::size_t n, const char* one, const char* more) {
+        return std::to_string(n) + (n == 1 ? one : more);
+    };
+    std::string what;
+    if (clipping.leftOut > 0) {
+        what = count(clipping.leftOut, " cue ended before 0 and was left out",
+                     " cues ended before 0 and were left out");
     }
+    if (clipping.cut > 0) {
+        what += (what.empty() ? "" : "; ") + count(clipping.cut,
+                                                   " cue began before 0 and now begins at 0",
+                                                   " cues began before 0 and now begin at 0");
+    }
+    Warn(where + ": with --offset " + SecondsText(static_cast<double>(offsetMs) / 1000, 3) +
+         " s, " + what);
+}
+
+// One page of a pass that played: its cues written, or why there are none.
+struct FinishedPage {
+    PageCues& cues;
+    PageOutput& output;
+    CueSource source;
+};
+
+int FinishPage(FinishedPage page, Session& session, const Survey& survey,
+               const CueOptions& cueOptions, const std::string& choiceNote,
+               std::vector<std::int32_t>* neverCame) {
+    HostEvents& events = session.host->Events();
+    const std::string where = Where(page.source.page, page.source.pid);
+    const std::uint32_t arrivals = ArrivalsOfPage(events, page.source.page);
+    CueClipping clipping;
+    const auto cues = page.cues.Of(events, session.channel.language, &clipping);
+    if (cues.empty() && neverCame != nullptr && arrivals == 0) {
+        neverCame->push_back(page.source.page);
+        return exitSuccess;
+    }
+    if (cues.empty()) {
+        return Fail(exitBadInput, NothingCame(survey, page.source.page, page.source.pid, arrivals,
+                                              !events.Subtitles().empty(), cueOptions.fromScreen));
+    }
+    if (!choiceNote.empty()) Warn(choiceNote);
+    page.cues.NoteLetters(where);
+    page.cues.WarnOfJumps(where);
+    WarnOfClipping(clipping, cueOptions.offsetMs, where);
+    return page.output.Finish(page.source, cues);
 }
 
 }  // namespace
 
-int WritePage(const PlayOptions& play, const Survey& survey, const ChannelOptions& base,
-              const SubtitlePageChoice& choice, const CueOptions& cueOptions,
-              const std::string& choiceNote, SharedInput* shared, OutputFile* toStdout) {
+ChannelOptions PassOptions(const ChannelOptions& base, const PagePass& pass) {
+    ChannelOptions options = PageOptions(base, pass.front().choice);
+    if (!pass.front().language.empty()) options.language = pass.front().language;
+    return options;
+}
+
+std::vector<PagePass> PassesOf(const std::vector<SubtitlePageChoice>& pages,
+                               const std::map<std::int32_t, std::string>& languages,
+                               const Survey& survey, const ChannelOptions& base, bool fromScreen) {
+    std::vector<PagePass> passes;
+    std::vector<std::uint16_t> passPids;  // by pass; 0 where no channel was found
+    for (const SubtitlePageChoice& choice : pages) {
+        const auto given = languages.find(choice.page);
+        PageToWrite page{choice, given != languages.end() ? given->second : std::string()};
+        Channel channel;
+        std::string error;
+        const std::uint16_t pid =
+            ChooseChannel(survey, PassOptions(base, {page}), channel, error) ? channel.pid : 0;
+        std::size_t pass = 0;
+        while (fromScreen && pid != 0 && pass < passes.size() &&
+               (passPids[pass] != pid || passes[pass].front().language != page.language)) {
+            ++pass;
+        }
+        if (!fromScreen || pid == 0 || pass == passes.size()) {
+            passes.push_back({page});
+            passPids.push_back(pid);
+        } else {
+            passes[pass].push_back(page);
+        }
+    }
+    return passes;
+}
+
+int WritePass(const PlayOptions& play, const Survey& survey, const ChannelOptions& base,
+              const PagePass& pass, const CueOptions& cueOptions, const std::string& choiceNote,
+              SharedInput* shared, OutputFile* toStdout, std::vector<std::int32_t>* neverCame) {
     Session session;
-    PageCues cues(choice.page, cueOptions);
-    // On a live input the cues go out as they complete.
-    PageOutput output(toStdout, cueOptions);
-    const auto sourceOf = [&] {
-        return CueSource{choice.page, session.channel.pid, session.channel.language};
+    const ChannelOptions options = PassOptions(base, pass);
+    PassCues cues;
+    std::vector<std::unique_ptr<PageOutput>> outputs;
+    for (const PageToWrite& page : pass) {
+        cues.push_back(std::make_unique<PageCues>(page.choice.page, cueOptions));
+        outputs.push_back(std::make_unique<PageOutput>(toStdout, cueOptions));
+    }
+    FetchArrivals(session, cues);
+    // The screen's text needs none of the module's.
+    session.keepsSubtitleTexts = !cueOptions.fromScreen;
+    const auto sourceOf = [&](std::size_t page) {
+        return CueSource{pass[page].choice.page, session.channel.pid, session.channel.language};
     };
+    // On a live input the cues go out as they complete; on standard output
+    // only the first page's, the others' after it.
     session.afterBlock = [&](const PlaybackReport&) {
-        return output.Update(sourceOf(),
-                             cues.Of(session.host->Events().Subtitles(), session.channel.language));
+        for (std::size_t page = 0; page < (toStdout != nullptr ? 1 : pass.size()); ++page) {
+            if (!outputs[page]->Update(sourceOf(page), cues[page]->Of(session.host->Events(),
+                                                                      session.channel.language))) {
+                return false;
+            }
+        }
+        return true;
     };
-    const int played = PlayPage(play, survey, PageOptions(base, choice), cues, shared, session);
+    const int played = PlayPass(play, survey, options, cues, shared, session);
     if (played != exitSuccess) {
-        output.Abandon();
+        for (const auto& output : outputs) output->Abandon();
         return played;
     }
-    const std::uint32_t arrivals = ArrivalsOfPage(session.host->Events(), choice.page);
-    const auto texts = session.host->Events().Subtitles();
     session.host->Stop();
-    const Channel& channel = session.channel;
-    const auto pageCues = cues.Of(texts, channel.language);
-    if (pageCues.empty()) {
-        return Fail(exitBadInput,
-                    NothingCame(survey, choice.page, channel.pid, arrivals, !texts.empty()));
+    int result = exitSuccess;
+    for (std::size_t page = 0; page < pass.size(); ++page) {
+        const int code = FinishPage({*cues[page], *outputs[page], sourceOf(page)}, session, survey,
+                                    cueOptions, choiceNote, neverCame);
+        if (code != exitSuccess) result = code;
     }
-    if (!choiceNote.empty()) Warn(choiceNote);
-    WarnOfJumps(cues, Where(choice.page, channel.pid));
-    return output.Finish(sourceOf(), pageCues);
+    return result;
 }
 
 }  // namespace ttx::tool

@@ -35,7 +35,9 @@ platform::MessageResult HostEvents::HandleLocked(std::uint32_t message,
         ++record.arrivals.count;
         record.arrivals.lastArrival = static_cast<std::uint32_t>(position);
         *record.pageLastSubpage = static_cast<std::int32_t>(code % 100);
-        if (arrivalHook && static_cast<std::int32_t>(code / 100) == watchedPage) arrivalHook(code);
+        if (arrivalHook && code >= 10000 && code < 90000 && watchedPages.test(code / 100 - 100)) {
+            arrivalHook(code);
+        }
         notifications.store(position + 1, std::memory_order_release);
         // The data thread waits for a count, not for each notification.
         if (position + 1 == awaited) arrived.notify_all();
@@ -54,13 +56,21 @@ platform::MessageResult HostEvents::HandleLocked(std::uint32_t message,
     }
     if (code == MSG_FILTER_CLOSE) {
         callback.store(nullptr);
-    } else if (code == MSG_SUBTITLE_TEXT) {
+    } else if (code == MSG_SUBTITLE_TEXT && keepsSubtitles) {
         // The record is the module's: it is copied before the reply.
         SubtitleText copy;
         std::memcpy(&copy, reinterpret_cast<const void*>(lParam), sizeof copy);
         subtitles.push_back(copy);
     }
     return 0;
+}
+
+void HostEvents::WatchArrivals(const std::vector<std::int32_t>& pages, ArrivalHook hook) {
+    watchedPages.reset();
+    for (const std::int32_t page : pages) {
+        if (page >= 100 && page <= 899) watchedPages.set(static_cast<std::size_t>(page - 100));
+    }
+    arrivalHook = std::move(hook);
 }
 
 bool HostEvents::WaitForNotifications(std::uint64_t count, std::uint32_t milliseconds) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <bitset>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -39,13 +40,15 @@ using ArrivalHook = std::function<void(std::uint32_t code)>;
 class HostEvents {
   public:
     // Before the channel is set: hook is called for every notification of
-    // page, so that the host can fetch the page as it arrived while the
+    // the pages, so that the host can fetch a page as it arrived while the
     // pacing keeps the module from storing it again (see Pacer::Hold). The
     // hook must not call back into these events.
-    void WatchArrivals(std::int32_t page, ArrivalHook hook) {
-        watchedPage = page;
-        arrivalHook = std::move(hook);
-    }
+    void WatchArrivals(const std::vector<std::int32_t>& pages, ArrivalHook hook);
+    // Before the channel is set: whether the subtitle texts the module sends
+    // are kept for Subtitles (by default they are). A host that reads its
+    // subtitles from the page on screen keeps none, so that a long run
+    // does not grow with them.
+    void KeepSubtitleTexts(bool keep) { keepsSubtitles = keep; }
 
     // The host window's thread: takes one message; the result goes back to
     // the module for a sent request.
@@ -93,7 +96,8 @@ class HostEvents {
     std::unordered_map<std::uint32_t, ArrivalRecord> arrivals;
     std::unordered_map<std::int32_t, std::int32_t> lastSubpage;
     std::vector<SubtitleText> subtitles;
-    std::int32_t watchedPage = 0;
+    bool keepsSubtitles = true;
+    std::bitset<900> watchedPages;  // by page number less 100
     ArrivalHook arrivalHook;
 };
 

@@ -71,7 +71,7 @@ bool InputStream::Next(std::vector<std::uint8_t>& block, std::string& error) {
 }
 
 bool InputStream::PastDeadline() const {
-    return StopRequested() || (options.durationSeconds > 0 &&
+    return StopRequested() || (options.durationSeconds > 0 && !Recording() &&
                                NowMs() - startMs >= Milliseconds(options.durationSeconds));
 }
 

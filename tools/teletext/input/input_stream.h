@@ -1,7 +1,9 @@
 // A command's input, read once front to back in blocks: a recording, "-"
 // for standard input, a FIFO or pipe, a file still growing (--follow), or a
 // live UDP stream. It ends at the end of the input, after --idle seconds
-// without growth, after --duration seconds, or on a stop signal.
+// without growth, on a stop signal, or, for any input but a recording read
+// as fast as it goes, after --duration seconds of wall time (a recording's
+// --duration is its stream time, which the playback keeps).
 #pragma once
 
 #include <atomic>
@@ -21,7 +23,7 @@ struct InputOptions {
     std::string input;
     bool follow = false;
     double idleSeconds = 10;
-    double durationSeconds = 0;  // 0: no limit
+    double durationSeconds = 0;  // 0: no limit; wall time unless Recording()
     std::string interfaceAddress;
 };
 
@@ -45,6 +47,8 @@ class InputStream {
     // The size of a recording that is a regular file; 0 for anything else.
     std::uint64_t FileSize() const { return fileSize; }
     bool Live() const { return live; }
+    // A regular file read to its end as fast as it goes, not followed.
+    bool Recording() const { return fileSize > 0 && !live && !options.follow; }
     // Datagrams that came while the tool was too far behind to keep them.
     std::uint64_t DatagramsLost() const { return datagrams.Dropped(); }
 

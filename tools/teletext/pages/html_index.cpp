@@ -1,7 +1,9 @@
 // File names, links and the index of the HTML export.
 #include "tools/teletext/pages/html_index.h"
 
+#include <array>
 #include <cstdio>
+#include <optional>
 
 #include "tools/teletext/text/html_text.h"
 #include "tools/teletext/text/utf8.h"
@@ -38,6 +40,46 @@ std::string Link(const std::string& file, const std::string& label) {
     return "<a href=\"" + HtmlEscape(file) + "\">" + HtmlEscape(label) + "</a>";
 }
 
+// The file of the page that a fastext key names: of the subpage it asks
+// for where that was received, else of the page's first subpage; empty for
+// a page not received.
+std::string FileOf(const std::vector<ExportedPage>& pages, const PageLink& target) {
+    const std::optional<std::int32_t> page = target.DecimalPage();
+    if (!page) return {};
+    const ExportedPage* first = nullptr;
+    for (const ExportedPage& entry : pages) {
+        if (entry.page != *page) continue;
+        if (first == nullptr) first = &entry;
+        if (!target.AnySubpage() && entry.subpage == target.ModuleSubpage()) return entry.file;
+    }
+    return first == nullptr ? std::string() : first->file;
+}
+
+// The keys that row 24 names or that lead somewhere, each labelled as row
+// 24 names it, or with its page number where row 24 shows nothing in its
+// colour.
+std::vector<FastextHtmlLink> FastextKeys(const std::vector<ExportedPage>& pages,
+                                         const FastextRow& row) {
+    constexpr std::array<Colour, fastextColourKeys> colours = {Colour::red, Colour::green,
+                                                               Colour::yellow, Colour::cyan};
+    std::vector<FastextHtmlLink> links;
+    for (std::size_t key = 0; key < fastextColourKeys; ++key) {
+        const FastextButton& button = row.keys[key];
+        if (!button.target) {
+            // A key that row 24 names but that leads nowhere is shown unlit.
+            if (!button.label.empty()) links.push_back({{button.label, {}}, colours[key]});
+            continue;
+        }
+        const std::string label = button.label.empty() ? button.target->Digits() : button.label;
+        links.push_back({{label, FileOf(pages, *button.target)}, colours[key]});
+    }
+    if (row.index) {
+        links.push_back(
+            {{"Index " + row.index->Digits(), FileOf(pages, *row.index)}, Colour::white});
+    }
+    return links;
+}
+
 }  // namespace
 
 void NameFiles(std::vector<ExportedPage>& pages) {
@@ -66,6 +108,7 @@ PageNavigation NavigationFor(const std::vector<ExportedPage>& pages, std::size_t
     if (end < pages.size()) {
         navigation.pageLinks.push_back({std::to_string(pages[end].page) + " >", pages[end].file});
     }
+    navigation.fastext = FastextKeys(pages, pages[index].fastext);
     if (end - first > 1) {
         for (std::size_t other = first; other < end; ++other) {
             navigation.subpages.push_back({std::to_string(pages[other].subpage),

@@ -14,6 +14,14 @@ constexpr char documentStyle[] =
     "body{margin:0;background:#222;color:#ddd;font:14px/1.5 sans-serif}\n"
     "nav{width:468px;padding:4px 6px}nav a{color:#8cf}\n";
 
+// The fastext keys under the grid, in their colours, as a set-top box's
+// coloured buttons are.
+constexpr char fastextStyle[] =
+    ".fx{width:468px;padding:4px 6px;display:flex;gap:6px}"
+    ".fx a,.fx span{flex:1;padding:2px 4px;background:#000;text-decoration:none;"
+    "white-space:nowrap;overflow:hidden}\n"
+    ".k1{color:#f00}.k2{color:#0f0}.k3{color:#ff0}.k6{color:#0ff}.k7{color:#fff}\n";
+
 }  // namespace
 
 // The grid's own background and colour are black and white, so cells in
@@ -94,6 +102,21 @@ void AppendLinks(std::string& out, const std::vector<HtmlLink>& links) {
     }
 }
 
+void AppendFastext(std::string& out, const std::vector<FastextHtmlLink>& keys) {
+    out += "<nav class=\"fx\">";
+    for (const FastextHtmlLink& key : keys) {
+        const std::string colour = "k" + std::to_string(static_cast<int>(key.colour));
+        const std::string label = HtmlEscape(key.link.label);
+        if (key.link.file.empty()) {
+            out += "<span class=\"" + colour + "\">" + label + "</span>";
+        } else {
+            out += "<a class=\"" + colour + "\" href=\"" + HtmlEscape(key.link.file) + "\">" +
+                   label + "</a>";
+        }
+    }
+    out += "</nav>\n";
+}
+
 }  // namespace
 
 std::string RowCellsHtml(const PageLayout& layout, int row, int fromColumn) {
@@ -118,8 +141,10 @@ std::string PageGridHtml(const PageLayout& layout) {
 std::string PageHtml(const PageLayout& layout, const PageNavigation& navigation) {
     std::string out = "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" +
                       HtmlEscape(navigation.title) + "</title>\n<style>\n" + documentStyle +
-                      pageGridStyle + "</style>\n</head>\n<body>\n";
+                      pageGridStyle + (navigation.fastext.empty() ? "" : fastextStyle) +
+                      "</style>\n</head>\n<body>\n";
     out += PageGridHtml(layout);
+    if (!navigation.fastext.empty()) AppendFastext(out, navigation.fastext);
     out += "<nav>";
     AppendLinks(out, navigation.pageLinks);
     if (!navigation.subpages.empty()) {

@@ -22,10 +22,17 @@ struct HtmlLink {
     std::string file;  // empty: no link, shown as the current one
 };
 
+// A fastext key under the page, drawn in its colour.
+struct FastextHtmlLink {
+    HtmlLink link;
+    Colour colour = Colour::white;  // red, green, yellow, cyan; white for the index key
+};
+
 struct PageNavigation {
     std::string title;
-    std::vector<HtmlLink> pageLinks;  // previous page, index, next page
-    std::vector<HtmlLink> subpages;   // every subpage, when there are several
+    std::vector<HtmlLink> pageLinks;       // previous page, index, next page
+    std::vector<HtmlLink> subpages;        // every subpage, when there are several
+    std::vector<FastextHtmlLink> fastext;  // the keys that lead somewhere, in key order
 };
 
 std::string PageHtml(const PageLayout& layout, const PageNavigation& navigation);

@@ -12,14 +12,14 @@ namespace {
 // opens the next when its page number is decimal.
 class Completions final : public HeaderSink {
   public:
-    Completions(std::int32_t (&open)[8], std::int32_t awaited)
-        : openPage(open), awaitedPage(awaited) {}
+    Completions(std::int32_t (&open)[8], const std::bitset<900>& awaited)
+        : openPage(open), awaitedPages(awaited) {}
 
     void Header(PacketAddress address, const std::uint8_t* bytes) {
         std::int32_t& open = openPage[address.magazine];
         if (open != 0) {
             ++foreseen.pages;
-            foreseen.awaited |= open == awaitedPage;
+            foreseen.awaited |= awaitedPages.test(static_cast<std::size_t>(open - 100));
         }
         open = HeaderPageNumber(address.magazine, bytes);
     }
@@ -28,13 +28,20 @@ class Completions final : public HeaderSink {
 
   private:
     std::int32_t (&openPage)[8];
-    std::int32_t awaitedPage;
+    const std::bitset<900>& awaitedPages;
 };
 
 }  // namespace
 
+void CompletionModel::Await(const std::vector<std::int32_t>& pages) {
+    awaited.reset();
+    for (const std::int32_t page : pages) {
+        if (page >= 100 && page <= 899) awaited.set(static_cast<std::size_t>(page - 100));
+    }
+}
+
 Foreseen CompletionModel::Feed(std::span<const std::uint8_t> record) {
-    Completions completions(openPage, awaitedPage);
+    Completions completions(openPage, awaited);
     WalkPes(record, readsPts, completions);
     return completions.foreseen;
 }

@@ -5,6 +5,7 @@
 // knows when the module has caught up by counting notifications against it.
 #pragma once
 
+#include <bitset>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -14,7 +15,7 @@ namespace ttx::tool {
 // What a record is foreseen to do.
 struct Foreseen {
     std::uint32_t pages = 0;  // the pages it completes
-    bool awaited = false;     // among them the page whose arrivals are awaited
+    bool awaited = false;     // among them a page whose arrivals are awaited
 };
 
 class CompletionModel {
@@ -23,8 +24,8 @@ class CompletionModel {
     // that a flagged PTS lies within the record.
     explicit CompletionModel(bool checksPts) : readsPts(checksPts) {}
 
-    // The page, 100 to 899, whose completions Feed tells apart; 0: none.
-    void Await(std::int32_t page) { awaitedPage = page; }
+    // The pages, 100 to 899, whose completions Feed tells apart.
+    void Await(const std::vector<std::int32_t>& pages);
 
     // What this record completes.
     Foreseen Feed(std::span<const std::uint8_t> record);
@@ -34,7 +35,7 @@ class CompletionModel {
 
   private:
     bool readsPts;
-    std::int32_t awaitedPage = 0;
+    std::bitset<900> awaited;  // by page number less 100
     // By magazine index: the page open, or 0 while none is.
     std::int32_t openPage[8] = {};
 };

@@ -33,13 +33,16 @@ void PlayBlock(std::span<const std::uint8_t> block, std::uint16_t pid,
 
 bool PesSpool::Append(std::uint16_t pid, std::span<const std::uint8_t> pes, std::string& error) {
     const std::size_t size = tagSize + pes.size();
-    if (blocks.empty() || blocks.back().capacity() - blocks.back().size() < size) {
+    PidSpool& spool = pids[pid];
+    if (spool.blocks.empty() ||
+        spool.blocks.back().capacity() - spool.blocks.back().size() < size) {
         const std::size_t capacity = std::max(blockSize, size);
         if (!MakeRoom(capacity, error)) return false;
-        blocks.emplace_back().reserve(capacity);
-        memoryBytes += blocks.back().capacity();
+        spool.blocks.emplace_back().reserve(capacity);
+        spool.memoryBytes += spool.blocks.back().capacity();
+        memoryBytes += spool.blocks.back().capacity();
     }
-    std::vector<std::uint8_t>& block = blocks.back();
+    std::vector<std::uint8_t>& block = spool.blocks.back();
     const auto length = static_cast<std::uint32_t>(pes.size());
     const std::uint8_t tag[tagSize] = {
         static_cast<std::uint8_t>(pid),          static_cast<std::uint8_t>(pid >> 8),
@@ -51,44 +54,71 @@ bool PesSpool::Append(std::uint16_t pid, std::span<const std::uint8_t> pes, std:
 }
 
 bool PesSpool::MakeRoom(std::size_t size, std::string& error) {
-    while (!blocks.empty() && memoryBytes + size > limit) {
-        if (!file) {
-            file = OpenTemporaryFile(error);
-            if (!file) return false;
+    while (memoryBytes + size > limit) {
+        // The PID that holds the most; its last block stays, being filled.
+        PidSpool* largest = nullptr;
+        for (auto& [pid, spool] : pids) {
+            if (spool.blocks.size() > 1 && (!largest || spool.memoryBytes > largest->memoryBytes)) {
+                largest = &spool;
+            }
         }
-        const std::vector<std::uint8_t>& oldest = blocks.front();
-        if (std::fwrite(oldest.data(), 1, oldest.size(), file.get()) != oldest.size()) {
-            error = std::string("cannot write the temporary file: ") + std::strerror(errno);
-            return false;
+        if (largest == nullptr) {
+            for (auto& [pid, spool] : pids) {
+                if (!spool.blocks.empty() &&
+                    (!largest || spool.memoryBytes > largest->memoryBytes)) {
+                    largest = &spool;
+                }
+            }
         }
-        spilledSizes.push_back(oldest.size());
-        memoryBytes -= oldest.capacity();
-        blocks.pop_front();
+        if (largest == nullptr) return true;
+        const std::size_t freed = largest->blocks.front().capacity();
+        if (!Spill(*largest, error)) return false;
+        memoryBytes -= freed;
     }
+    return true;
+}
+
+bool PesSpool::Spill(PidSpool& spool, std::string& error) {
+    if (!spool.file) {
+        spool.file = OpenTemporaryFile(error);
+        if (!spool.file) return false;
+    }
+    const std::vector<std::uint8_t>& oldest = spool.blocks.front();
+    if (std::fwrite(oldest.data(), 1, oldest.size(), spool.file.get()) != oldest.size()) {
+        error = std::string("cannot write the temporary file: ") + std::strerror(errno);
+        return false;
+    }
+    spool.spilledSizes.push_back(oldest.size());
+    spool.memoryBytes -= oldest.capacity();
+    spool.blocks.pop_front();
     return true;
 }
 
 bool PesSpool::Replay(std::uint16_t pid,
                       const std::function<void(std::span<const std::uint8_t>)>& play,
                       std::string& error) {
-    if (file) {
+    const auto found = pids.find(pid);
+    if (found == pids.end()) return true;
+    PidSpool& spool = found->second;
+    if (spool.file) {
         // From write to read: the stream's position must be set between.
-        if (std::fflush(file.get()) != 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) {
+        if (std::fflush(spool.file.get()) != 0 || std::fseek(spool.file.get(), 0, SEEK_SET) != 0) {
             error = std::string("cannot read the temporary file back: ") + std::strerror(errno);
             return false;
         }
         std::vector<std::uint8_t> block;
-        for (const std::size_t size : spilledSizes) {
+        for (const std::size_t size : spool.spilledSizes) {
             block.resize(size);
-            if (std::fread(block.data(), 1, size, file.get()) != size) {
+            if (std::fread(block.data(), 1, size, spool.file.get()) != size) {
                 error = "cannot read the temporary file back: " +
-                        std::string(std::ferror(file.get()) ? std::strerror(errno) : "it is short");
+                        std::string(std::ferror(spool.file.get()) ? std::strerror(errno)
+                                                                  : "it is short");
                 return false;
             }
             PlayBlock(block, pid, play);
         }
     }
-    for (const std::vector<std::uint8_t>& block : blocks) PlayBlock(block, pid, play);
+    for (const std::vector<std::uint8_t>& block : spool.blocks) PlayBlock(block, pid, play);
     return true;
 }
 

@@ -1,11 +1,12 @@
 // The PES of a stream's teletext PIDs, kept in the order they came, so that
 // a command that reads its input once can play them through the module once
-// for each of several pages (ISO/IEC 13818-1, EN 300 472).
+// for each of several channels (ISO/IEC 13818-1, EN 300 472).
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -14,14 +15,16 @@
 
 namespace ttx::tool {
 
-// Held in blocks, so that it grows without copying what it holds. Up to
-// memoryLimit bytes stay in memory; beyond, the oldest blocks go to a
-// temporary file: the PES of a full service are most of an input that may
-// last for hours, and teletext.exe is a 32-bit process. One thread uses it;
-// every Append comes before the first Replay.
+// Each PID's PES apart, in blocks, so that a pass replays its own PID's
+// alone and the spool grows without copying what it holds. Up to
+// memoryLimit bytes stay in memory; beyond, the oldest blocks of the PID
+// that holds the most go to a temporary file of that PID: the PES of a full
+// service are most of an input that may last for hours, and teletext.exe is
+// a 32-bit process. One thread uses it; every Append comes before the first
+// Replay.
 class PesSpool {
   public:
-    static constexpr std::size_t defaultMemoryLimit = 32u << 20;
+    static constexpr std::size_t defaultMemoryLimit = 4u << 20;
 
     explicit PesSpool(std::size_t memoryLimit = defaultMemoryLimit) : limit(memoryLimit) {}
 
@@ -34,14 +37,21 @@ class PesSpool {
                 std::string& error);
 
   private:
+    struct PidSpool {
+        std::deque<std::vector<std::uint8_t>> blocks;  // in memory, after those in the file
+        std::size_t memoryBytes = 0;                   // the capacity of the blocks in memory
+        TemporaryFile file;
+        std::vector<std::size_t> spilledSizes;  // of the blocks in the file, in order
+    };
+
     // Makes room in memory for a block of `size` bytes.
     bool MakeRoom(std::size_t size, std::string& error);
+    // The oldest block of spool goes to its file.
+    static bool Spill(PidSpool& spool, std::string& error);
 
     std::size_t limit;
-    std::deque<std::vector<std::uint8_t>> blocks;  // in memory, after those in the file
-    std::size_t memoryBytes = 0;                   // the capacity of the blocks in memory
-    TemporaryFile file;
-    std::vector<std::size_t> spilledSizes;  // of the blocks in the file, in order
+    std::map<std::uint16_t, PidSpool> pids;
+    std::size_t memoryBytes = 0;  // of every PID
 };
 
 }  // namespace ttx::tool

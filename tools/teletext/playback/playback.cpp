@@ -6,6 +6,7 @@
 #include "tools/teletext/playback/playback.h"
 
 #include <algorithm>
+#include <cmath>
 #include <span>
 #include <vector>
 
@@ -39,6 +40,11 @@ class HostedModule : public PacedModule {
   private:
     ModuleHost& host;
 };
+
+std::optional<std::uint64_t> PtsOf(std::span<const std::uint8_t> pes) {
+    const auto header = ts::ParsePesHeader(pes);
+    return header ? header->pts : std::nullopt;
+}
 
 }  // namespace
 
@@ -75,6 +81,21 @@ bool Playback::Start(std::string& error) {
     return true;
 }
 
+bool StreamTimeEnd::Before(std::optional<std::uint64_t> pts) {
+    if (end > 0 && !reached && pts) {
+        time.Add(*pts);
+        reached = time.ticks >= end;
+    }
+    return !reached;
+}
+
+void Playback::EndAtStreamTime(double seconds) {
+    const auto ticks = static_cast<std::uint64_t>(std::llround(seconds * ts::ptsPerSecond));
+    endTaken = StreamTimeEnd(ticks);
+    endForeseen = StreamTimeEnd(ticks);
+    timed = ticks > 0;
+}
+
 void Playback::Keep(const std::vector<std::uint16_t>& pids, PesKeeper keeper) {
     keptPids = pids;
     keep = std::move(keeper);
@@ -83,13 +104,13 @@ void Playback::Keep(const std::vector<std::uint16_t>& pids, PesKeeper keeper) {
 
 bool Playback::Feed(std::span<const std::uint8_t> block) {
     // Whatever the input's blocks, the module gets batches of one size.
-    while (!block.empty() && !stopped) {
+    while (!block.empty() && !Done()) {
         const std::size_t size = std::min(block.size(), readBlockSize);
         reader.Feed(block.first(size));
         pacing->pacer.Deliver(false);
         block = block.subspan(size);
     }
-    return !stopped;
+    return !Done();
 }
 
 bool Playback::FeedPes(std::span<const std::uint8_t> pes) {
@@ -100,15 +121,17 @@ bool Playback::FeedPes(std::span<const std::uint8_t> pes) {
 }
 
 Foreseen Playback::Foresee(std::uint16_t pid, std::span<const std::uint8_t> pes) {
-    return pid == channel.pid ? model.Feed(pes) : Foreseen{};
+    if (pid != channel.pid) return {};
+    if (timed && !endForeseen.Before(PtsOf(pes))) return {};
+    return model.Feed(pes);
 }
 
 bool Playback::FeedDemuxed(std::uint16_t pid, std::span<const std::uint8_t> pes,
                            Foreseen foreseen) {
-    if (stopped) return false;
+    if (Done()) return false;
     Demuxed(pid, pes, foreseen);
     EndOfBlock(pes.size());
-    return !stopped;
+    return !Done();
 }
 
 void Playback::EndOfBatch() { pacing->pacer.Deliver(true); }
@@ -162,9 +185,10 @@ void Playback::Hold(std::span<const std::uint8_t> pes, Foreseen foreseen, bool i
 }
 
 void Playback::Take(std::span<const std::uint8_t> pes, std::optional<Foreseen> foreseen) {
-    if (gate) {
-        const auto header = ts::ParsePesHeader(pes);
-        if (!gate(header ? header->pts : std::nullopt)) {
+    if (gate || timed) {
+        // The PES of the first seconds play, on every run the same.
+        const std::optional<std::uint64_t> pts = PtsOf(pes);
+        if (!endTaken.Before(pts) || (gate && !gate(pts))) {
             stopped = true;
             return;
         }

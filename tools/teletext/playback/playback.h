@@ -14,6 +14,7 @@
 #include "tools/teletext/hosting/module_host.h"
 #include "tools/teletext/playback/completion_model.h"
 #include "tools/teletext/stream/survey.h"
+#include "tools/ts/pts_timeline.h"
 
 namespace ttx::tool {
 
@@ -40,6 +41,24 @@ using PesKeeper = std::function<void(std::uint16_t pid, std::span<const std::uin
 // stop it by answering false.
 using PesGate = std::function<bool(std::optional<std::uint64_t> pts)>;
 
+// Where a recording's --duration ends a channel's PES: at the first PES
+// whose stream time (its PID's PTS timeline, from the first PTS) reaches the
+// end; a PES without a PTS goes with the one before it. Once reached, it
+// stays reached.
+class StreamTimeEnd {
+  public:
+    // 0: no end.
+    explicit StreamTimeEnd(std::uint64_t endTicks = 0) : end(endTicks) {}
+    // Whether the channel's next PES, with this PTS, comes before the end.
+    bool Before(std::optional<std::uint64_t> pts);
+    bool Reached() const { return reached; }
+
+  private:
+    std::uint64_t end;  // 90 kHz
+    ts::PtsTimeline time;
+    bool reached = false;
+};
+
 // Plays a stream, fed in blocks of any size, through the module: sets the
 // channel, hands out the channel's PES and waits until the module has caught
 // up at the end, where the page that each magazine is still receiving is
@@ -58,15 +77,23 @@ class Playback {
     // stream filter.
     bool Start(std::string& error);
 
-    // Before the first Feed: the page whose every arrival the host handles
-    // before the module completes that page again (see Pacer::Hold).
-    void AwaitArrivalsOf(std::int32_t page) { model.Await(page); }
+    // Before the first Feed: the pages whose every arrival the host handles
+    // before the module completes one of them again (see Pacer::Hold).
+    void AwaitArrivalsOf(const std::vector<std::int32_t>& pages) { model.Await(pages); }
+
+    // Before the first Feed: the channel's PES end where its stream time
+    // (its PTS timeline, from its first PTS, ts/pts_timeline.h) reaches
+    // seconds, as for a recording's --duration; 0: at the end of the input.
+    void EndAtStreamTime(double seconds);
+    // Whether the stream time ended the channel's PES before the input did.
+    bool EndedAtStreamTime() const { return endTaken.Reached(); }
 
     // Before the first Feed: hands keeper each PES of pids, the channel's
     // among them or not, as the demultiplexer finds it.
     void Keep(const std::vector<std::uint16_t>& pids, PesKeeper keeper);
 
-    // False once the gate has stopped the stream.
+    // False once the gate or the stream time has ended the channel's PES
+    // and no other PID's are kept, so that the input need be read no further.
     bool Feed(std::span<const std::uint8_t> block);
     // For a demultiplexer of its own on another thread, as it takes each
     // PES of the PIDs that Pids gives out of the stream, in the stream's
@@ -101,6 +128,8 @@ class Playback {
     // A PES from the reader; foreseen: what Foresee gave for it, if it was asked.
     void Demuxed(std::uint16_t pid, std::span<const std::uint8_t> pes,
                  std::optional<Foreseen> foreseen);
+    // The channel's PES have ended, and no other PID's are kept.
+    bool Done() const { return stopped && !keep; }
     // A PES of the channel.
     void Take(std::span<const std::uint8_t> pes, std::optional<Foreseen> foreseen);
     // After the PES of about a block: the held records go out.
@@ -115,6 +144,12 @@ class Playback {
     std::vector<std::uint16_t> keptPids;
     PesKeeper keep;
     bool stopped = false;
+    // The end of --duration, as the data thread takes the channel's PES,
+    // and as the demultiplexer's thread foresees them (see Foresee), so that
+    // the model foresees no PES that the module will not get.
+    StreamTimeEnd endTaken;
+    StreamTimeEnd endForeseen;
+    bool timed = false;  // --duration ends the channel's PES
     CompletionModel model;
     struct Pacing;
     std::unique_ptr<Pacing> pacing;

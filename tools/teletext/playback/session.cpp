@@ -137,9 +137,11 @@ ts::TsStats PlayAhead(HeldInput& held, Playback& playback, Progress& progress, s
                 return playback.Foresee(pid, pes);
             });
         DemuxedBatch batch;
-        while (demux.Next(batch)) {
+        bool more = true;
+        while (more && demux.Next(batch)) {
             for (const DemuxedBatch::Pes& pes : batch.pes) {
-                playback.FeedDemuxed(pes.pid, batch.BytesOf(pes), pes.foreseen);
+                more = playback.FeedDemuxed(pes.pid, batch.BytesOf(pes), pes.foreseen);
+                if (!more) break;
             }
             // Before the batch goes back to the demultiplexer for reuse.
             playback.EndOfBatch();
@@ -156,13 +158,14 @@ ts::TsStats PlayAhead(HeldInput& held, Playback& playback, Progress& progress, s
 // False when the live output ended the run.
 bool PlayAsRead(HeldInput& held, Playback& playback, Progress& progress, LiveOutput& output,
                 std::string& error) {
-    for (const auto& block : held.blocks) playback.Feed(block);
+    bool more = true;
+    for (const auto& block : held.blocks) more = more && playback.Feed(block);
     held.blocks.clear();
     bool played = output.AfterBlock();
     std::vector<std::uint8_t> block;
-    while (played && !held.ended) {
+    while (played && more && !held.ended) {
         if (!held.input->Next(block, error) || block.empty()) break;
-        playback.Feed(block);
+        more = playback.Feed(block);
         progress.Update(held.input->BytesRead());
         played = output.AfterBlock();
     }
@@ -177,6 +180,14 @@ void KeepForSpool(Session& session, Playback& playback, std::string& spoolError)
     playback.Keep(session.spoolPids, [&](std::uint16_t pid, std::span<const std::uint8_t> pes) {
         if (spoolError.empty()) session.spool->Append(pid, pes, spoolError);
     });
+}
+
+// A recording's --duration is stream time: the channel's first seconds, the
+// same on every run. A live input keeps wall time, as it has no other.
+void EndAtStreamTime(const PlayOptions& given, const Survey& survey, Playback& playback) {
+    if (survey.held && survey.held->input && survey.held->input->Recording()) {
+        playback.EndAtStreamTime(given.input.durationSeconds);
+    }
 }
 
 }  // namespace
@@ -222,8 +233,9 @@ int OpenChannel(const PlayOptions& given, const Survey& survey, const ChannelOpt
     std::string error;
     if (!ChooseChannel(survey, options, session.channel, error)) return Fail(exitBadInput, error);
     // A --language that selects no page table is played with the English
-    // one: said, as the text may come out with the wrong letters.
-    if (!given.language.empty() && !given.option) {
+    // one: said, as the subtitles may come out with the wrong letters. Pages
+    // drawn for a viewer get letters of the tool's choice (PageLetters).
+    if (!given.language.empty() && !given.option && options.wantSubtitles) {
         if (const std::string warning = UnknownLanguageWarning(given.language); !warning.empty()) {
             Warn(warning);
         }
@@ -233,12 +245,23 @@ int OpenChannel(const PlayOptions& given, const Survey& survey, const ChannelOpt
     if (place == WindowPlace::callingThread) KeepOnThisCpu();
     session.host = ModuleHost::Create(place, error);
     if (!session.host) return Fail(exitBadInput, error);
-    if (session.awaitedPage > 0) {
-        session.host->Events().WatchArrivals(session.awaitedPage, session.onArrival);
+    session.host->Events().KeepSubtitleTexts(session.keepsSubtitleTexts);
+    if (!session.awaitedPages.empty()) {
+        session.host->Events().WatchArrivals(session.awaitedPages, session.onArrival);
     }
-    // Without an option the page table follows the channel's language.
-    session.pageTable = session.host->Enable(
-        given.option ? *given.option : NationalOptionForLanguage(session.channel.language.c_str()));
+    // Without an option the page table follows the channel's language; a
+    // language that selects none leaves the identity table. Pages take no
+    // language from the majority of the page headers: a receiver shows each
+    // page with the subset of its own header. The table is the rendered
+    // pages' alone: the module's subtitle texts follow the channel's
+    // language whatever it is.
+    const bool ownSubsets = session.channel.languageFromHeaders;
+    const NationalOption option =
+        given.option
+            ? *given.option
+            : (ownSubsets ? 0 : NationalOptionForLanguage(session.channel.language.c_str()));
+    session.moduleLetters = given.option.has_value() || option != 0;
+    session.pageTable = session.host->Enable(option);
     return exitSuccess;
 }
 
@@ -266,7 +289,10 @@ int PlayOpenedChannel(const PlayOptions& given, const Survey& survey, Session& s
     session.live = input.Live() || input.FileSize() == 0 || given.input.follow;
     std::string error;
     Playback playback(session.channel, *session.host, watch, gate);
-    playback.AwaitArrivalsOf(session.awaitedPage);
+    playback.AwaitArrivalsOf(session.awaitedPages);
+    // A paced playback (the server) keeps --duration in wall time: its end
+    // ends the server too.
+    if (!gate) EndAtStreamTime(given, survey, playback);
     if (!playback.Start(error)) return Fail(exitBadInput, error);
     std::string spoolError;
     KeepForSpool(session, playback, spoolError);
@@ -291,6 +317,10 @@ int PlayOpenedChannel(const PlayOptions& given, const Survey& survey, Session& s
     if (!spoolError.empty()) return Fail(exitBadInput, spoolError);
     session.inputEnded = true;
     NoteInput(stats, input);
+    if (playback.EndedAtStreamTime()) {
+        Note("played the first " + SecondsText(given.input.durationSeconds) +
+             " s of stream time, as --duration asks");
+    }
     return CheckDelivery(session, input.Live());
 }
 
@@ -305,7 +335,8 @@ int PlaySpooled(const PlayOptions& given, const Survey& survey, const ChannelOpt
     }
     std::string error;
     Playback playback(session.channel, *session.host, watch);
-    playback.AwaitArrivalsOf(session.awaitedPage);
+    playback.AwaitArrivalsOf(session.awaitedPages);
+    EndAtStreamTime(given, survey, playback);
     if (!playback.Start(error)) return Fail(exitBadInput, error);
     const bool replayed = spool.Replay(
         session.channel.pid, [&](std::span<const std::uint8_t> pes) { playback.FeedPes(pes); },

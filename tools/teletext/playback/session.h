@@ -35,6 +35,11 @@ struct Session {
     Channel channel;
     PlaybackReport report;
     const CharTable* pageTable = nullptr;
+    // The page table was chosen by --option or by a language that selects
+    // one, and its letters are the page's. Else it is the identity table,
+    // whose text cells are the bytes themselves, and a page's letters are
+    // for the tool to choose from what the stream says of that page.
+    bool moduleLetters = true;
     // Set once the input is open: it is a live stream, a pipe or a file
     // followed, whose output should not wait for its end.
     bool live = false;
@@ -46,11 +51,13 @@ struct Session {
     // keeps the PES of spoolPids in spool as it reads them, for PlaySpooled.
     PesSpool* spool = nullptr;
     std::vector<std::uint16_t> spoolPids;
-    // For a command that takes every arrival of one page as it comes: the
-    // page, and its hook, which runs on the host window's thread before the
-    // module may store that page again (HostEvents::WatchArrivals).
-    std::int32_t awaitedPage = 0;
+    // For a command that takes every arrival of some pages as they come:
+    // the pages, and the hook, which runs on the host window's thread before
+    // the module may store one of them again (HostEvents::WatchArrivals).
+    std::vector<std::int32_t> awaitedPages;
     ArrivalHook onArrival;
+    // Whether the module's subtitle texts are kept (HostEvents::KeepSubtitleTexts).
+    bool keepsSubtitleTexts = true;
     // Set by PlayChannel: it took the input, which can be read once, and
     // read it to its end.
     bool inputTaken = false;

@@ -19,11 +19,17 @@ namespace ttx::tool {
 using CharacterDesignation = std::uint8_t;
 
 // The character that the G0 set and subset of a designation show for a byte
-// 0x20 to 0x7F; a designation with no set of its own is read as group 0.
+// 0x20 to 0x7F (a space for other bytes): the Latin set with the subsets of
+// table 36, the three Cyrillic sets and the Greek one. A designation with no
+// set of its own, and the Arabic and Hebrew ones, are read as group 0 with
+// the same option (its option 7 as the Latin set with no subset). 0x7F, the
+// solid block, is returned as 0x7F, which the page layout draws as a block.
 char32_t G0Character(CharacterDesignation designation, std::uint8_t byte);
 
 // The character of the G2 set that goes with the designation's G0 set, for a
-// byte 0x20 to 0x7F.
+// byte 0x20 to 0x7F: the Cyrillic G2 set with the Cyrillic G0 sets, the Latin
+// one with every other (the Greek and Arabic G2 sets are read as Latin).
+// Column 4, the diacritical marks, gives each mark's spacing form.
 char32_t G2Character(CharacterDesignation designation, std::uint8_t byte);
 
 // A letter with a diacritical mark: the precomposed character where Unicode
@@ -39,12 +45,16 @@ MarkedCharacter WithDiacritic(char32_t letter, int mark);
 // The designation whose subset serves a language, by its ISO 639-2 code in
 // either form and any case ("spa", "cat", "glg" and "por" give Portuguese
 // and Spanish, "fin" and "hun" Swedish, "slk" Czech, ...); none for a code
-// that no subset serves.
+// that no subset serves. Danish and Norwegian ("dan", "nor", "nob", "nno")
+// have no subset of their own: their pages come with the Swedish/Finnish/
+// Hungarian option (å, Å) and X/26 for æ and ø, so they select that one.
 std::optional<CharacterDesignation> DesignationOfLanguage(std::string_view code);
 
 // The designation a page is shown with: the group that the stream sent for
 // it (X/28/0 format 1 or M/29/0), else the group of languageDefault, else
-// group 0; with the national option of the page's own header.
+// group 0; with the national option of the page's own header. Where that
+// group has no set for the header's option, the sent (or language's)
+// designation is used whole, as a Level 1.5 decoder falls back to it.
 CharacterDesignation PageDesignation(std::uint8_t headerOption,
                                      std::optional<CharacterDesignation> transmitted,
                                      std::optional<CharacterDesignation> languageDefault);

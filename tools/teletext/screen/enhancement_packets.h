@@ -31,7 +31,8 @@ struct Triplet {
 std::optional<Triplet> DecodeTriplet(const std::uint8_t* bytes);
 
 // A character that a Level 1.5 decoder shows over the page's own at a row
-// (1 to 24) and column (0 to 39).
+// (0 to 24; 0, the header row, only after a row 0 address or before any row
+// address) and column (0 to 39).
 struct PlacedCharacter {
     std::uint8_t row = 0;
     std::uint8_t column = 0;
@@ -42,8 +43,13 @@ struct PlacedCharacter {
 // came (each packet's designation code 0 to 15 in its first byte, then 13
 // triplets): G2 characters (mode 0x0F) and G0 letters with a diacritical
 // mark (0x10 to 0x1F) at the active position that row and column address
-// triplets set, both from the sets of the designation. A later placement at
-// the same cell wins; a triplet that fails its code is skipped.
+// triplets set: G2 characters from the G2 set of the designation, letters
+// from the Latin G0 set without national substitution (as the marks of G2
+// are Latin ones), the mark composed with WithDiacritic. Packets are taken
+// in the order of their designation codes, a later copy of a code replacing
+// an earlier one; a termination marker or an object definition ends the
+// walk. A later placement at the same cell replaces an earlier one (the
+// result holds one entry per cell); a triplet that fails its code is skipped.
 std::vector<PlacedCharacter> PlacedCharacters(std::span<const PacketBytes> packets,
                                               CharacterDesignation designation);
 

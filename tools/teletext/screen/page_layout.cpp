@@ -53,6 +53,7 @@ struct RowState {
     bool hold = false;
     bool flash = false;
     bool doubleHeight = false;
+    bool boxed = false;
     // The last mosaic with bit 6 set, shown at attribute cells under hold.
     // It is a space at the start of the row and again after a change of
     // mode or of size, but not when the same mode or size is set again.
@@ -75,6 +76,9 @@ struct SetAfter {
     bool flash = false;
     bool doubleHeight = false;
     bool release = false;
+    // Start box (true) or end box: the cell of a start code lies outside
+    // its box, that of an end code inside.
+    std::optional<bool> boxed;
 };
 
 // Applies the set-at part of the attribute at `column` to state and gives
@@ -94,6 +98,10 @@ SetAfter Attribute(const std::uint16_t* row, int column, bool doubleHeightAllowe
             break;
         case attribute::steady:
             state.flash = false;
+            break;
+        case attribute::startBox:
+        case attribute::endBox:
+            after.boxed = code == attribute::startBox;
             break;
         case attribute::normalSize:
             state.SetDoubleHeight(false);
@@ -121,7 +129,7 @@ SetAfter Attribute(const std::uint16_t* row, int column, bool doubleHeightAllowe
             after.release = true;
             break;
         default:
-            break;  // boxing, double width, escape: nothing to draw
+            break;  // double width, escape: nothing to draw
     }
     return after;
 }
@@ -134,6 +142,7 @@ void ApplySetAfter(const SetAfter& after, RowState& state) {
     if (after.flash) state.flash = true;
     if (after.doubleHeight) state.SetDoubleHeight(true);
     if (after.release) state.hold = false;
+    if (after.boxed) state.boxed = *after.boxed;
 }
 
 // The glyph of a character or mosaic cell; a mosaic becomes the held one.
@@ -179,6 +188,7 @@ bool LayOutRow(const std::uint16_t* row, int firstColumn, bool doubleHeightAllow
         shown.foreground = state.foreground;
         shown.background = state.background;
         shown.flash = state.flash;
+        shown.boxed = state.boxed;
         shown.height = state.doubleHeight ? Height::upperHalf : Height::normal;
         doubled |= state.doubleHeight;
         out[static_cast<std::size_t>(column)] = shown;
@@ -198,6 +208,7 @@ std::array<DisplayCell, displayColumns> LowerHalves(
             lower[column].height = Height::lowerHalf;
         } else {
             lower[column].background = upper[column].background;
+            lower[column].boxed = upper[column].boxed;
         }
     }
     return lower;

@@ -59,10 +59,12 @@ class ReceptionReader {
     void Feed(std::span<const std::uint8_t> pes);
 
   private:
-    struct Magazine;
+    class Reading;  // the sink that the walk of each PES calls
     std::int32_t watched;
     Completed onCompleted;
-    std::array<std::optional<ReceptionFacts>, 8> open;  // by magazine index
+    // By magazine index: the reception of the page the magazine has open,
+    // none while it has none open or its page is not watched.
+    std::array<std::optional<ReceptionFacts>, 8> open;
     std::array<std::optional<CharacterDesignation>, 8> magazineDesignation;
 };
 

@@ -4,8 +4,6 @@
 
 #include <chrono>
 
-#include "tools/teletext/subtitles/clocked_cues.h"
-
 namespace ttx::tool {
 
 void ServedChannel::Refresh(const std::map<std::uint32_t, PageArrivals>& arrivals,
@@ -34,6 +32,14 @@ void ServedChannel::Refresh(const std::map<std::uint32_t, PageArrivals>& arrival
     // A page the module no longer holds (its store restarted with the
     // recording) keeps the cells it had.
     for (ServedPage& page : fresh) fetch(page.page, page.subpage, page.cells);
+    {
+        std::lock_guard lock(receptionsMutex);
+        for (ServedPage& page : fresh) {
+            if (const ShownFacts* shown = receptions.Find(page.page, page.subpage)) {
+                page.shown = *shown;
+            }
+        }
+    }
     std::lock_guard lock(mutex);
     ++version;
     for (ServedPage& page : fresh) {
@@ -42,14 +48,6 @@ void ServedChannel::Refresh(const std::map<std::uint32_t, PageArrivals>& arrival
         pages[static_cast<std::uint32_t>(page.page * 100 + page.subpage)] = page;
     }
     lastArrived = newest;
-    changed.notify_all();
-}
-
-void ServedChannel::RefreshSubtitles(std::vector<SubtitleText> texts) {
-    std::lock_guard lock(mutex);
-    if (texts.size() <= subtitles.size()) return;
-    subtitles = std::move(texts);
-    ++version;
     changed.notify_all();
 }
 
@@ -85,22 +83,47 @@ std::optional<ServedPage> ServedChannel::Page(std::int32_t page, std::int32_t su
     return *latest;
 }
 
-std::vector<SubtitleText> ServedChannel::Subtitles() {
-    std::lock_guard lock(mutex);
-    return subtitles;
+void ServedChannel::StartSubtitles(const CharacterChoice& letters) {
+    if (subtitlePage == 0) return;
+    // A recording played again is timed from its start again, as `subs`
+    // times it; what a reception before the restart brought is no part of it.
+    auto screen = std::make_shared<SubtitleScreen>(subtitlePage, letters);
+    std::lock_guard lock(subtitlesMutex);
+    subtitles = std::move(screen);
 }
 
-void ServedChannel::FeedClock(std::span<const std::uint8_t> pes) {
-    std::lock_guard lock(mutex);
-    clock.Feed(pes);
+void ServedChannel::FeedReceptions(std::span<const std::uint8_t> pes) {
+    {
+        std::lock_guard lock(receptionsMutex);
+        receptions.Feed(pes);
+    }
+    std::lock_guard lock(subtitlesMutex);
+    if (subtitles) subtitles->cues.Feed(pes);
 }
 
-std::vector<Cue> ServedChannel::Cues(std::uint64_t maxDurationMs, bool english) {
+void ServedChannel::SubtitleArrived(const PageCells& cells) {
+    std::shared_ptr<SubtitleScreen> screen;
+    {
+        std::lock_guard lock(subtitlesMutex);
+        screen = subtitles;
+    }
+    if (!screen) return;
+    // Without the subtitles' lock: the data thread may be reading the next
+    // reception meanwhile, and the screen pairs them itself.
+    screen->cues.Arrived(cells, screen->letters);
+    std::vector<CueLine> lines = screen->cues.LinesOnScreen();
     std::lock_guard lock(mutex);
-    // A text starts when the header of the reception it came from was on air.
-    CueTiming timing;
-    timing.maxDurationMs = maxDurationMs;
-    return ClockedCues(clock, subtitles, english, timing);
+    if (lines == subtitleLines) return;
+    subtitleLines = std::move(lines);
+    ++subtitleChanges;
+    ++version;
+    changed.notify_all();
+}
+
+std::vector<Cue> ServedChannel::SubtitleCues(const CueTiming& timing) {
+    std::lock_guard lock(subtitlesMutex);
+    if (!subtitles) return {};
+    return subtitles->cues.Cues(timing);
 }
 
 ChannelChanges ServedChannel::WaitForChanges(std::uint64_t seen, std::uint32_t timeoutMs) {
@@ -120,8 +143,8 @@ ChannelChanges ServedChannel::ChangesSince(std::uint64_t seen) {
     ChannelChanges changes;
     changes.version = version;
     changes.closed = closed;
-    changes.subtitleCount = subtitles.size();
-    if (!subtitles.empty()) changes.lastSubtitle = subtitles.back();
+    changes.subtitleChanges = subtitleChanges;
+    changes.subtitleLines = subtitleLines;
     for (const auto& [code, page] : pages) {
         if (page.version <= seen) continue;
         ServedPage& summary = changes.changed.emplace_back();

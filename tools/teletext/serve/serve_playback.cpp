@@ -20,14 +20,31 @@ PtsSchedule::Clock::time_point PtsSchedule::Due(std::uint64_t pts, Clock::time_p
            std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
 }
 
+void AwaitSubtitles(Session& session, ServedChannel& served) {
+    // The screen's text needs none of the module's, which would grow with
+    // a live stream or a loop.
+    session.keepsSubtitleTexts = false;
+    const std::int32_t page = served.SubtitlePage();
+    if (page == 0) return;
+    session.awaitedPages = {page};
+    session.onArrival = [&session, &served, page](std::uint32_t code) {
+        PageCells cells{};
+        if (static_cast<std::int32_t>(code / 100) == page &&
+            session.host->GetPage(page, static_cast<std::int32_t>(code % 100), cells.data())) {
+            served.SubtitleArrived(cells);
+        }
+    };
+}
+
 PacedPlayback::PacedPlayback(const PlayOptions& playOptions, const Survey& surveyed,
                              Session& openedSession, ServedChannel& servedChannel,
-                             PlayPace playPace)
+                             PlayPace playPace, const CharacterChoice& subtitleLetters)
     : given(playOptions),
       survey(surveyed),
       session(openedSession),
       served(servedChannel),
       pace(playPace),
+      letters(subtitleLetters),
       schedule(playPace.speed) {}
 
 PacedPlayback::~PacedPlayback() { Stop(); }
@@ -45,12 +62,14 @@ void PacedPlayback::Run(const std::stop_token& stop) {
     const auto gate = [this, &stop](std::optional<std::uint64_t> pts) {
         return WaitForTime(pts, stop);
     };
-    // The subtitle clock goes on across rounds: a PTS that steps back starts
-    // a new timeline after the old one.
-    const auto watch = [this](std::span<const std::uint8_t> pes) { served.FeedClock(pes); };
+    // The reading of the pages' receptions goes on across rounds, as a
+    // receiver's screen does when the recording starts again.
+    const auto watch = [this](std::span<const std::uint8_t> pes) { served.FeedReceptions(pes); };
     for (;;) {
         // The module's store starts anew with the channel; the served pages
-        // stay. What went wrong was said.
+        // stay, and the subtitles start again with their times, as `subs`
+        // gives them for the recording. What went wrong was said.
+        served.StartSubtitles(letters);
         const int code = PlayOpenedChannel(given, survey, session, watch, gate);
         if (stop.stop_requested()) return;
         if (code != exitSuccess) return;

@@ -41,11 +41,18 @@ class PtsSchedule {
     Clock::time_point runStart;
 };
 
+// Before the session opens its channel: each arrival of the served
+// subtitle page is fetched from the module for its screen, on the host
+// window's thread, before the module may store the page again; the
+// module's subtitle texts are not kept.
+void AwaitSubtitles(Session& session, ServedChannel& served);
+
 class PacedPlayback {
   public:
     // session: opened on the survey's channel; its host stays the caller's.
+    // letters: where the subtitles' letters come from (SessionLetters).
     PacedPlayback(const PlayOptions& given, const Survey& survey, Session& session,
-                  ServedChannel& served, PlayPace pace);
+                  ServedChannel& served, PlayPace pace, const CharacterChoice& letters);
     ~PacedPlayback();
 
     void Start();
@@ -65,6 +72,7 @@ class PacedPlayback {
     Session& session;
     ServedChannel& served;
     PlayPace pace;
+    CharacterChoice letters;
     std::jthread thread;
     PtsSchedule schedule;  // the data thread's
 };

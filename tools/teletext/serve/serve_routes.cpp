@@ -9,10 +9,10 @@
 #include <string_view>
 
 #include "tools/teletext/pages/html_page.h"
-#include "tools/teletext/screen/page_layout.h"
 #include "tools/teletext/pages/terminal_page.h"
 #include "tools/teletext/serve/viewer_documents.h"
-#include "tools/teletext/subtitles/screen_text.h"
+#include "tools/teletext/subtitles/clocked_cues.h"
+#include "tools/teletext/subtitles/cue_formats.h"
 #include "tools/teletext/subtitles/subtitle_cues.h"
 #include "tools/teletext/text/json_writer.h"
 #include "tools/teletext/text/ranges.h"
@@ -102,9 +102,14 @@ std::string PagesJson(ServedChannel& channel) {
     return out.str();
 }
 
+// A served page laid out as it was last on screen.
+PageLayout ServedLayout(const ServedPage& page, PageDrawing& drawing) {
+    return drawing.Draw(page.cells, page.page, page.shown ? &*page.shown : nullptr);
+}
+
 // One page: its cells 40 a line, each displayed row a line.
-std::string PageJson(const ServedPage& page, const CharTable& table) {
-    const PageLayout layout = LayOutPage(page.cells, table, page.page);
+std::string PageJson(const ServedPage& page, PageDrawing& drawing) {
+    const PageLayout layout = ServedLayout(page, drawing);
     std::ostringstream out;
     JsonWriter json(out, 0);
     json.BeginObject(JsonLayout::compact);
@@ -151,7 +156,7 @@ HttpReply PageRoute(std::string_view rest, ServeContext& context) {
         if (subpage >= 0) name += "/" + std::to_string(subpage);
         return Reply(ErrorResponse(404, "page " + name + " has not been received"));
     }
-    return Json(PageJson(*found, context.pageTable));
+    return Json(PageJson(*found, context.drawing));
 }
 
 std::string SubtitlePageJson(const ServeContext& context) {
@@ -166,8 +171,11 @@ std::string SubtitlePageJson(const ServeContext& context) {
 
 std::string SubtitlesJson(ServeContext& context) {
     std::ostringstream out;
-    WriteCues(out, context.channel.Cues(cueMaxDurationMs, context.english), CueFormat::json,
-              context.subtitles);
+    // Timed as `subs` times them by default: from the header of the
+    // reception that brought them.
+    CueTiming timing;
+    timing.maxDurationMs = cueMaxDurationMs;
+    WriteCues(out, context.channel.SubtitleCues(timing), CueFormat::json, context.subtitles);
     return out.str();
 }
 
@@ -187,20 +195,17 @@ std::string ChangesEvent(const ChannelChanges& changes, const ServeContext& cont
     json.End();
     if (changes.header) {
         const ServedPage& header = *changes.header;
-        const PageLayout layout = LayOutPage(header.cells, context.pageTable, header.page);
+        const PageLayout layout = ServedLayout(header, context.drawing);
         json.Key("header").BeginObject(JsonLayout::compact);
         json.Key("page").Number(header.page);
         json.Key("subpage").Number(header.subpage);
         json.Key("html").String(RowCellsHtml(layout, 0, 8));
         json.End();
     }
-    json.Key("subtitles").Number(changes.subtitleCount);
+    // The subtitle screen: how often it changed, and its lines as a cue's.
+    json.Key("subtitles").Number(changes.subtitleChanges);
     json.Key("subtitle").BeginArray(JsonLayout::compact);
-    if (changes.lastSubtitle) {
-        for (const std::string& line : ScreenLines(*changes.lastSubtitle, context.english)) {
-            json.String(line);
-        }
-    }
+    for (const CueLine& line : changes.subtitleLines) WriteJsonCueLine(json, line);
     json.End();
     json.End();
     // One data line: the JSON holds no line break outside its strings,

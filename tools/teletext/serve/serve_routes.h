@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "charsets/char_table.h"
+#include "tools/teletext/pages/page_drawing.h"
 #include "tools/teletext/serve/http/http_server.h"
 #include "tools/teletext/serve/serve_channel.h"
 #include "tools/teletext/subtitles/subtitle_cues.h"
@@ -14,9 +14,8 @@ namespace ttx::tool {
 
 struct ServeContext {
     ServedChannel& channel;
-    const CharTable& pageTable;
+    PageDrawing& drawing;  // the pages' letters
     CueSource subtitles;   // its page 0: none
-    bool english = false;  // the channel's language is English (see ScreenLines)
 };
 
 // A connection's thread. GET only (405 otherwise); 404 for an unknown path

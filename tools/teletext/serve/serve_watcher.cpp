@@ -34,16 +34,10 @@ void PageWatcher::Run(const std::stop_token& stop) {
     const PageFetch fetch = [this](std::int32_t page, std::int32_t subpage, PageCells& cells) {
         return host.GetPage(page, subpage, cells.data());
     };
-    std::size_t subtitles = 0;
     while (!stop.stop_requested()) {
         const auto now = std::chrono::steady_clock::now();
         const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - start);
         served.Refresh(host.Events().Arrivals(), fetch, static_cast<std::uint64_t>(ms.count()));
-        auto texts = host.Events().Subtitles();
-        if (texts.size() != subtitles) {
-            subtitles = texts.size();
-            served.RefreshSubtitles(std::move(texts));
-        }
         WaitUntil(stop, std::chrono::steady_clock::now() + lookInterval);
     }
 }

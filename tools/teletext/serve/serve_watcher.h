@@ -1,6 +1,7 @@
 // The thread that copies what the module announced into the served
-// channel: the pages whose count grew, and the subtitle texts, ten times a
-// second, the rate at which a viewer redraws.
+// channel: the pages whose count grew, ten times a second, the rate at which
+// a viewer redraws. The subtitle page is fetched at each of its arrivals
+// instead (AwaitSubtitles), as the screen changes with every one.
 #pragma once
 
 #include <stop_token>

@@ -20,7 +20,10 @@ void InfoJson::Duration(const InfoDuration& duration) {
     json.Key("seconds").Number(duration.seconds);
     json.Key("from").String(duration.clock == InfoDuration::Clock::pcr ? "PCR" : "PTS");
     if (duration.clock == InfoDuration::Clock::ptsTimeline) {
-        json.Key("ptsJumps").Number(duration.ptsJumps);
+        json.Key("ptsJumps").Number(duration.jumps);
+    } else if (duration.clock == InfoDuration::Clock::pcr && duration.jumps > 0) {
+        // Only where the PCR jumped, so that a steady clock reads as before.
+        json.Key("pcrJumps").Number(duration.jumps);
     }
     json.End();
 }

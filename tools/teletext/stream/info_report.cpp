@@ -4,9 +4,21 @@
 namespace ttx::tool {
 namespace {
 
+// A corrupt packet's PCR, or a PID whose PCR is noise, jumps at most of its
+// steps; a clock restarted by splices jumps at a few.
+bool PlausiblePcr(const ts::TsStats& stats) {
+    return stats.pcrCount > 0 && stats.pcrTimeline.jumps * 2 <= stats.pcrCount - 1;
+}
+
 InfoDuration DurationOf(const Survey& survey) {
-    if (const auto span = ts::PcrSpan(survey.stats)) {
-        return {InfoDuration::Clock::pcr, static_cast<double>(*span) / 27e6};
+    if (PlausiblePcr(survey.stats)) {
+        // A clock that never jumped: its span to the 27 MHz tick.
+        const ts::PtsTimeline& pcr = survey.stats.pcrTimeline;
+        if (pcr.jumps == 0) {
+            return {InfoDuration::Clock::pcr,
+                    static_cast<double>(ts::PcrSpan(survey.stats).value_or(0)) / 27e6};
+        }
+        return {InfoDuration::Clock::pcr, static_cast<double>(pcr.ticks) / 9e4, pcr.jumps};
     }
     if (const ts::PtsTimeline* timeline = TeletextTimeline(survey)) {
         return {InfoDuration::Clock::ptsTimeline, static_cast<double>(timeline->ticks) / 9e4,

@@ -20,13 +20,14 @@ const char* TeletextTypeName(std::uint8_t type);
 // PTS run out of order.
 const ts::PtsTimeline* TeletextTimeline(const Survey& survey);
 
-// How long the recording plays, from the best clock it has: the PCR, else
-// the teletext PTS timeline, else any PTS.
+// How long the recording plays, from the best clock it has: the PCR's
+// timeline, else the teletext PTS timeline, else any PTS. A PCR that jumped
+// at more than half its steps is no clock.
 struct InfoDuration {
     enum class Clock { pcr, ptsTimeline, pts, none };
     Clock clock = Clock::none;
     double seconds = 0;
-    std::uint64_t ptsJumps = 0;  // of the PTS timeline
+    std::uint64_t jumps = 0;  // of the PCR or PTS timeline
 };
 
 struct InfoProgram {

@@ -45,6 +45,7 @@ void ChooseLanguage(const Survey& survey, const ChannelOptions& options,
     std::uint32_t total = 0;
     for (const auto count : headers.nationalOptions) total += count;
     channel.language = *language;
+    channel.languageFromHeaders = true;
     channel.languageSource =
         "from the national option bits (C12 to C14 = " + std::to_string(*option) + ") of " +
         std::to_string(headers.nationalOptions[*option]) + " of " + std::to_string(total) +

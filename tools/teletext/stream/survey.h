@@ -56,7 +56,10 @@ struct Channel {
     // for the user: the recording has more to play than this channel.
     std::vector<std::uint16_t> passedOver;
     std::string language;
-    std::string languageSource;     // why this language, for -v
+    std::string languageSource;  // why this language, for -v
+    // The language is the one most page headers' national option bits
+    // suggest: the stream named none.
+    bool languageFromHeaders = false;
     std::int32_t subtitlePage = 0;  // 0: none
     ChannelRecord record{};         // what Module_SetChannel gets
 };

@@ -20,7 +20,7 @@ std::vector<Cue> ClockedCues(const SubtitleClock& clock, const std::vector<Subti
         }
         timed.push_back({at + timing.shiftMs, texts[i].pts, std::move(lines)});
     }
-    return MakeCues(timed, timing.maxDurationMs, clock.EndMs() + timing.shiftMs);
+    return MakeCues(timed, timing.maxDurationMs, clock.EndMs() + timing.shiftMs, timing.clipping);
 }
 
 }  // namespace ttx::tool

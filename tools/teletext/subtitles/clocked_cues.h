@@ -16,6 +16,7 @@ struct CueTiming {
     bool fromHeader = true;    // from the page's header; else from its completion
     std::int64_t shiftMs = 0;  // added to every time, the stream's end too
     std::uint64_t maxDurationMs = 0;
+    CueClipping* clipping = nullptr;  // when given, what the shift did before 0
 };
 
 // texts: in the order sent. One that matches no reception keeps the time of

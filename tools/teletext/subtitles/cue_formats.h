@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tools/teletext/subtitles/subtitle_cues.h"
+#include "tools/teletext/text/json_writer.h"
 
 namespace ttx::tool {
 
@@ -35,6 +36,9 @@ void WriteAssCues(std::ostream& out, const std::vector<Cue>& cues, const CueWrit
 void WriteTtmlCues(std::ostream& out, const std::vector<Cue>& cues, const CueSource& source,
                    const CueWriteOptions& options);
 void WriteJsonCues(std::ostream& out, const std::vector<Cue>& cues, const CueSource& source);
+// One line of a JSON cue, on one line: its row, text, double height and
+// runs, for whatever else gives a cue's lines as JSON does.
+void WriteJsonCueLine(JsonWriter& json, const CueLine& line);
 
 // The closing tags of a TTML document after its last cue.
 inline constexpr std::string_view ttmlClosing = "    </div>\n  </body>\n</tt>\n";

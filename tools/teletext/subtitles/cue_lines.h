@@ -15,6 +15,7 @@ struct TextRun {
     Colour foreground = Colour::white;
     Colour background = Colour::black;
     bool boxed = false;
+    bool operator==(const TextRun&) const = default;
 };
 
 struct CueLine {

@@ -2,13 +2,11 @@
 // lines as the screen shows them: row, double height, and runs of text with
 // their colour, background and box.
 #include "tools/teletext/subtitles/cue_formats.h"
-#include "tools/teletext/text/json_writer.h"
 #include "tools/teletext/text/time_text.h"
 
 namespace ttx::tool {
-namespace {
 
-void WriteLine(JsonWriter& json, const CueLine& line) {
+void WriteJsonCueLine(JsonWriter& json, const CueLine& line) {
     json.BeginObject(JsonLayout::spaced);
     json.Key("row").Number(line.row);
     json.Key("text").String(line.Text());
@@ -26,8 +24,6 @@ void WriteLine(JsonWriter& json, const CueLine& line) {
     json.End();
 }
 
-}  // namespace
-
 void WriteJsonCues(std::ostream& out, const std::vector<Cue>& cues, const CueSource& source) {
     JsonWriter json(out);
     json.BeginArray(JsonLayout::lines);
@@ -40,7 +36,7 @@ void WriteJsonCues(std::ostream& out, const std::vector<Cue>& cues, const CueSou
         json.Key("pid").Number(source.pid);
         json.Key("language").String(source.language);
         json.Key("lines").BeginArray(JsonLayout::spaced);
-        for (const CueLine& line : cue.lines) WriteLine(json, line);
+        for (const CueLine& line : cue.lines) WriteJsonCueLine(json, line);
         json.End();
         json.End();
     }

@@ -13,10 +13,12 @@
 namespace ttx::tool {
 
 std::vector<Cue> MakeCues(const std::vector<TimedText>& texts, std::uint64_t maxDurationMs,
-                          std::int64_t streamEndMs) {
+                          std::int64_t streamEndMs, CueClipping* clipping) {
     std::vector<Cue> cues;
+    std::vector<bool> startsBeforeZero;  // by cue
     std::optional<std::int64_t> lastStart;
     const auto maxDuration = static_cast<std::int64_t>(maxDurationMs);
+    CueClipping clipped;
     for (const TimedText& text : texts) {
         const std::int64_t at = lastStart ? std::max(text.startMs, *lastStart + 1) : text.startMs;
         if (!cues.empty() && static_cast<std::int64_t>(cues.back().endMs) > at) {
@@ -24,15 +26,30 @@ std::vector<Cue> MakeCues(const std::vector<TimedText>& texts, std::uint64_t max
         }
         lastStart = at;
         if (text.lines.empty()) continue;
-        // The stream's end bounds a cue that starts before it.
-        std::int64_t end = at + maxDuration;
-        if (streamEndMs > at) end = std::min(end, streamEndMs);
-        if (end <= 0) continue;
+        // The stream's end bounds a cue; one that starts there shows a frame.
+        const std::int64_t end =
+            std::min(at + maxDuration, std::max(streamEndMs, at + shortestCueMs));
+        if (end <= 0) {
+            ++clipped.leftOut;
+            continue;
+        }
         cues.push_back({static_cast<std::uint64_t>(std::max<std::int64_t>(at, 0)),
                         static_cast<std::uint64_t>(end), text.pts, text.lines});
+        startsBeforeZero.push_back(at < 0);
     }
-    // A cue clipped to 0 by the one after it says nothing.
-    std::erase_if(cues, [](const Cue& cue) { return cue.endMs <= cue.startMs; });
+    // A cue shorter than a frame was never on screen; one the shift cut so
+    // short counts as left out.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < cues.size(); ++i) {
+        const bool tooShort =
+            static_cast<std::int64_t>(cues[i].endMs - cues[i].startMs) < shortestCueMs;
+        if (startsBeforeZero[i]) ++(tooShort ? clipped.leftOut : clipped.cut);
+        if (tooShort) continue;
+        if (kept != i) cues[kept] = std::move(cues[i]);
+        ++kept;
+    }
+    cues.resize(kept);
+    if (clipping != nullptr) *clipping = clipped;
     return cues;
 }
 

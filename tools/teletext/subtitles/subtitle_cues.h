@@ -28,12 +28,25 @@ struct Cue {
     std::vector<CueLine> lines;  // none empty
 };
 
+// The shortest a cue lasts: a frame of 25 Hz video. A text that the next
+// replaces sooner was never on screen.
+inline constexpr std::int64_t shortestCueMs = 40;
+
+// What an offset that moved cues before 0 did to them.
+struct CueClipping {
+    std::size_t leftOut = 0;  // ended before 0
+    std::size_t cut = 0;      // started before 0 and now start at 0
+};
+
 // Texts in the order sent. A text without lines ends the cue before it and
-// starts none; a cue that would end before 0 is left out, and one that
-// starts before 0 starts at 0. Starts never go back, and no cue is empty:
-// a text at or before the one before it starts a millisecond after it.
+// starts none; a cue ends at the stream's end at the latest, or a frame
+// after its start where it starts there or later; one that would end before
+// 0 is left out, and one that starts before 0 starts at 0, each counted in
+// clipping when given. Starts never go back: a text at or before the one
+// before it starts a millisecond after it; a cue shorter than a frame is
+// left out.
 std::vector<Cue> MakeCues(const std::vector<TimedText>& texts, std::uint64_t maxDurationMs,
-                          std::int64_t streamEndMs);
+                          std::int64_t streamEndMs, CueClipping* clipping = nullptr);
 
 enum class CueFormat { srt, vtt, ass, ttml, json };
 

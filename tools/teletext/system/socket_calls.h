@@ -37,6 +37,10 @@ bool Resolve(const std::string& name, Ipv4& address);
 // A dotted address only.
 bool ParseDotted(const std::string& text, Ipv4& address);
 Ipv4 AnyAddress();
+// 127.0.0.1.
+Ipv4 LoopbackAddress();
+// Whether the address is one of 127.0.0.0/8, this machine's own.
+bool IsLoopback(Ipv4 address);
 
 // Lets other readers bind the same port and group on this machine.
 // Only for a multicast group: two readers of one unicast port would not
@@ -48,6 +52,14 @@ void ClaimPort(Socket socket);
 void SetReceiveBuffer(Socket socket, int bytes);
 // Sends on the socket give up after timeoutMs.
 void SetSendTimeout(Socket socket, std::uint32_t timeoutMs);
+// At most about this many bytes wait in the system for the peer to take.
+void SetSendBuffer(Socket socket, int bytes);
+// Receives, sends and accepts on the socket return at once when they would
+// wait: Received::Status::again, or a failure with LastErrorWouldBlock().
+void SetNonBlocking(Socket socket);
+// Whether the last failed call (a Send or Accept on a socket that does not
+// block) failed only as it would have had to wait.
+bool LastErrorWouldBlock();
 
 bool Bind(Socket socket, Ipv4 address, std::uint16_t port);
 // What a socket that joins group binds to: the group natively, so that it
@@ -59,11 +71,23 @@ Ipv4 BindAddressForGroup(Ipv4 group);
 bool JoinGroup(Socket socket, Ipv4 group, Ipv4 local, const Ipv4* source);
 
 bool Listen(Socket socket, int backlog);
+// A stream socket's connection, or a datagram socket's one peer.
+bool Connect(Socket socket, Ipv4 address, std::uint16_t port);
 // The port the socket was bound to, the one chosen when 0 was asked for.
 bool BoundPort(Socket socket, std::uint16_t& port);
 
 enum class Wait { ready, timeout, interrupted, failed };
 Wait WaitReadable(Socket socket, std::uint32_t timeoutMs);
+Wait WaitWritable(Socket socket, std::uint32_t timeoutMs);
+
+// One socket of a wait on many.
+struct Watched {
+    Socket socket = noSocket;
+    bool ready = false;  // after the wait: readable, closed by the peer or failed
+};
+// Waits until one of the sockets is ready or timeoutMs have passed, and
+// marks each that is.
+Wait WaitAnyReadable(Watched* watched, std::size_t count, std::uint32_t timeoutMs);
 
 struct Received {
     enum class Status { data, again, failed } status = Status::failed;
@@ -77,10 +101,10 @@ std::ptrdiff_t Send(Socket socket, const char* data, std::size_t size);
 // Ends the connection both ways, waking a Receive or Send blocked on it.
 void Shutdown(Socket socket);
 
-// The next connection, or noSocket; then retry says whether the failure was
-// one a listener goes on after (a client that gave up, a signal, no
-// descriptor free for now).
-Socket Accept(Socket listening, bool& retry);
+// The next connection, with its peer's address in peer, or noSocket; then
+// retry says whether the failure was one a listener goes on after (a client
+// that gave up, a signal, no descriptor free for now).
+Socket Accept(Socket listening, bool& retry, Ipv4& peer);
 // Any thread: wakes an Accept blocked on the socket (Windows by closing it,
 // natively by its shutdown). CloseListening, after it, frees what is left.
 void StopAccepting(Socket listening);

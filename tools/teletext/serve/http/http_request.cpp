@@ -69,6 +69,7 @@ int ParseRequestLine(std::string_view line, HttpRequest& request) {
         return 400;
     }
     if (version[5] != '1') return 505;
+    request.minorVersion = version[7] - '0';
     request.method = method;
     const auto question = target.find('?');
     request.path = target.substr(0, question);
@@ -88,6 +89,18 @@ int ParseField(std::string_view line, HttpRequest& request) {
     if (request.fields.size() == maxHeaderFields) return 431;
     request.fields.emplace_back(Lower(name), std::string(value));
     return 0;
+}
+
+// Whether a Connection field's value lists the option (RFC 9110 7.6.1):
+// tokens split by commas, compared without regard to case.
+bool ListsOption(std::string_view value, std::string_view option) {
+    while (!value.empty()) {
+        const auto comma = value.find(',');
+        if (Lower(TrimSpaces(value.substr(0, comma))) == option) return true;
+        if (comma == std::string_view::npos) break;
+        value.remove_prefix(comma + 1);
+    }
+    return false;
 }
 
 std::string_view StatusReason(int status) {
@@ -130,6 +143,16 @@ bool HasBareLineFeed(std::string_view received) {
         if (at == 0 || received[at - 1] != '\r') return true;
     }
     return false;
+}
+
+bool KeepsAlive(const HttpRequest& request) {
+    if (request.minorVersion < 1) return false;
+    for (const auto& [name, value] : request.fields) {
+        if (name == "connection" && ListsOption(value, "close")) return false;
+        if (name == "transfer-encoding") return false;
+        if (name == "content-length" && value != "0") return false;
+    }
+    return true;
 }
 
 std::size_t RequestHeadLength(std::string_view received) {
@@ -178,12 +201,13 @@ HttpResponse ErrorResponse(int status, std::string message) {
     return response;
 }
 
-std::string ResponseBytes(const HttpResponse& response) {
+std::string ResponseBytes(const HttpResponse& response, bool keepAlive) {
     std::string bytes = "HTTP/1.1 " + std::to_string(response.status) + " " +
                         std::string(StatusReason(response.status)) + "\r\n";
     bytes += "Content-Type: " + response.contentType + "\r\n";
     bytes += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
-    bytes += "Cache-Control: no-store\r\nConnection: close\r\n";
+    bytes += keepAlive ? "Cache-Control: no-store\r\nConnection: keep-alive\r\n"
+                       : "Cache-Control: no-store\r\nConnection: close\r\n";
     for (const auto& [name, value] : response.fields) bytes += name + ": " + value + "\r\n";
     bytes += "\r\n";
     bytes += response.body;

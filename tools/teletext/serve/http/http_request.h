@@ -1,7 +1,8 @@
 // HTTP/1.1 messages as the tool's server reads and writes them (RFC 9112):
 // the head of a request, bounded in size and checked byte by byte, and a
-// response with its status line and fields. Every response closes the
-// connection, so a request's body, if any, is never read.
+// response with its status line and fields. A connection is kept for the
+// next request only after a request without a body: the server reads no
+// body, so one that came would be read as the next head.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +23,7 @@ struct HttpRequest {
     std::string method;
     std::string path;                                         // the target up to '?'
     std::string query;                                        // the target after '?'
+    int minorVersion = 1;                                     // HTTP/1.x
     std::vector<std::pair<std::string, std::string>> fields;  // names in lower case
 
     // The value of the first field of that name (lower case), if any.
@@ -42,6 +44,11 @@ bool HasBareLineFeed(std::string_view received);
 // HTTP/1.x).
 int ParseRequestHead(std::string_view head, HttpRequest& request);
 
+// Whether the connection may carry another request after this one's
+// answer (RFC 9112 9.3): HTTP/1.1 unless its Connection field says close,
+// and no body (Content-Length other than 0, or Transfer-Encoding) follows.
+bool KeepsAlive(const HttpRequest& request);
+
 // The value of a parameter of a query string (a=1&b=2), as written.
 std::optional<std::string> QueryValue(std::string_view query, std::string_view name);
 
@@ -55,8 +62,9 @@ struct HttpResponse {
 // A short plain-text answer for a refused request.
 HttpResponse ErrorResponse(int status, std::string message);
 
-// The bytes of a response, with Content-Length and Connection: close.
-std::string ResponseBytes(const HttpResponse& response);
+// The bytes of a response, with Content-Length and Connection: keep-alive
+// or close.
+std::string ResponseBytes(const HttpResponse& response, bool keepAlive = false);
 
 // The head that starts an event stream (text/event-stream), without a length.
 std::string EventStreamHead();

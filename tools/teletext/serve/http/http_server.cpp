@@ -1,54 +1,25 @@
-// The server's threads. The accepting thread queues each connection for
-// the serving threads, or refuses it when as many are open as the server
-// takes; a connection reads one bounded request head, answers it and
-// closes. Stop shuts every connection down, which wakes a thread blocked on
-// its socket, and joins them all.
+// The serving threads. Each takes a whole head from the reception, answers
+// it, and gives a kept-alive connection back to the reception to wait for
+// its next request. Stop shuts every connection in service down, which ends
+// a send waiting on it, and joins every thread.
 #include "tools/teletext/serve/http/http_server.h"
 
-#include <chrono>
 #include <string>
+#include <utility>
 
 namespace ttx::tool {
 namespace {
 
 class ConnectionSink : public EventSink {
   public:
-    explicit ConnectionSink(SocketConnection& socket) : connection(socket) {}
-    bool Send(std::string_view event) override { return connection.Send(event); }
+    ConnectionSink(SocketConnection& socket, std::uint32_t sendMs)
+        : connection(socket), timeoutMs(sendMs) {}
+    bool Send(std::string_view event) override { return connection.Send(event, timeoutMs); }
 
   private:
     SocketConnection& connection;
+    std::uint32_t timeoutMs;
 };
-
-using Clock = std::chrono::steady_clock;
-
-// Reads up to the end of the head, which must come whole by the deadline
-// however slowly its bytes trickle in. 0 with the head in `head`, or the
-// status to answer (400 for a bare LF line end, 408, 431), or -1 when the
-// client closed first.
-int ReadHead(SocketConnection& connection, Clock::time_point deadline, std::string& head) {
-    char buffer[2048];
-    std::string received;
-    for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0) return received.empty() ? -1 : 408;
-        const std::ptrdiff_t got =
-            connection.Receive(buffer, sizeof buffer, static_cast<std::uint32_t>(left.count()));
-        if (got == 0) return -1;
-        if (got < 0) return received.empty() ? -1 : 408;
-        received.append(buffer, static_cast<std::size_t>(got));
-        // Only the head's bytes: what follows it is not read as a head.
-        const std::size_t length = RequestHeadLength(received);
-        if (HasBareLineFeed(length == 0 ? received : received.substr(0, length))) return 400;
-        if (length != 0) {
-            if (length > maxRequestHeadBytes) return 431;
-            head = received.substr(0, length);
-            return 0;
-        }
-        if (received.size() > maxRequestHeadBytes) return 431;
-    }
-}
 
 }  // namespace
 
@@ -58,117 +29,104 @@ HttpServer::HttpServer(std::unique_ptr<SocketListener> socketListener, HttpHandl
       handler(std::move(requestHandler)),
       limits(serverLimits),
       hosts(std::move(serverHosts)),
-      waiting(serverLimits.connections) {}
+      requests(serverLimits.connections),
+      reception(*listener, limits, counts,
+                [this](ReceivedRequest& request) { return requests.TryPush(std::move(request)); }) {
+}
 
 HttpServer::~HttpServer() { Stop(); }
 
 void HttpServer::Start() {
-    for (std::size_t n = 0; n < limits.connections; ++n) {
+    for (std::size_t n = 0; n < limits.workers + limits.eventStreams; ++n) {
         servers.emplace_back([this] { ServeLoop(); });
     }
-    acceptThread = std::thread([this] { AcceptLoop(); });
+    reception.Start();
 }
 
 void HttpServer::Stop() {
-    listener->Close();
-    if (acceptThread.joinable()) acceptThread.join();
+    reception.Stop();
     {
         std::lock_guard lock(mutex);
         stopping = true;
         for (SocketConnection* connection : serving) connection->Shutdown();
     }
-    // The serving threads end every connection still waiting, then end.
-    waiting.Close();
+    // The serving threads close every request still queued, then end.
+    requests.Close();
     for (std::thread& server : servers) server.join();
     servers.clear();
 }
 
 std::uint64_t HttpServer::Refused() const {
     std::lock_guard lock(mutex);
-    return refused;
-}
-
-void HttpServer::AcceptLoop() {
-    for (;;) {
-        Connection connection = listener->Accept(limits.sendMs);
-        if (!connection) return;
-        {
-            std::lock_guard lock(mutex);
-            // Counted from the push to the end of its service: a connection
-            // that a serving thread has just taken is still open. The queue
-            // cannot be full while fewer are open than it holds.
-            if (open < limits.connections &&
-                waiting.TryPush({connection, std::chrono::steady_clock::now()})) {
-                ++open;
-                continue;
-            }
-            ++refused;
-        }
-        // A short answer fits the socket's buffer: the send does not block.
-        connection->Send(ResponseBytes(ErrorResponse(503, "too many connections")));
-    }
+    return refused + reception.Refused();
 }
 
 void HttpServer::ServeLoop() {
-    while (std::optional<Accepted> accepted = waiting.Pop()) {
-        SocketConnection& connection = *accepted->connection;
-        {
-            std::lock_guard lock(mutex);
-            if (stopping) {
-                --open;
-                connection.Shutdown();
-                continue;
-            }
-            serving.insert(&connection);
-        }
-        Serve(*accepted);
-        {
-            std::lock_guard lock(mutex);
-            serving.erase(&connection);
-            --open;
-        }
-        // Once ended, no longer counted among those open.
-        connection.Shutdown();
+    while (std::optional<ReceivedRequest> request = requests.Pop()) Serve(std::move(*request));
+}
+
+void HttpServer::Serve(ReceivedRequest request) {
+    SocketConnection& connection = request.connection.Socket();
+    {
+        std::lock_guard lock(mutex);
+        if (stopping) return;
+        serving.insert(&connection);
+    }
+    // The last request a connection may carry is answered with a close.
+    const bool mayKeep = request.connection.served + 1 < limits.requestsPerConnection;
+    const bool kept = Answer(connection, request.head, mayKeep);
+    {
+        std::lock_guard lock(mutex);
+        serving.erase(&connection);
+    }
+    // A connection not kept closes as it is destroyed here.
+    if (kept) {
+        ++request.connection.served;
+        reception.Return(std::move(request.connection));
     }
 }
 
-void HttpServer::Serve(const Accepted& accepted) {
-    SocketConnection& connection = *accepted.connection;
-    std::string head;
-    const int read =
-        ReadHead(connection, accepted.at + std::chrono::milliseconds(limits.requestMs), head);
+bool HttpServer::Answer(SocketConnection& connection, const std::string& head, bool mayKeep) {
     HttpRequest request;
-    if (read > 0) {
-        connection.Send(ResponseBytes(ErrorResponse(read, "request refused")));
-    } else if (read == 0) {
-        if (const int status = ParseRequestHead(head, request); status != 0) {
-            connection.Send(ResponseBytes(ErrorResponse(status, "malformed request")));
-        } else if (const int host = CheckHost(request, hosts, listener->Port()); host != 0) {
-            connection.Send(ResponseBytes(
-                ErrorResponse(host, host == 421 ? "not this server's name" : "no host named")));
-        } else {
-            Answer(connection, request);
-        }
+    if (const int status = ParseRequestHead(head, request); status != 0) {
+        connection.Send(ResponseBytes(ErrorResponse(status, "malformed request")), limits.sendMs);
+        return false;
     }
+    if (const int host = CheckHost(request, hosts, listener->Port()); host != 0) {
+        connection.Send(ResponseBytes(ErrorResponse(
+                            host, host == 421 ? "not this server's name" : "no host named")),
+                        limits.sendMs);
+        return false;
+    }
+    HttpReply reply = handler(request);
+    if (reply.stream) {
+        Stream(connection, reply.stream);
+        return false;
+    }
+    const bool keepAlive = mayKeep && KeepsAlive(request);
+    return connection.Send(ResponseBytes(reply.response, keepAlive), limits.sendMs) && keepAlive;
 }
 
-void HttpServer::Answer(SocketConnection& connection, const HttpRequest& request) {
-    HttpReply reply = handler(request);
-    if (!reply.stream) {
-        connection.Send(ResponseBytes(reply.response));
-        return;
-    }
+// A stream's client must take each event within eventSendMs, through a
+// small send buffer: one that stops reading is found within seconds of its
+// buffers filling, and its place freed, rather than once the system's
+// buffers (megabytes at the stream's pace) have filled.
+void HttpServer::Stream(SocketConnection& connection,
+                        const std::function<void(EventSink&)>& stream) {
     {
         std::lock_guard lock(mutex);
         if (streams >= limits.eventStreams) {
-            connection.Send(ResponseBytes(ErrorResponse(503, "too many event streams")));
+            ++refused;
+            connection.Send(ResponseBytes(ErrorResponse(503, "too many event streams")),
+                            limits.sendMs);
             return;
         }
         ++streams;
     }
-    if (connection.Send(EventStreamHead())) {
-        ConnectionSink sink(connection);
-        reply.stream(sink);
+    connection.LimitSendBuffer(limits.eventSendBuffer);
+    if (connection.Send(EventStreamHead(), limits.eventSendMs)) {
+        ConnectionSink sink(connection, limits.eventSendMs);
+        stream(sink);
     }
     std::lock_guard lock(mutex);
     --streams;

@@ -1,11 +1,12 @@
-// A small HTTP/1.1 server for GET requests: one accepting thread, a fixed
-// set of serving threads that take the accepted connections from a bounded
-// queue, one request per connection, and bounds on how many connections and
-// event streams are open at once, so that a runaway client cannot exhaust
-// the process.
+// A small HTTP/1.1 server for GET requests: one reception thread that
+// accepts connections and gathers their request heads, however many there
+// are and however slowly their bytes come (http_reception.h), and a fixed
+// set of serving threads that answer the whole heads it hands them. A
+// connection is kept for further requests, waiting in the reception between
+// them, and an event stream holds a serving thread of its own, so that
+// neither slow clients nor streams take the threads that answer requests.
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "tools/teletext/serve/http/http_host.h"
+#include "tools/teletext/serve/http/http_reception.h"
 #include "tools/teletext/serve/http/http_request.h"
 #include "tools/teletext/serve/http/http_socket.h"
 #include "tools/teletext/system/bounded_queue.h"
@@ -27,29 +29,21 @@ namespace ttx::tool {
 class EventSink {
   public:
     virtual ~EventSink() = default;
-    // False once the client has gone: the stream should end.
+    // False once the client has gone, or has not taken the event within the
+    // server's time for it: the stream should end.
     virtual bool Send(std::string_view event) = 0;
 };
 
 // A handler's answer: a response, or an event stream. The stream runs on
-// the connection's thread until it returns; it must return soon after
-// whatever it waits for is closed (see HttpServer::Stop).
+// its serving thread until it returns; it must return soon after whatever
+// it waits for is closed (see HttpServer::Stop).
 struct HttpReply {
     HttpResponse response;
     std::function<void(EventSink&)> stream;
 };
 
-// Runs on a connection's thread, for a request that parsed.
+// Runs on a serving thread, for a request that parsed.
 using HttpHandler = std::function<HttpReply(const HttpRequest&)>;
-
-// The bounds `teletext serve` keeps: a viewer holds one event stream and
-// opens a few short requests.
-struct HttpLimits {
-    std::size_t connections = 32;     // served or waiting; beyond: 503 at once; as many threads
-    std::size_t eventStreams = 8;     // of those, event streams; beyond: 503
-    std::uint32_t requestMs = 10000;  // from the accept to the head's end; after: 408
-    std::uint32_t sendMs = 10000;     // for a response to be taken
-};
 
 class HttpServer {
   public:
@@ -58,42 +52,37 @@ class HttpServer {
                HostNames hosts = {});
     ~HttpServer();
 
-    // Starts the accepting thread and the serving threads.
+    // Starts the reception thread and the serving threads.
     void Start();
     // Stops accepting, ends every open connection and returns once every
     // thread has ended. The caller first closes what event streams wait for.
     void Stop();
 
     std::uint16_t Port() const { return listener->Port(); }
-    // Connections answered with a 503 because the server had no room.
+    // Connections and requests answered 503 for want of room.
     std::uint64_t Refused() const;
 
   private:
-    using Connection = std::shared_ptr<SocketConnection>;
-    // A connection with the time it was accepted, from which its head's
-    // time is counted: a wait in the queue is part of it.
-    struct Accepted {
-        Connection connection;
-        std::chrono::steady_clock::time_point at;
-    };
-
-    void AcceptLoop();
-    // A serving thread: takes connections until the queue is closed.
+    // A serving thread: answers requests until the queue is closed.
     void ServeLoop();
-    void Serve(const Accepted& accepted);
-    void Answer(SocketConnection& connection, const HttpRequest& request);
+    void Serve(ReceivedRequest request);
+    // True when the connection is kept for another request, which it may
+    // be only when mayKeep.
+    bool Answer(SocketConnection& connection, const std::string& head, bool mayKeep);
+    void Stream(SocketConnection& connection, const std::function<void(EventSink&)>& stream);
 
     std::unique_ptr<SocketListener> listener;
     HttpHandler handler;
     HttpLimits limits;
     HostNames hosts;
-    // From the accepting thread to the serving ones.
-    BoundedQueue<Accepted> waiting;
-    std::thread acceptThread;
+    // Before whatever holds connections: each counts itself out of it.
+    OpenCounts counts;
+    // From the reception to the serving threads.
+    BoundedQueue<ReceivedRequest> requests;
+    Reception reception;
     std::vector<std::thread> servers;
     mutable std::mutex mutex;
     std::unordered_set<SocketConnection*> serving;  // under mutex
-    std::size_t open = 0;                           // under mutex: queued or served
     std::size_t streams = 0;                        // under mutex
     std::uint64_t refused = 0;                      // under mutex
     bool stopping = false;                          // under mutex

@@ -3,6 +3,7 @@
 #include "tools/teletext/system/socket_calls.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -11,6 +12,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace ttx::tool::sockets {
 namespace {
@@ -24,6 +26,8 @@ bool Start() { return true; }
 std::string LastError() { return std::strerror(errno); }
 
 bool LastErrorIsAddressInUse() { return errno == EADDRINUSE; }
+
+bool LastErrorWouldBlock() { return errno == EAGAIN || errno == EWOULDBLOCK; }
 
 Socket Open(Kind kind) {
     const int fd = socket(AF_INET, kind == Kind::stream ? SOCK_STREAM : SOCK_DGRAM, 0);
@@ -52,6 +56,10 @@ bool ParseDotted(const std::string& text, Ipv4& address) {
 
 Ipv4 AnyAddress() { return htonl(INADDR_ANY); }
 
+Ipv4 LoopbackAddress() { return htonl(INADDR_LOOPBACK); }
+
+bool IsLoopback(Ipv4 address) { return ntohl(address) >> 24 == 127; }
+
 void SharePort(Socket socket) {
     const int on = 1;
     setsockopt(Fd(socket), SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
@@ -70,6 +78,15 @@ void SetSendTimeout(Socket socket, std::uint32_t timeoutMs) {
     timeout.tv_sec = static_cast<time_t>(timeoutMs / 1000);
     timeout.tv_usec = static_cast<suseconds_t>(timeoutMs % 1000 * 1000);
     setsockopt(Fd(socket), SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+}
+
+void SetSendBuffer(Socket socket, int bytes) {
+    setsockopt(Fd(socket), SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes);
+}
+
+void SetNonBlocking(Socket socket) {
+    const int flags = fcntl(Fd(socket), F_GETFL);
+    if (flags >= 0) fcntl(Fd(socket), F_SETFL, flags | O_NONBLOCK);
 }
 
 bool Bind(Socket socket, Ipv4 address, std::uint16_t port) {
@@ -99,6 +116,14 @@ bool JoinGroup(Socket socket, Ipv4 group, Ipv4 local, const Ipv4* source) {
 
 bool Listen(Socket socket, int backlog) { return listen(Fd(socket), backlog) == 0; }
 
+bool Connect(Socket socket, Ipv4 address, std::uint16_t port) {
+    sockaddr_in remote{};
+    remote.sin_family = AF_INET;
+    remote.sin_port = htons(port);
+    remote.sin_addr.s_addr = address;
+    return connect(Fd(socket), reinterpret_cast<const sockaddr*>(&remote), sizeof remote) == 0;
+}
+
 bool BoundPort(Socket socket, std::uint16_t& port) {
     sockaddr_in local{};
     socklen_t length = sizeof local;
@@ -107,9 +132,31 @@ bool BoundPort(Socket socket, std::uint16_t& port) {
     return true;
 }
 
-Wait WaitReadable(Socket socket, std::uint32_t timeoutMs) {
-    pollfd waiting{Fd(socket), POLLIN, 0};
+namespace {
+
+Wait WaitFor(Socket socket, short events, std::uint32_t timeoutMs) {
+    pollfd waiting{Fd(socket), events, 0};
     const int ready = poll(&waiting, 1, static_cast<int>(timeoutMs));
+    if (ready > 0) return Wait::ready;
+    if (ready == 0) return Wait::timeout;
+    return errno == EINTR ? Wait::interrupted : Wait::failed;
+}
+
+}  // namespace
+
+Wait WaitReadable(Socket socket, std::uint32_t timeoutMs) {
+    return WaitFor(socket, POLLIN, timeoutMs);
+}
+
+Wait WaitWritable(Socket socket, std::uint32_t timeoutMs) {
+    return WaitFor(socket, POLLOUT, timeoutMs);
+}
+
+Wait WaitAnyReadable(Watched* watched, std::size_t count, std::uint32_t timeoutMs) {
+    std::vector<pollfd> waiting(count);
+    for (std::size_t i = 0; i < count; ++i) waiting[i] = {Fd(watched[i].socket), POLLIN, 0};
+    const int ready = poll(waiting.data(), count, static_cast<int>(timeoutMs));
+    for (std::size_t i = 0; i < count; ++i) watched[i].ready = ready > 0 && waiting[i].revents != 0;
     if (ready > 0) return Wait::ready;
     if (ready == 0) return Wait::timeout;
     return errno == EINTR ? Wait::interrupted : Wait::failed;
@@ -134,9 +181,14 @@ std::ptrdiff_t Send(Socket socket, const char* data, std::size_t size) {
 
 void Shutdown(Socket socket) { shutdown(Fd(socket), SHUT_RDWR); }
 
-Socket Accept(Socket listening, bool& retry) {
-    const int client = accept(Fd(listening), nullptr, nullptr);
-    if (client >= 0) return static_cast<Socket>(client);
+Socket Accept(Socket listening, bool& retry, Ipv4& peer) {
+    sockaddr_in remote{};
+    socklen_t length = sizeof remote;
+    const int client = accept(Fd(listening), reinterpret_cast<sockaddr*>(&remote), &length);
+    if (client >= 0) {
+        peer = remote.sin_addr.s_addr;
+        return static_cast<Socket>(client);
+    }
     retry = errno == EINTR || errno == ECONNABORTED || errno == EMFILE || errno == ENFILE;
     return noSocket;
 }

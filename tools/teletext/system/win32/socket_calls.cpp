@@ -6,6 +6,8 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include <vector>
+
 namespace ttx::tool::sockets {
 namespace {
 
@@ -29,6 +31,8 @@ bool Start() {
 std::string LastError() { return "Winsock error " + std::to_string(WSAGetLastError()); }
 
 bool LastErrorIsAddressInUse() { return WSAGetLastError() == WSAEADDRINUSE; }
+
+bool LastErrorWouldBlock() { return WSAGetLastError() == WSAEWOULDBLOCK; }
 
 Socket Open(Kind kind) {
     const SOCKET handle = kind == Kind::stream ? socket(AF_INET, SOCK_STREAM, IPPROTO_TCP)
@@ -58,6 +62,10 @@ bool ParseDotted(const std::string& text, Ipv4& address) {
 
 Ipv4 AnyAddress() { return htonl(INADDR_ANY); }
 
+Ipv4 LoopbackAddress() { return htonl(INADDR_LOOPBACK); }
+
+bool IsLoopback(Ipv4 address) { return ntohl(address) >> 24 == 127; }
+
 void SharePort(Socket socket) { SetOption(socket, SOL_SOCKET, SO_REUSEADDR, BOOL{TRUE}); }
 
 // Without it Windows lets another program take the same port.
@@ -67,6 +75,13 @@ void SetReceiveBuffer(Socket socket, int bytes) { SetOption(socket, SOL_SOCKET, 
 
 void SetSendTimeout(Socket socket, std::uint32_t timeoutMs) {
     SetOption(socket, SOL_SOCKET, SO_SNDTIMEO, DWORD{timeoutMs});
+}
+
+void SetSendBuffer(Socket socket, int bytes) { SetOption(socket, SOL_SOCKET, SO_SNDBUF, bytes); }
+
+void SetNonBlocking(Socket socket) {
+    u_long on = 1;
+    ioctlsocket(Handle(socket), FIONBIO, &on);
 }
 
 bool Bind(Socket socket, Ipv4 address, std::uint16_t port) {
@@ -97,6 +112,14 @@ bool JoinGroup(Socket socket, Ipv4 group, Ipv4 local, const Ipv4* source) {
 
 bool Listen(Socket socket, int backlog) { return listen(Handle(socket), backlog) == 0; }
 
+bool Connect(Socket socket, Ipv4 address, std::uint16_t port) {
+    sockaddr_in remote{};
+    remote.sin_family = AF_INET;
+    remote.sin_port = htons(port);
+    remote.sin_addr.s_addr = address;
+    return connect(Handle(socket), reinterpret_cast<const sockaddr*>(&remote), sizeof remote) == 0;
+}
+
 bool BoundPort(Socket socket, std::uint16_t& port) {
     sockaddr_in local{};
     int length = sizeof local;
@@ -118,11 +141,34 @@ Wait WaitReadable(Socket socket, std::uint32_t timeoutMs) {
     return ready == 0 ? Wait::timeout : Wait::failed;
 }
 
+Wait WaitWritable(Socket socket, std::uint32_t timeoutMs) {
+    fd_set writable;
+    FD_ZERO(&writable);
+    FD_SET(Handle(socket), &writable);
+    timeval timeout{static_cast<long>(timeoutMs / 1000),
+                    static_cast<long>(timeoutMs % 1000 * 1000)};
+    const int ready = select(0, nullptr, &writable, nullptr, &timeout);
+    if (ready > 0) return Wait::ready;
+    return ready == 0 ? Wait::timeout : Wait::failed;
+}
+
+// WSAPoll: select() takes at most FD_SETSIZE (64) sockets a set.
+Wait WaitAnyReadable(Watched* watched, std::size_t count, std::uint32_t timeoutMs) {
+    std::vector<WSAPOLLFD> waiting(count);
+    for (std::size_t i = 0; i < count; ++i) waiting[i] = {Handle(watched[i].socket), POLLRDNORM, 0};
+    const int ready =
+        WSAPoll(waiting.data(), static_cast<ULONG>(count), static_cast<INT>(timeoutMs));
+    for (std::size_t i = 0; i < count; ++i) watched[i].ready = ready > 0 && waiting[i].revents != 0;
+    if (ready > 0) return Wait::ready;
+    return ready == 0 ? Wait::timeout : Wait::failed;
+}
+
 Received Receive(Socket socket, void* data, std::size_t size) {
     const int got = recv(Handle(socket), static_cast<char*>(data), static_cast<int>(size), 0);
     if (got >= 0) return {Received::Status::data, static_cast<std::size_t>(got)};
     // A datagram larger than the buffer is cut, as on other systems.
     if (WSAGetLastError() == WSAEMSGSIZE) return {Received::Status::data, size};
+    if (WSAGetLastError() == WSAEWOULDBLOCK) return {Received::Status::again, 0};
     return {Received::Status::failed, 0};
 }
 
@@ -132,9 +178,14 @@ std::ptrdiff_t Send(Socket socket, const char* data, std::size_t size) {
 
 void Shutdown(Socket socket) { shutdown(Handle(socket), SD_BOTH); }
 
-Socket Accept(Socket listening, bool& retry) {
-    const SOCKET client = accept(Handle(listening), nullptr, nullptr);
-    if (client != INVALID_SOCKET) return static_cast<Socket>(client);
+Socket Accept(Socket listening, bool& retry, Ipv4& peer) {
+    sockaddr_in remote{};
+    int length = sizeof remote;
+    const SOCKET client = accept(Handle(listening), reinterpret_cast<sockaddr*>(&remote), &length);
+    if (client != INVALID_SOCKET) {
+        peer = remote.sin_addr.s_addr;
+        return static_cast<Socket>(client);
+    }
     const int code = WSAGetLastError();
     retry = code == WSAECONNRESET || code == WSAEINTR || code == WSAEMFILE;
     return noSocket;
