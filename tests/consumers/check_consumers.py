@@ -12,12 +12,12 @@ writers given the page's cue directly (writers.*, made by speaker_cues.cpp).
                   JSON of it and the writers' files, and the HTML page of the
                   moment the cue shows
   ffmpeg-reads    FFmpeg reads the SRT, the ASS and the plain WebVTT without
-                  an error and gives back the cue's time and both lines
+                  an error and gives back the cue's times and both lines
   ffmpeg-reads-styled-vtt  and the WebVTT with its STYLE block (FFmpeg 5.1
                   reads no cue from it)
   webvtt-parser   the validator finds no error in either WebVTT, and the cue
   imsc-parses     imsc reads the TTML without an error; the lines show at
-                  2 s and not before the cue
+                  2 s, not before the cue and not after the erasing header
   teletext-html   the tool's own drawing of the page, in Chromium: the
                   yellow speaker above the cyan one (the reference below)
   json-colours    the JSON's runs carry the speakers' colours
@@ -46,6 +46,7 @@ from png_image import PngImage  # noqa: E402
 
 LINES = ["Where were you last night?", "Out with the others."]
 CUE_START = 1.0  # seconds from the first teletext PTS
+CUE_END = 4.0    # the header that erases the page
 MOMENT = 2.0     # a time at which the cue is on screen
 FORMATS = ["srt", "vtt", "ass", "ttml", "json"]
 SPEAKERS = [("yellow", (255, 255, 0)), ("cyan", (0, 255, 255))]
@@ -105,25 +106,28 @@ def make_outputs(teletext, work, recording_maker, cue_writer):
 
 
 def srt_cues(text):
-    """(start seconds, lines) of each cue, markup taken out."""
+    """(start, end, lines) of each cue, times in seconds, markup taken out."""
     cues = []
     for block in re.split(r"\n\s*\n", text.replace("\r", "").strip()):
         lines = block.split("\n")
         if len(lines) < 3:
             continue
-        h, m, s, ms = re.match(r"(\d+):(\d+):(\d+)[,.](\d+)", lines[1]).groups()
-        start = int(h) * 3600 + int(m) * 60 + int(s) + int(ms) / 1000
+        times = [int(h) * 3600 + int(m) * 60 + int(s) + int(ms) / 1000 for h, m, s, ms in
+                 re.findall(r"(\d+):(\d+):(\d+)[,.](\d+)", lines[1])]
         body = [re.sub(r"<[^>]*>|\{[^}]*\}", "", line).strip() for line in lines[2:]]
-        cues.append((start, body))
+        cues.append((times[0], times[1], body))
     return cues
 
 
 def check_cues(failures, where, cues):
-    """Exactly the one cue, at its time, with both lines."""
+    """Exactly the one cue, from its page's arrival to the erasing header,
+    with both lines."""
     if not failures.check(len(cues) == 1, "%s: %d cues, expected 1: %s" % (where, len(cues), cues)):
         return
-    start, lines = cues[0]
-    failures.check(abs(start - CUE_START) < 0.02, "%s: cue starts at %s s" % (where, start))
+    start, end, lines = cues[0]
+    failures.check(abs(start - CUE_START) < 0.02 and abs(end - CUE_END) < 0.02,
+                   "%s: cue from %s to %s s, expected %s to %s s" % (
+                       where, start, end, CUE_START, CUE_END))
     failures.check(lines == LINES, "%s: lines %s, expected %s" % (where, lines, LINES))
 
 
@@ -143,18 +147,20 @@ def webvtt_parser(work, stem, modules, failures):
         found = node_read(modules, "vtt", os.path.join(work, name))
         where = "webvtt-parser " + name
         failures.check(not found["errors"], "%s: %s" % (where, found["errors"]))
-        check_cues(failures, where, [(c["start"], c["lines"]) for c in found["cues"]])
+        check_cues(failures, where, [(c["start"], c["end"], c["lines"]) for c in found["cues"]])
 
 
 def imsc_parses(work, stem, modules, failures):
     path = os.path.join(work, stem + ".ttml")
     shown = node_read(modules, "ttml", path, str(MOMENT))
     failures.check(not shown["errors"], "imsc: %s" % shown["errors"])
-    failures.check(CUE_START in shown["events"], "imsc: no event at %s s: %s" % (
-        CUE_START, shown["events"]))
+    failures.check(CUE_START in shown["events"] and CUE_END in shown["events"],
+                   "imsc: events at %s s, expected %s and %s" % (
+                       shown["events"], CUE_START, CUE_END))
     failures.check(shown["lines"] == LINES, "imsc at %s s: %s" % (MOMENT, shown["lines"]))
-    before = node_read(modules, "ttml", path, str(CUE_START - 0.5))
-    failures.check(not before["lines"], "imsc before the cue: %s" % before["lines"])
+    for time in (CUE_START - 0.5, CUE_END + 0.5):
+        outside = node_read(modules, "ttml", path, str(time))
+        failures.check(not outside["lines"], "imsc at %s s: %s" % (time, outside["lines"]))
 
 
 def json_colours(work, stem, failures):
