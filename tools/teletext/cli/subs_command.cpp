@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/teletext/cli/commands.h"
+#include "tools/teletext/cli/input_batch.h"
 #include "tools/teletext/cli/play_options.h"
 #include "tools/teletext/cli/subs_pages.h"
 #include "tools/teletext/cli/subs_writer.h"
@@ -209,7 +210,7 @@ void AddPagesOption(CLI::App& command, SubsOptions& options) {
 Command AddSubsCommand(CLI::App& tool) {
     auto options = std::make_shared<SubsOptions>();
     CLI::App* command = AddSubcommand(tool, "subs", summary, footer);
-    AddInputArgument(*command, options->play);
+    const auto inputs = AddInputsOptions(*command, options->play.input);
     AddPidAndLanguageOptions(*command, options->play);
     AddPagesOption(*command, *options);
     command->add_option("--option", options->option, "not for subs: use --language")
@@ -243,12 +244,22 @@ Command AddSubsCommand(CLI::App& tool) {
                      "the longest a cue lasts, in seconds (default 10)")
         ->type_name("SECONDS")
         ->check(DecimalNumber(0.001, 3600.0, "seconds"));
-    command
-        ->add_option("-o,--output", options->output,
-                     "where to write, - for standard output (default); with several pages a "
-                     "pattern with {page}, {pid}, {lang}")
-        ->type_name("FILE");
-    return {command, [options] { return RunSubs(*options); }};
+    CLI::Option* output =
+        command
+            ->add_option("-o,--output", options->output,
+                         "where to write, - for standard output (default); with several pages a "
+                         "pattern with {page}, {pid}, {lang}; with several inputs, with {name}")
+            ->type_name("FILE");
+    return BatchOf(command, inputs,
+                   {output,
+                    &options->format,
+                    {},
+                    false,
+                    [options](const std::string& input, const std::optional<std::string>& given) {
+                        options->play.input.input = input;
+                        options->output = given;
+                        return RunSubs(*options);
+                    }});
 }
 
 }  // namespace ttx::tool
