@@ -70,7 +70,7 @@ std::string BatchFooter(const BatchCommand& command) {
     text +=
         " A failed input does not stop the others: its messages name it, and the last one "
         "names every input that failed. The exit code is the highest of the inputs': 0 when "
-        "all succeeded, 1 when one had bad input, 2 when the line was bad usage for one.";
+        "all succeeded, 1 when any failed.";
     return "\n\n" + Wrapped(text);
 }
 

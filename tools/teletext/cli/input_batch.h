@@ -35,8 +35,8 @@ std::shared_ptr<std::vector<std::string>> AddInputsOptions(
 
 // The command of app that runs command once per input, and tells how
 // several inputs are named, kept apart and failed in app's help. The exit
-// code of several is the highest of theirs: 0 when every one succeeded, 1
-// when one or more had bad input, 2 when the line was bad usage for one.
+// code of several is the highest of theirs (0 when every one succeeded, 1
+// when any failed): a script learns that one failed, and stderr says which.
 Command BatchOf(CLI::App* app, std::shared_ptr<std::vector<std::string>> inputs,
                 BatchCommand command);
 
