@@ -118,16 +118,17 @@ Command AddHtmlCommand(CLI::App& tool) {
             ->type_name("DIR")
             ->required();
     AddChannelOptions(*command, options->play);
-    return BatchOf(command, inputs,
-                   {folder,
-                    nullptr,
-                    {},
-                    true,
-                    [options](const std::string& input, const std::optional<std::string>& output) {
-                        options->play.input.input = input;
-                        if (output) options->folder = *output;
-                        return RunHtml(*options);
-                    }});
+    return BatchOf(
+        command, inputs,
+        {.output = folder,
+         .format = nullptr,
+         .stdoutFormats = {},
+         .writesFolder = true,
+         .run = [options](const std::string& input, const std::optional<std::string>& output) {
+             options->play.input.input = input;
+             if (output) options->folder = *output;
+             return RunHtml(*options);
+         }});
 }
 
 }  // namespace ttx::tool

@@ -133,16 +133,17 @@ Command AddInfoCommand(CLI::App& tool) {
     const auto inputs = AddInputsOptions(*command, options->input, DurationClock::surveyed);
     AddFormatOption(*command, options->format, {"text", "json"});
     AddOutputOption(*command, options->output);
-    return BatchOf(command, inputs,
-                   {command->get_option("-o"),
-                    &options->format,
-                    {"text"},
-                    false,
-                    [options](const std::string& input, const std::optional<std::string>& output) {
-                        options->input.input = input;
-                        if (output) options->output = *output;
-                        return RunInfo(*options);
-                    }});
+    return BatchOf(
+        command, inputs,
+        {.output = command->get_option("-o"),
+         .format = &options->format,
+         .stdoutFormats = {"text"},
+         .writesFolder = false,
+         .run = [options](const std::string& input, const std::optional<std::string>& output) {
+             options->input.input = input;
+             if (output) options->output = *output;
+             return RunInfo(*options);
+         }});
 }
 
 }  // namespace ttx::tool

@@ -138,16 +138,17 @@ Command AddPagesCommand(CLI::App& tool) {
     AddChannelOptions(*command, options->play);
     AddFormatOption(*command, options->format, {"text", "json"});
     AddOutputOption(*command, options->output);
-    return BatchOf(command, inputs,
-                   {command->get_option("-o"),
-                    &options->format,
-                    {"text"},
-                    false,
-                    [options](const std::string& input, const std::optional<std::string>& output) {
-                        options->play.input.input = input;
-                        if (output) options->output = *output;
-                        return RunPages(*options);
-                    }});
+    return BatchOf(
+        command, inputs,
+        {.output = command->get_option("-o"),
+         .format = &options->format,
+         .stdoutFormats = {"text"},
+         .writesFolder = false,
+         .run = [options](const std::string& input, const std::optional<std::string>& output) {
+             options->play.input.input = input;
+             if (output) options->output = *output;
+             return RunPages(*options);
+         }});
 }
 
 }  // namespace ttx::tool
