@@ -28,11 +28,14 @@ cp "$work/demo.ts" "$run/sub/a.ts"
 find "$run" -type f | sort >"$run.inputs"
 
 out=$actual/$name.out err=$actual/$name.err files=$actual/$name.files.out
-(cd "$run" && "$@") >"$out" 2>"$err.raw"
+(cd "$run" && "$@") >"$out.raw" 2>"$err.raw"
 code=$?
-# Windows writes stderr in text mode, with CRLF.
+# Windows writes stderr in text mode, with CRLF, and joins a folder and its
+# file with a backslash in html's report; neither is part of the expected
+# output (the texts hold no backslash).
 sed -e 's/\r$//' "$err.raw" >"$err"
-rm -f "$err.raw"
+sed -e 's|\\|/|g' "$out.raw" >"$out"
+rm -f "$err.raw" "$out.raw"
 # What the run wrote besides its inputs.
 find "$run" -type f | sort | comm -13 "$run.inputs" - | while read -r path; do
     echo "--- ${path#"$run"/}"
