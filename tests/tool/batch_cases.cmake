@@ -50,4 +50,9 @@ if(NOT CMAKE_CROSSCOMPILING)
             $<TARGET_FILE:teletext>)
     set_tests_properties(tool/batch/progress-on-a-terminal PROPERTIES
         LABELS tool_golden FIXTURES_REQUIRED tool_demo TIMEOUT 60 SKIP_RETURN_CODE 77)
+    # Ctrl-C ends the run with the input it stopped; the rest are left unread.
+    add_test(NAME tool/batch/stop-ends-the-run
+        COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/stop_case.sh ${work_dir} $<TARGET_FILE:teletext>)
+    set_tests_properties(tool/batch/stop-ends-the-run PROPERTIES
+        LABELS tool_golden FIXTURES_REQUIRED tool_demo TIMEOUT 60)
 endif()

@@ -11,6 +11,7 @@
 #include "tools/teletext/output/batch_progress.h"
 #include "tools/teletext/output/diagnostics.h"
 #include "tools/teletext/output/output_file.h"
+#include "tools/teletext/system/stop_signal.h"
 
 namespace ttx::tool {
 namespace {
@@ -97,6 +98,13 @@ int RunEach(const std::vector<std::string>& inputs, const std::optional<std::str
     std::size_t failures = 0;
     for (std::size_t index = 0; index < inputs.size(); ++index) {
         const std::string& input = inputs[index];
+        // Ctrl-C ends the run, not the input alone: the one it stopped has
+        // finished its output, and the rest are left as they are.
+        if (StopRequested()) {
+            Warn("stopped: " + std::to_string(inputs.size() - index) + " of " +
+                 std::to_string(inputs.size()) + " inputs left unread, from " + input);
+            break;
+        }
         progress.Start(index, input);
         SetSubject(input);
         int code = exitSuccess;
