@@ -54,6 +54,12 @@ Every page of a recording as HTML, and the stream's PIDs and duration:
     teletext html demo.ts \-o pages/
     teletext info demo.ts
 .fi
+.PP
+A folder of recordings to SubRip, each named after its recording, four calls at a time:
+.PP
+.nf
+    printf '%s\\0' archive/*.ts | xargs \-0 \-P 4 \-n 8 teletext \-q subs \-o 'srt/{name}.srt'
+.fi
 [COPYRIGHT]
 Copyright 2027 The teletext module developers. MIT licence: see LICENSE, or
 /usr/share/doc/teletext/copyright where the package installed it.

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "tools/teletext/cli/commands.h"
+#include "tools/teletext/cli/input_batch.h"
 #include "tools/teletext/cli/play_options.h"
 #include "tools/teletext/pages/html_index.h"
 #include "tools/teletext/pages/html_page.h"
@@ -110,12 +111,25 @@ int RunHtml(const HtmlOptions& options) {
 Command AddHtmlCommand(CLI::App& tool) {
     auto options = std::make_shared<HtmlOptions>();
     CLI::App* command = AddSubcommand(tool, "html", summary, footer);
-    AddInputOptions(*command, options->play.input);
-    command->add_option("-o,--output", options->folder, "the folder to write into")
-        ->type_name("DIR")
-        ->required();
+    const auto inputs = AddInputsOptions(*command, options->play.input);
+    CLI::Option* folder =
+        command
+            ->add_option("-o,--output", options->folder,
+                         "the folder to write into; with several inputs, {name} in it")
+            ->type_name("DIR")
+            ->required();
     AddChannelOptions(*command, options->play);
-    return {command, [options] { return RunHtml(*options); }};
+    return BatchOf(
+        command, inputs,
+        {.output = folder,
+         .format = nullptr,
+         .stdoutFormats = {},
+         .writesFolder = true,
+         .run = [options](const std::string& input, const std::optional<std::string>& output) {
+             options->play.input.input = input;
+             if (output) options->folder = *output;
+             return RunHtml(*options);
+         }});
 }
 
 }  // namespace ttx::tool

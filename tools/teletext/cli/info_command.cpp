@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "tools/teletext/cli/commands.h"
+#include "tools/teletext/cli/input_batch.h"
 #include "tools/teletext/cli/play_options.h"
 #include "tools/teletext/output/output_file.h"
 #include "tools/teletext/stream/info_json.h"
@@ -129,10 +130,20 @@ int RunInfo(const InfoOptions& options) {
 Command AddInfoCommand(CLI::App& tool) {
     auto options = std::make_shared<InfoOptions>();
     CLI::App* command = AddSubcommand(tool, "info", summary, footer);
-    AddInputOptions(*command, options->input, DurationClock::surveyed);
+    const auto inputs = AddInputsOptions(*command, options->input, DurationClock::surveyed);
     AddFormatOption(*command, options->format, {"text", "json"});
     AddOutputOption(*command, options->output);
-    return {command, [options] { return RunInfo(*options); }};
+    return BatchOf(
+        command, inputs,
+        {.output = command->get_option("-o"),
+         .format = &options->format,
+         .stdoutFormats = {"text"},
+         .writesFolder = false,
+         .run = [options](const std::string& input, const std::optional<std::string>& output) {
+             options->input.input = input;
+             if (output) options->output = *output;
+             return RunInfo(*options);
+         }});
 }
 
 }  // namespace ttx::tool

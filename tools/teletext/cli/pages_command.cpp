@@ -5,6 +5,7 @@
 #include <set>
 
 #include "tools/teletext/cli/commands.h"
+#include "tools/teletext/cli/input_batch.h"
 #include "tools/teletext/cli/page_grep.h"
 #include "tools/teletext/cli/play_options.h"
 #include "tools/teletext/output/output_file.h"
@@ -145,13 +146,23 @@ int RunPages(const PagesOptions& options) {
 Command AddPagesCommand(CLI::App& tool) {
     auto options = std::make_shared<PagesOptions>();
     CLI::App* command = AddSubcommand(tool, "pages", summary, footer);
-    AddInputOptions(*command, options->play.input);
+    const auto inputs = AddInputsOptions(*command, options->play.input);
     AddChannelOptions(*command, options->play);
     AddFormatOption(*command, options->format, {"text", "json"});
     AddOutputOption(*command, options->output);
     command->add_option("--grep", options->grep, "list the rows of the pages that hold TEXT")
         ->type_name("TEXT");
-    return {command, [options] { return RunPages(*options); }};
+    return BatchOf(
+        command, inputs,
+        {.output = command->get_option("-o"),
+         .format = &options->format,
+         .stdoutFormats = {"text"},
+         .writesFolder = false,
+         .run = [options](const std::string& input, const std::optional<std::string>& output) {
+             options->play.input.input = input;
+             if (output) options->output = *output;
+             return RunPages(*options);
+         }});
 }
 
 }  // namespace ttx::tool

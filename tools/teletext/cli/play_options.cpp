@@ -33,17 +33,19 @@ const char* DurationHelp(DurationClock clock) {
 
 }  // namespace
 
-void AddInputOptions(CLI::App& command, InputOptions& options, DurationClock clock) {
-    command
-        .add_option("INPUT", options.input,
-                    "a recording, - (standard input), a FIFO, udp://[SOURCE@]GROUP:PORT or "
-                    "rtp://GROUP:PORT")
-        ->type_name("")
+void AddInputOptions(CLI::App& command, InputOptions& options, DurationClock clock,
+                     std::vector<std::string>* inputs) {
+    const std::string help =
+        "a recording, - (standard input), a FIFO, udp://[SOURCE@]GROUP:PORT or rtp://GROUP:PORT";
+    CLI::Option* input = inputs != nullptr ? command.add_option("INPUT", *inputs,
+                                                                help + "; several are read in turn")
+                                           : command.add_option("INPUT", options.input, help);
+    input->type_name("")
         ->required()
         // A udp:// input that is no address is bad usage, found before anything runs.
-        ->check([](const std::string& input) {
+        ->check([](const std::string& text) {
             std::string error;
-            if (IsUdpUrl(input)) ParseUdpUrl(input, error);
+            if (IsUdpUrl(text)) ParseUdpUrl(text, error);
             return error;
         });
     CLI::Option* follow = command.add_flag("--follow", options.follow,

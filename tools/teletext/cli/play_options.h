@@ -4,6 +4,7 @@
 
 #include <CLI/CLI.hpp>
 #include <string>
+#include <vector>
 
 #include "tools/teletext/input/input_stream.h"
 #include "tools/teletext/pages/page_drawing.h"
@@ -16,9 +17,12 @@ namespace ttx::tool {
 // server ends by wall time; a live input always ends by wall time.
 enum class DurationClock { played, surveyed, served };
 
-// The positional INPUT and --follow, --idle, --duration, --interface.
+// The positional INPUT and --follow, --idle, --duration, --interface. With
+// inputs, INPUT takes one or more into it, and options.input is left for
+// the command to set to each.
 void AddInputOptions(CLI::App& command, InputOptions& options,
-                     DurationClock clock = DurationClock::played);
+                     DurationClock clock = DurationClock::played,
+                     std::vector<std::string>* inputs = nullptr);
 
 // The positional INPUT with --follow, --idle, --duration and --interface.
 void AddInputArgument(CLI::App& command, PlayOptions& options,

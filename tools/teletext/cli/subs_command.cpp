@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/teletext/cli/commands.h"
+#include "tools/teletext/cli/input_batch.h"
 #include "tools/teletext/cli/play_options.h"
 #include "tools/teletext/cli/subs_pages.h"
 #include "tools/teletext/cli/subs_writer.h"
@@ -209,12 +210,40 @@ void AddPagesOption(CLI::App& command, SubsOptions& options) {
         ->transform(PageOrAll());
 }
 
+// When a cue starts and ends, and what it holds.
+void AddCueOptions(CLI::App& command, SubsOptions& options) {
+    command
+        .add_option("--timing", options.timing,
+                    "header (default): a cue starts when its page's header came; "
+                    "completion: when the module completed the page")
+        ->type_name("WHEN")
+        ->check(CLI::IsMember({"header", "completion"}).description(""));
+    command
+        .add_option("--text", options.text,
+                    "screen (default): the page as the screen shows it, its rows, colours and "
+                    "places; message: the module's subtitle texts")
+        ->type_name("FROM")
+        ->check(CLI::IsMember({"screen", "message"}).description(""));
+    command.add_flag("--absolute", options.absolute,
+                     "times are the PTS itself, not relative to the stream's first");
+    command
+        .add_option("--offset", options.offsetSeconds,
+                    "shifts every time, in seconds, fractional, may be negative")
+        ->type_name("SECONDS")
+        ->check(DecimalNumber(-1e7, 1e7, "seconds"));
+    command
+        .add_option("--max-duration", options.maxDurationSeconds,
+                    "the longest a cue lasts, in seconds (default 10)")
+        ->type_name("SECONDS")
+        ->check(DecimalNumber(0.001, 3600.0, "seconds"));
+}
+
 }  // namespace
 
 Command AddSubsCommand(CLI::App& tool) {
     auto options = std::make_shared<SubsOptions>();
     CLI::App* command = AddSubcommand(tool, "subs", summary, footer);
-    AddInputArgument(*command, options->play);
+    const auto inputs = AddInputsOptions(*command, options->play.input);
     AddPidAndLanguageOptions(*command, options->play);
     AddPagesOption(*command, *options);
     command->add_option("--option", options->option, "not for subs: use --language")
@@ -224,36 +253,24 @@ Command AddSubsCommand(CLI::App& tool) {
     command->add_flag(
         "--plain", options->plain,
         "no colour markup in SRT, VTT, ASS and TTML: white text on black, as plain subtitles");
-    command
-        ->add_option("--timing", options->timing,
-                     "header (default): a cue starts when its page's header came; "
-                     "completion: when the module completed the page")
-        ->type_name("WHEN")
-        ->check(CLI::IsMember({"header", "completion"}).description(""));
-    command
-        ->add_option("--text", options->text,
-                     "screen (default): the page as the screen shows it, its rows, colours and "
-                     "places; message: the module's subtitle texts")
-        ->type_name("FROM")
-        ->check(CLI::IsMember({"screen", "message"}).description(""));
-    command->add_flag("--absolute", options->absolute,
-                      "times are the PTS itself, not relative to the stream's first");
-    command
-        ->add_option("--offset", options->offsetSeconds,
-                     "shifts every time, in seconds, fractional, may be negative")
-        ->type_name("SECONDS")
-        ->check(DecimalNumber(-1e7, 1e7, "seconds"));
-    command
-        ->add_option("--max-duration", options->maxDurationSeconds,
-                     "the longest a cue lasts, in seconds (default 10)")
-        ->type_name("SECONDS")
-        ->check(DecimalNumber(0.001, 3600.0, "seconds"));
-    command
-        ->add_option("-o,--output", options->output,
-                     "where to write, - for standard output (default); with several pages a "
-                     "pattern with {page}, {pid}, {lang}")
-        ->type_name("FILE");
-    return {command, [options] { return RunSubs(*options); }};
+    AddCueOptions(*command, *options);
+    CLI::Option* output =
+        command
+            ->add_option("-o,--output", options->output,
+                         "where to write, - for standard output (default); with several pages a "
+                         "pattern with {page}, {pid}, {lang}; with several inputs, with {name}")
+            ->type_name("FILE");
+    return BatchOf(
+        command, inputs,
+        {.output = output,
+         .format = &options->format,
+         .stdoutFormats = {},
+         .writesFolder = false,
+         .run = [options](const std::string& input, const std::optional<std::string>& given) {
+             options->play.input.input = input;
+             options->output = given;
+             return RunSubs(*options);
+         }});
 }
 
 }  // namespace ttx::tool

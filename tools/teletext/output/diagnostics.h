@@ -27,4 +27,14 @@ void Warn(const std::string& message);
 // Only with -v.
 void Note(const std::string& message);
 
+// What the messages are about while a command runs one of several inputs:
+// "teletext: a.ts: message". Empty (the default) for none.
+void SetSubject(const std::string& subject);
+
+// A line on stderr that the next one overwrites in place (a run's progress),
+// for a terminal. A message wipes it first, so that it starts a clean line.
+void ShowStatus(const std::string& line);
+// Wipes the line ShowStatus drew, if any.
+void ClearStatus();
+
 }  // namespace ttx::tool

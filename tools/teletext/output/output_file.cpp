@@ -8,6 +8,11 @@
 #include "tools/teletext/system/console.h"
 
 namespace ttx::tool {
+namespace {
+
+bool stdoutHeld = false;  // by HoldStdout, for the next input's output
+
+}  // namespace
 
 OutputFile::OutputFile() : stream(&buffer) {}
 
@@ -25,6 +30,16 @@ bool OutputFile::Open(const std::string& path, std::string& error) {
     return true;
 }
 
+void OutputFile::HoldStdout() { stdoutHeld = true; }
+
+int OutputFile::ReleaseStdout() {
+    stdoutHeld = false;
+    OutputFile output;
+    std::string error;
+    output.Open("-", error);
+    return output.Close();
+}
+
 bool OutputFile::Flush() {
     stream.flush();
     if (buffer.error == 0 && std::fflush(buffer.file) != 0) buffer.Failed(errno);
@@ -37,7 +52,7 @@ int OutputFile::Close() {
     buffer.file = nullptr;
     if (std::fflush(file) != 0) buffer.Failed(errno);
     // Closing stdout too makes the system report a write it had deferred.
-    if (std::fclose(file) != 0) buffer.Failed(errno);
+    if (!(file == stdout && stdoutHeld) && std::fclose(file) != 0) buffer.Failed(errno);
     if (buffer.error == 0) return exitSuccess;
     if (buffer.readerGone) return exitBadInput;
     return Fail(exitBadInput, "cannot write " + name + ": " + std::strerror(buffer.error));

@@ -31,6 +31,12 @@ class OutputFile {
     // fails without one.
     int Close();
 
+    // While a command runs several inputs whose outputs follow one another
+    // on stdout, the Close of each leaves stdout open for the next, and
+    // ReleaseStdout closes it at the end, as Close would.
+    static void HoldStdout();
+    static int ReleaseStdout();
+
   private:
     class Buffer : public std::streambuf {
       public:
