@@ -69,7 +69,9 @@ class ReceptionModuleTest : public testing::Test {
         host = ModuleHost::Create(WindowPlace::callingThread, error);
         ASSERT_TRUE(host) << error;
         table = host->Enable(0);
-        Playback playback(ChannelOfPid(), *host);
+        // The playback keeps the channel it plays by reference.
+        const Channel channel = ChannelOfPid();
+        Playback playback(channel, *host);
         ASSERT_TRUE(playback.Start(error)) << error;
         ReceptionReader reader(0, [&](const ReceptionFacts& facts) {
             order.push_back(static_cast<std::uint32_t>(facts.page * 100 + facts.subpage));
