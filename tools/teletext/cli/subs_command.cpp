@@ -18,7 +18,7 @@
 namespace ttx::tool {
 namespace {
 
-constexpr char summary[] = "the subtitle texts, timed";
+constexpr char summary[] = "the subtitles as the screen shows them, timed";
 constexpr char footer[] =
     "Plays the stream through the module with the subtitle page set and writes the\n"
     "page as the screen shows it each time it arrives: its rows (those a header\n"
