@@ -39,6 +39,13 @@ tool_case(work demo/subs-verbose.srt 0 subs -v demo.ts)
 tool_case(work demo/pages-quiet 0 -q pages demo.ts)
 # A text page read as subtitles: its first three rows from row 5 on.
 tool_case(work demo/subs-page-101.srt 0 subs demo.ts --page 101)
+# --grep finds words in any case as the screen shows them: a word of page
+# 103, a word of no page, two words that a page holds on different rows.
+tool_case(work demo/pages-grep-deutsch 0 pages demo.ts --grep deutsch)
+tool_case(work demo/pages-grep-none 1 pages demo.ts --grep zebra)
+tool_case(work demo/pages-grep-two-words 0 pages demo.ts --grep "NEWS subtitles")
+tool_case(work demo/pages-grep-two-words.json 0 pages demo.ts --grep "NEWS subtitles" --format json)
+tool_case(work demo/pages-grep-blank 2 pages demo.ts --grep " ")
 
 # French, PAT and PMT without PCR, subtitles on 889 (type 2) and 888 (type 5).
 tool_case(samples arte/info 0 info tsduck012-arte-fra.ts)

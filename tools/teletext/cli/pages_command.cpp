@@ -1,11 +1,14 @@
 // teletext pages: the inventory of pages and subpages the module received.
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <set>
 
 #include "tools/teletext/cli/commands.h"
+#include "tools/teletext/cli/page_grep.h"
 #include "tools/teletext/cli/play_options.h"
 #include "tools/teletext/output/output_file.h"
+#include "tools/teletext/pages/page_search.h"
 #include "tools/teletext/text/json_writer.h"
 #include "tools/teletext/text/pid_text.h"
 
@@ -16,12 +19,15 @@ constexpr char summary[] = "the pages and subpages received";
 constexpr char footer[] =
     "Plays the teletext stream through the module and lists every page and\n"
     "subpage it received (its page-arrival notifications), with how often each\n"
-    "came.";
+    "came. With --grep TEXT it lists instead the rows of the pages and subpages\n"
+    "whose text, as the screen last showed it, holds TEXT in any case: PAGE.SUB,\n"
+    "the row and its text. Several words must all be on the page, on any rows.";
 
 struct PagesOptions {
     PlayOptions play;
     std::string format = "text";
     std::string output = "-";
+    std::optional<std::string> grep;
 };
 
 // What `pages` reports, in every format.
@@ -108,6 +114,12 @@ class PagesJson final : public PagesWriter {
 };
 
 int RunPages(const PagesOptions& options) {
+    if (options.grep) {
+        if (ParseSearchQuery(*options.grep).words.empty()) {
+            return Fail(exitUsage, "--grep: the text to look for is empty");
+        }
+        return RunPageGrep(options.play, *options.grep, options.format, options.output);
+    }
     Session session;
     if (const int code = PlaySession(options.play, false, session); code != exitSuccess) {
         return code;
@@ -137,6 +149,8 @@ Command AddPagesCommand(CLI::App& tool) {
     AddChannelOptions(*command, options->play);
     AddFormatOption(*command, options->format, {"text", "json"});
     AddOutputOption(*command, options->output);
+    command->add_option("--grep", options->grep, "list the rows of the pages that hold TEXT")
+        ->type_name("TEXT");
     return {command, [options] { return RunPages(*options); }};
 }
 

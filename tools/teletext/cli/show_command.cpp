@@ -17,15 +17,18 @@ namespace {
 constexpr char summary[] = "draw one received page";
 constexpr char footer[] =
     "Plays the stream through the module and draws the stored page: colours,\n"
-    "mosaics as block characters, double height over two lines. Without .SUB the\n"
-    "subpage that arrived last is shown. --plain, or an output that is not a\n"
-    "terminal, gives text alone without escape codes. With --follow the page is\n"
-    "drawn again each time it arrives, in place on a terminal.";
+    "mosaics as block characters (separated ones faint, or in their own glyphs\n"
+    "with --separated-glyphs), a double-height row as the two halves of a DEC\n"
+    "double-height line. Without .SUB the subpage that arrived last is shown.\n"
+    "--plain, or an output that is not a terminal, gives text alone without\n"
+    "escape codes. With --follow the page is drawn again each time it arrives,\n"
+    "in place on a terminal.";
 
 struct ShowOptions {
     PlayOptions play;
     std::string page;
     bool plain = false;
+    bool separatedGlyphs = false;
     std::string output = "-";
 };
 
@@ -63,7 +66,8 @@ struct ShowScreen {
 // Draws the stored page as it was last on screen; false when it is not
 // stored.
 bool DrawPage(Session& session, ShowScreen& screen, std::int32_t page,
-              const std::optional<std::int32_t>& subpage, bool plain, std::ostream& out) {
+              const std::optional<std::int32_t>& subpage, const TerminalDrawing& how,
+              std::ostream& out) {
     const std::int32_t shown = subpage ? *subpage : session.host->Events().LastSubpage(page);
     std::array<std::uint16_t, 1200> cells{};
     if (shown < 0 || !session.host->GetPage(page, shown, cells.data())) return false;
@@ -71,7 +75,7 @@ bool DrawPage(Session& session, ShowScreen& screen, std::int32_t page,
         screen.drawing = std::make_unique<PageDrawing>(PageLetters(screen.given, session));
     }
     WriteTerminalPage(out, screen.drawing->Draw(cells, page, screen.receptions.Find(page, shown)),
-                      plain);
+                      how);
     return true;
 }
 
@@ -103,7 +107,7 @@ int RunShow(const ShowOptions& options) {
     std::string error;
     if (!output.Open(options.output, error)) return Fail(exitBadInput, error);
     const bool terminal = options.output == "-" && StdoutIsTerminal();
-    const bool plain = options.plain || !terminal;
+    const TerminalDrawing how{options.plain || !terminal, options.separatedGlyphs};
     Session session;
     ShowScreen screen{options.play, {}, {}};
     // --follow: each time the page arrives it is drawn again, in place on a
@@ -119,7 +123,7 @@ int RunShow(const ShowOptions& options) {
             } else if (drawn > 0) {
                 out << '\n';
             }
-            drawn = DrawPage(session, screen, page, subpage, plain, out) ? arrivals : drawn;
+            drawn = DrawPage(session, screen, page, subpage, how, out) ? arrivals : drawn;
             return output.Flush();
         };
     }
@@ -135,8 +139,7 @@ int RunShow(const ShowOptions& options) {
         return code;
     }
     const bool drawnLive = drawn > 0;
-    const bool stored =
-        drawnLive || DrawPage(session, screen, page, subpage, plain, output.Stream());
+    const bool stored = drawnLive || DrawPage(session, screen, page, subpage, how, output.Stream());
     session.host->Stop();
     if (!stored) {
         output.Close();
@@ -167,6 +170,9 @@ Command AddShowCommand(CLI::App& tool) {
             ""));
     AddChannelOptions(*command, options->play);
     command->add_flag("--plain", options->plain, "text alone, without escape codes");
+    command->add_flag("--separated-glyphs", options->separatedGlyphs,
+                      "separated mosaics as Unicode 16's separated sextants, for a font that "
+                      "has them");
     AddOutputOption(*command, options->output);
     return {command, [options] { return RunShow(*options); }};
 }

@@ -10,6 +10,10 @@ namespace {
 
 constexpr std::uint8_t leftColumn = 0b010101, rightColumn = 0b101010, allSixths = 0b111111;
 
+// How a row goes out: as it is laid out, or as one half of a DEC
+// double-height line, whose cells the terminal itself enlarges.
+enum class LineHalf { none, upper, lower };
+
 // The upper or lower half of a double-height mosaic: each row of sixths
 // becomes two.
 std::uint8_t HalfOfDoubled(std::uint8_t sixths, bool upper) {
@@ -20,39 +24,52 @@ std::uint8_t HalfOfDoubled(std::uint8_t sixths, bool upper) {
     return static_cast<std::uint8_t>(a | b << 2 | c << 4);
 }
 
-// The escape code that sets a cell's colours and flashing.
-std::string Style(const DisplayCell& cell) {
+// The escape code that sets a cell's colours, flashing and intensity.
+std::string Style(const DisplayCell& cell, const TerminalDrawing& how) {
+    const bool faint = cell.mosaic && cell.separated && !how.separatedGlyphs;
     return "\x1b[" + std::to_string(30 + static_cast<int>(cell.foreground)) + ";" +
-           std::to_string(40 + static_cast<int>(cell.background)) + (cell.flash ? ";5m" : ";25m");
+           std::to_string(40 + static_cast<int>(cell.background)) + (cell.flash ? ";5" : ";25") +
+           (faint ? ";2m" : ";22m");
 }
 
-void WriteGlyph(std::string& line, const DisplayCell& cell, bool plain) {
-    // A double-height character stands in its upper line only.
+char32_t MosaicGlyph(const DisplayCell& cell, const TerminalDrawing& how, LineHalf half) {
+    std::uint8_t sixths = cell.sixths;
+    // A DEC double-height line takes the whole glyph and enlarges it.
+    if (cell.height != Height::normal && half == LineHalf::none) {
+        sixths = HalfOfDoubled(sixths, cell.height == Height::upperHalf);
+    }
+    if ((sixths & allSixths) == 0) return U' ';
+    return cell.separated && how.separatedGlyphs ? SeparatedSextantGlyph(sixths)
+                                                 : SextantGlyph(sixths);
+}
+
+void WriteGlyph(std::string& line, const DisplayCell& cell, const TerminalDrawing& how,
+                LineHalf half) {
+    // A double-height character stands in its upper line only, unless the
+    // terminal draws both halves of it.
     const char32_t character = cell.height == Height::lowerHalf ? U' ' : cell.character;
-    if (plain) {
+    if (how.plain) {
         AppendUtf8(line, cell.mosaic ? U' ' : character);
     } else if (!cell.mosaic) {
         AppendUtf8(line, character);
-    } else if (cell.height == Height::normal) {
-        AppendUtf8(line, SextantGlyph(cell.sixths));
     } else {
-        AppendUtf8(line,
-                   SextantGlyph(HalfOfDoubled(cell.sixths, cell.height == Height::upperHalf)));
+        AppendUtf8(line, MosaicGlyph(cell, how, half));
     }
 }
 
-std::string Line(const std::array<DisplayCell, displayColumns>& row, bool plain) {
-    std::string line;
+std::string Line(const std::array<DisplayCell, displayColumns>& row, const TerminalDrawing& how,
+                 LineHalf half) {
+    std::string line = half == LineHalf::upper ? "\x1b#3" : half == LineHalf::lower ? "\x1b#4" : "";
     std::string style;
     for (const DisplayCell& cell : row) {
-        if (!plain) {
-            std::string wanted = Style(cell);
+        if (!how.plain) {
+            std::string wanted = Style(cell, how);
             if (wanted != style) line += wanted;
             style = std::move(wanted);
         }
-        WriteGlyph(line, cell, plain);
+        WriteGlyph(line, cell, how, half);
     }
-    if (plain) {
+    if (how.plain) {
         line.erase(line.find_last_not_of(' ') + 1);
     } else {
         line += "\x1b[0m";
@@ -72,9 +89,26 @@ char32_t SextantGlyph(std::uint8_t sixths) {
     return 0x1FB00 + sixths - 1u - (sixths > leftColumn) - (sixths > rightColumn);
 }
 
-void WriteTerminalPage(std::ostream& out, const PageLayout& layout, bool plain) {
-    // A row under a double-height row holds the lower halves of its cells.
-    for (const auto& row : layout.rows) out << Line(row, plain) << '\n';
+char32_t SeparatedSextantGlyph(std::uint8_t sixths) {
+    sixths &= allSixths;
+    // U+1CE51 (sixth 1 alone) to U+1CE8F (all six), in order of their bits.
+    return sixths == 0 ? U' ' : 0x1CE50 + char32_t{sixths};
+}
+
+void WriteTerminalPage(std::ostream& out, const PageLayout& layout, const TerminalDrawing& how) {
+    for (std::size_t row = 0; row < layout.rows.size(); ++row) {
+        const bool pair = !how.plain && layout.doubleHeight[row] && row + 1 < layout.rows.size() &&
+                          layout.covered[row + 1];
+        if (!pair) {
+            // A row under a double-height row holds the lower halves of its
+            // cells.
+            out << Line(layout.rows[row], how, LineHalf::none) << '\n';
+            continue;
+        }
+        out << Line(layout.rows[row], how, LineHalf::upper) << '\n'
+            << Line(layout.rows[row], how, LineHalf::lower) << '\n';
+        ++row;
+    }
 }
 
 }  // namespace ttx::tool
