@@ -9,6 +9,7 @@
     'title="teletext service" hidden></select> <form id="searchForm"><input id="search" ' +
     'type="search" placeholder="search the pages" size="24"></form><ol id="found"></ol>';
   document.body.append(panel);
+  panel.querySelector("#searchForm").style.display = "inline";
   const picker = panel.querySelector("#service");
   const state = panel.querySelector("#serviceState");
   const search = panel.querySelector("#search");
