@@ -161,6 +161,8 @@ def check_live_start(failures, tool, workdir):
         failures.check(status == 404 and "waiting for the stream" in body,
                        "before the first datagram page 100 answers %d: %s" % (status, body))
         failures.check(served.json("/api/services")["waiting"], "the services are not awaited")
+        failures.check(request(served, "POST", "/api/service/512")[0] == 409,
+                       "a switch before the stream came was not refused")
         sender.start()
         failures.check(wait_until(lambda: shows(served, 100, "DEMO")),
                        "page 100 was not served once the stream came")
