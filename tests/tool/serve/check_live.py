@@ -1,6 +1,7 @@
-"""teletext serve on a live stream: the demo recording sent as UDP
-datagrams to 127.0.0.1 at its own pace, seven packets a datagram, while
-the viewer is open in headless Chromium: page 100 appears as it is sent,
+"""teletext serve on a live stream: the server listens before the stream
+comes, and the viewer, open in headless Chromium, says it waits for it;
+then the demo recording is sent as UDP datagrams to 127.0.0.1 at its own
+pace, seven packets a datagram: page 100 appears as it is sent,
 then page 101 when it is typed, and pages arrive again while the stream
 goes on. Every loop is bounded in count and time. Exits 77 (skipped)
 without Chromium.
@@ -70,13 +71,16 @@ def main():
     port = free_udp_port()
     failures = Failures()
     sender = Sender(data, port)
-    # The server surveys the stream's start before it listens: the sender
-    # starts first, and the address comes once the teletext stream is found.
-    sender.start()
+    # The server listens before the stream comes: the viewer opens on it,
+    # and the sender starts once both are up.
     served = ServedTool(tool, workdir, "udp://127.0.0.1:%d" % port)
     chromium = Chromium(chromium_path, *WINDOW)
     try:
         chromium.navigate(served.url)
+        failures.check(chromium.wait_for("document.getElementById('serviceState').textContent"
+                                         " === 'waiting for the stream'"),
+                       "the viewer did not say it waits for the stream")
+        sender.start()
         failures.check(chromium.wait_for("%s.dataset.state === 'shown' && %s.dataset.page === '100'"
                                          % (GRID, GRID)),
                        "page 100 did not appear while the stream was sent")
@@ -94,7 +98,8 @@ def main():
         sender.stopped.set()
         chromium.close()
         code = served.stop()
-        sender.join(30)
+        if sender.is_alive():
+            sender.join(30)
     failures.check(code == 0, "Ctrl-C ended the server with %s" % code)
     return failures.report()
 

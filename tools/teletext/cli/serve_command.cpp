@@ -11,13 +11,12 @@
 
 #include "tools/teletext/cli/commands.h"
 #include "tools/teletext/cli/play_options.h"
+#include "tools/teletext/input/udp_address.h"
 #include "tools/teletext/serve/http/http_server.h"
-#include "tools/teletext/serve/serve_channel.h"
-#include "tools/teletext/serve/serve_playback.h"
-#include "tools/teletext/serve/serve_routes.h"
-#include "tools/teletext/serve/serve_watcher.h"
-#include "tools/teletext/stream/subtitle_page_finder.h"
+#include "tools/teletext/serve/serve_station.h"
+#include "tools/teletext/serve/serve_station_routes.h"
 #include "tools/teletext/system/interrupt.h"
+#include "tools/teletext/system/stop_signal.h"
 #include "tools/teletext/system/stop_wait.h"
 
 namespace ttx::tool {
@@ -75,23 +74,6 @@ bool ParseListen(const std::string& text, ListenAddress& listen) {
     return true;
 }
 
-// The subtitle page as `subs` picks it: the one named, else the best that
-// the descriptors list or the headers flag, with its PID unless one is
-// named; a stream without one is served without subtitles.
-ChannelOptions ServedChannelOptions(const PlayOptions& given, const Survey& survey) {
-    ChannelOptions options = ChannelOptionsOf(given, false);
-    if (options.subtitlePage) {
-        options.wantSubtitles = true;
-        return options;
-    }
-    const FoundSubtitlePages found = FindSubtitlePages(survey, options.pid);
-    if (found.pages.empty()) return options;
-    options.wantSubtitles = true;
-    options.subtitlePage = found.pages[0].page;
-    if (!options.pid) options.pid = found.pages[0].pid;
-    return options;
-}
-
 // The server's socket, said to be reachable from other machines when it
 // is. Null after it said why not.
 std::unique_ptr<SocketListener> Listen(const ListenAddress& listen) {
@@ -140,55 +122,55 @@ void WaitForEnd(double durationSeconds) {
     WaitForInterrupt();
 }
 
+// An input whose teletext may be long in coming: the server listens first,
+// and says it waits for the stream until it comes.
+bool StartsLive(const InputOptions& input) {
+    return IsUdpUrl(input.input) || input.input == "-" || input.follow;
+}
+
 int RunServe(const ServeOptions& options) {
     ListenAddress listen;
     ParseListen(options.listen, listen);
-    const PlayPace pace{options.speed, options.loop};
-    Survey survey;
-    if (const int code = SurveySession(options.play, survey); code != exitSuccess) return code;
-    // After the survey, whose input takes the stop signals for itself, so
-    // that this wait is the one that gets them.
+    const bool live = StartsLive(options.play.input);
+    ServeStation station(
+        options.play, PlayPace{options.speed, options.loop},
+        [&options](const Session& session) { return PageLetters(options.play, session); });
+    // A recording is surveyed before the server listens, so that one that
+    // cannot be played fails before an address is given.
+    if (!live) {
+        if (const int code = station.Begin(); code != exitSuccess) return code;
+    }
+    // The wait below takes the stop signals, which the input's reading
+    // looks at too; installed after the input's own handling.
+    CatchStopSignals();
     CatchInterrupt();
-    const ChannelOptions channelOptions = ServedChannelOptions(options.play, survey);
-    ServedChannel served(channelOptions.subtitlePage.value_or(0));
-    Session session;
-    AwaitSubtitles(session, served);
-    if (const int code =
-            OpenChannel(options.play, survey, channelOptions, WindowPlace::ownThread, session);
-        code != exitSuccess) {
-        return code;
-    }
     auto listener = Listen(listen);
-    if (!listener) {
-        session.host->Stop();
-        return exitBadInput;
-    }
-    // The subtitles' letters come as the pages' do.
-    const CharacterChoice letters = PageLetters(options.play, session);
-    PageDrawing drawing(letters);
-    ServeContext context{
-        served, drawing, {served.SubtitlePage(), session.channel.pid, session.channel.language}};
+    if (!listener) return exitBadInput;
     HttpServer server(
         std::move(listener),
-        [&context](const HttpRequest& request) { return Route(request, context); }, limits,
+        [&station](const HttpRequest& request) { return StationRoute(request, station); }, limits,
         ServerNames(options, listen));
-    PageWatcher watcher(*session.host, served);
-    PacedPlayback playback(options.play, survey, session, served, pace, letters);
     server.Start();
-    watcher.Start();
-    playback.Start();
     std::cout << "http://" << listen.address << ":" << server.Port() << "/" << std::endl;
     Note("serving " + options.play.input.input + "; Ctrl-C ends");
+    // A live input's survey waits for its teletext; one that fails ends the
+    // server as a termination request would.
+    int code = exitSuccess;
+    std::jthread starter;
+    if (live) {
+        starter = std::jthread([&station, &code] {
+            code = station.Begin();
+            if (code != exitSuccess) std::raise(SIGTERM);
+        });
+    }
     WaitForEnd(options.play.input.durationSeconds);
-    // The stop request has ended the input's reading; the pacing's wait
-    // ends here.
-    playback.Stop();
-    watcher.Stop();
-    served.Close();
+    // The stop request has ended the input's reading and the survey; the
+    // pacing's wait ends here.
+    if (starter.joinable()) starter.join();
+    station.Stop();
     server.Stop();
-    session.host->Stop();
     Note("stopped");
-    return exitSuccess;
+    return code;
 }
 
 }  // namespace

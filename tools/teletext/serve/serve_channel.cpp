@@ -66,6 +66,14 @@ std::vector<ServedPage> ServedChannel::Summaries() {
     return summaries;
 }
 
+std::vector<ServedPage> ServedChannel::Pages() {
+    std::lock_guard lock(mutex);
+    std::vector<ServedPage> all;
+    all.reserve(pages.size());
+    for (const auto& [code, page] : pages) all.push_back(page);
+    return all;
+}
+
 std::optional<ServedPage> ServedChannel::Page(std::int32_t page, std::int32_t subpage) {
     std::lock_guard lock(mutex);
     if (subpage >= 0) {

@@ -71,6 +71,8 @@ class ServedChannel {
 
     // Any thread. Every subpage received, by page and subpage, without cells.
     std::vector<ServedPage> Summaries();
+    // Any thread. Every subpage received, with its cells, by page and subpage.
+    std::vector<ServedPage> Pages();
     // A subpage, or with subpage -1 the one that arrived last.
     std::optional<ServedPage> Page(std::int32_t page, std::int32_t subpage);
     // The data thread, before each playback: the subtitle page's screen
