@@ -46,7 +46,7 @@ tool::ServedChannel& Channel() {
             1234);
         // Subtitle page 888 with "Hi" on row 22, ended by the next header of
         // its magazine, and its cells as the module gives them.
-        made.StartSubtitles(tool::ChoiceForPages(CharTableFor(0), true, "eng"));
+        made.StartSubtitles(tool::ChoiceForPages(CharTableFor(0), true, "eng", false));
         std::vector<encoder::TeletextPacket> packets =
             encoder::PageBuilder(0x888).Row(22, "Hi").Packets();
         packets.push_back(encoder::PageBuilder(0x8FF).Packets().front());
@@ -137,7 +137,7 @@ void HttpRequestInput(const std::uint8_t* data, std::size_t size) {
     if (length > tool::maxRequestHeadBytes) Fail("a head above the bound parsed");
     CheckParsed(request);
     CheckKeepAlive(request);
-    static tool::PageDrawing drawing(tool::ChoiceForPages(CharTableFor(0), true, "eng"));
+    static tool::PageDrawing drawing(tool::ChoiceForPages(CharTableFor(0), true, "eng", false));
     tool::ServeContext context{Channel(), drawing, {888, 0x0200, "eng"}};
     tool::HttpReply reply = tool::Route(request, context);
     CheckReply(request, reply);

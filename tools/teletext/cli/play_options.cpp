@@ -115,7 +115,8 @@ void AddOutputOption(CLI::App& command, std::string& path) {
 CharacterChoice SessionLetters(const Session& session) {
     const Channel& channel = session.channel;
     return ChoiceForPages(session.pageTable, session.moduleLetters,
-                          channel.languageFromHeaders ? std::string() : channel.language);
+                          channel.languageFromHeaders ? std::string() : channel.language,
+                          channel.languageNamed);
 }
 
 CharacterChoice PageLetters(const PlayOptions& given, const Session& session) {

@@ -9,11 +9,16 @@
 namespace ttx::tool {
 
 CharacterChoice ChoiceForPages(const CharTable* pageTable, bool moduleLetters,
-                               const std::string& language) {
+                               const std::string& language, bool languageNamed) {
     CharacterChoice choice;
     choice.moduleTable = pageTable;
     choice.moduleLetters = moduleLetters;
-    if (!moduleLetters) choice.designation = DesignationOfLanguage(language);
+    if (moduleLetters) return choice;
+    if (languageNamed) {
+        choice.designation = DesignationOfLanguage(language);
+    } else {
+        choice.groupDefault = DesignationOfLanguage(language);
+    }
     return choice;
 }
 

@@ -17,11 +17,13 @@
 namespace ttx::tool {
 
 // Where a session's page letters come from. moduleLetters: the page table
-// was chosen by --option or by a language that selects one. Else a
-// language that a subset serves sets every page's subset, and without one
-// each page's own header bits (and X/28 or M/29) do.
+// was chosen by --option or by a language that selects one. Else a language
+// the user named and a subset serves sets every page's subset; one the
+// stream names sets only the group of subsets, as a receiver's region does,
+// and each page's own header bits (and X/28 or M/29) pick the subset in it,
+// as they do with no language at all.
 CharacterChoice ChoiceForPages(const CharTable* pageTable, bool moduleLetters,
-                               const std::string& language);
+                               const std::string& language, bool languageNamed);
 
 // What every page's receptions brought, read from each PES as the module
 // gets it. One thread at a time.

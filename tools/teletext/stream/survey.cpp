@@ -26,6 +26,7 @@ void ChooseLanguage(const Survey& survey, const ChannelOptions& options,
     if (options.language) {
         channel.language = *options.language;
         channel.languageSource = "named by --language";
+        channel.languageNamed = true;
         return;
     }
     if (entry != nullptr && NamesLanguage(entry->language)) {

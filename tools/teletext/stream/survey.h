@@ -60,6 +60,8 @@ struct Channel {
     // The language is the one most page headers' national option bits
     // suggest: the stream named none.
     bool languageFromHeaders = false;
+    // The user named it (--language, or a language given with a page).
+    bool languageNamed = false;
     std::int32_t subtitlePage = 0;  // 0: none
     ChannelRecord record{};         // what Module_SetChannel gets
 };
