@@ -45,6 +45,8 @@ std::vector<Cue> PageCues::Of(HostEvents& events, const std::string& language,
 }
 
 std::vector<Cue> PageCues::TakeComplete(HostEvents& events, const std::string& language) {
+    // With --absolute every time waits for the stream's first PTS.
+    if (options.absolute && !Clock().FirstPts()) return {};
     if (screen) {
         auto complete =
             screen->TakeComplete({options.fromHeader, ShiftMs(), options.maxDurationMs, nullptr});
