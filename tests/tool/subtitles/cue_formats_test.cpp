@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <span>
 #include <sstream>
 #include <string>
 
@@ -159,47 +160,80 @@ std::string FileText(const std::string& path) {
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-// The cues as a live stream sees them: each one added, and then changed
-// (its end moved) before the next comes. A cue goes out, with the header
-// before it and without the closing after it, once the next has started.
+// The cues as a live stream gives them: in runs of any length (none too),
+// each run complete, the last ones at the end. After each run the file is
+// the whole file of the cues so far without its closing (a cue's number or
+// id counts on from the runs before), and at the end the whole file.
 TEST(CueFormatsTest, LiveOutputAddsUpToTheWholeFile) {
     std::vector<Cue> cues;
-    for (int i = 0; i < 3; ++i) {
+    for (unsigned i = 0; i < 30; ++i) {
         Cue cue = SpeakerCue();
-        cue.startMs = 1000u * static_cast<unsigned>(i + 1);
+        cue.startMs = 1000u * (i + 1);
         cue.endMs = cue.startMs + 500;
+        cue.lines[1].runs[0].text = "Line " + std::to_string(i);
         cues.push_back(cue);
     }
-    const CueFormat formats[] = {CueFormat::srt, CueFormat::vtt, CueFormat::ass, CueFormat::ttml,
-                                 CueFormat::json};
-    for (const CueFormat format : formats) {
-        for (const bool plain : {false, true}) {
-            SCOPED_TRACE(std::to_string(static_cast<int>(format)) + (plain ? " plain" : ""));
+    struct Case {
+        CueFormat format;
+        bool plain;
+    };
+    const Case cases[] = {{CueFormat::srt, false}, {CueFormat::vtt, false},
+                          {CueFormat::vtt, true},  {CueFormat::ass, false},
+                          {CueFormat::ass, true},  {CueFormat::ttml, false},
+                          {CueFormat::ttml, true}, {CueFormat::json, false}};
+    // The lengths of the runs, the rest at the end: one at a time, none
+    // until the end, all before it, and runs of mixed lengths.
+    const std::vector<std::vector<std::size_t>> splits = {
+        std::vector<std::size_t>(30, 1), {}, {30}, {0, 2, 0, 1, 5, 3, 0, 7}, {1, 28}};
+    for (const Case& c : cases) {
+        for (std::size_t split = 0; split < splits.size(); ++split) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(c.format)) + (c.plain ? " plain" : "") +
+                         " split " + std::to_string(split));
             const std::string path = testing::TempDir() + "live-cues-" +
-                                     std::to_string(static_cast<int>(format)) + (plain ? "p" : "");
+                                     std::to_string(static_cast<int>(c.format)) +
+                                     (c.plain ? "p" : "") + std::to_string(split);
             OutputFile output;
             std::string error;
             ASSERT_TRUE(output.Open(path, error)) << error;
-            CueStream stream(output, format, source, {.plain = plain});
-            std::vector<Cue> seen;
-            for (const Cue& cue : cues) {
-                seen.push_back(cue);
-                seen.back().endMs += 100;  // not yet known
-                ASSERT_TRUE(stream.Update(seen));
-                seen.back().endMs = cue.endMs;
-                ASSERT_TRUE(stream.Update(seen));
-                std::string complete;
-                if (seen.size() > 1) {
-                    complete = Written({seen.begin(), seen.end() - 1}, format, plain);
-                    complete.resize(complete.size() - CueClosing(format).size());
+            CueStream stream(output, c.format, source, {.plain = c.plain});
+            std::size_t written = 0;
+            for (const std::size_t length : splits[split]) {
+                ASSERT_TRUE(stream.Write(std::span(cues).subspan(written, length)));
+                written += length;
+                if (written == 0) {
+                    EXPECT_EQ(FileText(path), "");
+                    continue;
                 }
+                std::string complete =
+                    Written({cues.begin(), cues.begin() + static_cast<std::ptrdiff_t>(written)},
+                            c.format, c.plain);
+                complete.resize(complete.size() - CueClosing(c.format).size());
                 EXPECT_EQ(FileText(path), complete);
             }
-            stream.Finish(cues);
+            stream.Finish(std::span(cues).subspan(written));
             ASSERT_EQ(output.Close(), 0);
-            EXPECT_EQ(FileText(path), Written(cues, format, plain));
+            EXPECT_EQ(FileText(path), Written(cues, c.format, c.plain));
             std::remove(path.c_str());
         }
+    }
+}
+
+// A live run that gave no cue still writes the file of none.
+TEST(CueFormatsTest, LiveOutputOfNoCueIsTheEmptyFile) {
+    for (const CueFormat format :
+         {CueFormat::srt, CueFormat::vtt, CueFormat::ass, CueFormat::ttml, CueFormat::json}) {
+        SCOPED_TRACE(static_cast<int>(format));
+        const std::string path =
+            testing::TempDir() + "live-none-" + std::to_string(static_cast<int>(format));
+        OutputFile output;
+        std::string error;
+        ASSERT_TRUE(output.Open(path, error)) << error;
+        CueStream stream(output, format, source);
+        ASSERT_TRUE(stream.Write({}));
+        stream.Finish({});
+        ASSERT_EQ(output.Close(), 0);
+        EXPECT_EQ(FileText(path), Written({}, format));
+        std::remove(path.c_str());
     }
 }
 

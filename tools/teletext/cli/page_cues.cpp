@@ -1,6 +1,7 @@
 // One subtitle page's cues.
 #include "tools/teletext/cli/page_cues.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "charsets/language_selection.h"
@@ -36,7 +37,28 @@ std::vector<Cue> PageCues::Of(HostEvents& events, const std::string& language,
                               CueClipping* clipping) {
     const CueTiming timing{options.fromHeader, ShiftMs(), options.maxDurationMs, clipping};
     if (screen) return screen->Cues(timing);
-    return ClockedCues(*clock, events.Subtitles(), IsEnglishLanguage(language.c_str()), timing);
+    auto cues =
+        ClockedCues(*clock, events.Subtitles(), IsEnglishLanguage(language.c_str()), timing);
+    cues.erase(cues.begin(),
+               cues.begin() + static_cast<std::ptrdiff_t>(std::min(taken, cues.size())));
+    return cues;
+}
+
+std::vector<Cue> PageCues::TakeComplete(HostEvents& events, const std::string& language) {
+    // With --absolute every time waits for the stream's first PTS.
+    if (options.absolute && !Clock().FirstPts()) return {};
+    if (screen) {
+        auto complete =
+            screen->TakeComplete({options.fromHeader, ShiftMs(), options.maxDurationMs, nullptr});
+        taken += complete.size();
+        return complete;
+    }
+    // The module's texts are all kept: the cues are made again, and those
+    // before the last, which the texts after them have ended, are complete.
+    std::vector<Cue> cues = Of(events, language);
+    if (!cues.empty()) cues.pop_back();
+    taken += cues.size();
+    return cues;
 }
 
 void PageCues::NoteLetters(const std::string& where) {

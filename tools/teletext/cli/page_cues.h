@@ -39,9 +39,16 @@ class PageCues {
     std::int64_t ShiftMs() const;
 
     // language: the channel's, whose English texts are written as they came.
-    // clipping: when given, what --offset did to cues before 0.
+    // clipping: when given, what --offset did to cues before 0, those taken
+    // too. The cues after those TakeComplete gave.
     std::vector<Cue> Of(HostEvents& events, const std::string& language,
                         CueClipping* clipping = nullptr);
+    // On a live input, the data thread: the cues completed since the last
+    // call, each given once. With the screen's text, what made them is
+    // forgotten.
+    std::vector<Cue> TakeComplete(HostEvents& events, const std::string& language);
+    // The cues TakeComplete gave.
+    std::size_t Taken() const { return taken; }
 
     // Under -v: the subsets the tool read the page's letters with.
     void NoteLetters(const std::string& where);
@@ -53,6 +60,7 @@ class PageCues {
     const CueOptions& options;
     std::optional<ScreenCues> screen;
     std::optional<SubtitleClock> clock;
+    std::size_t taken = 0;
 };
 
 }  // namespace ttx::tool

@@ -5,15 +5,14 @@
 
 namespace ttx::tool {
 
-bool PageOutput::Update(const CueSource& source, const std::vector<Cue>& cues) {
-    // The last cue may still change.
-    if (!stream && cues.size() < 2) return true;
-    return Start(source) && stream->Update(cues);
+bool PageOutput::Update(const CueSource& source, const std::vector<Cue>& complete) {
+    if (!stream && complete.empty()) return true;
+    return Start(source) && stream->Write(complete);
 }
 
-int PageOutput::Finish(const CueSource& source, const std::vector<Cue>& cues) {
+int PageOutput::Finish(const CueSource& source, const std::vector<Cue>& last) {
     if (!Start(source)) return exitBadInput;
-    stream->Finish(cues);
+    stream->Finish(last);
     return toStdout != nullptr ? exitSuccess : file.Close();
 }
 

@@ -17,12 +17,13 @@ class PageOutput {
     PageOutput(OutputFile* standardOutput, const CueOptions& cueOptions)
         : toStdout(standardOutput), options(cueOptions) {}
 
-    // On a live input: writes and flushes the cues complete so far. False
-    // once a write failed or the file could not be made.
-    bool Update(const CueSource& source, const std::vector<Cue>& cues);
+    // On a live input: writes and flushes the cues completed after those
+    // written. False once a write failed or the file could not be made.
+    bool Update(const CueSource& source, const std::vector<Cue>& complete);
 
-    // Every cue, at the end of the input. Gives the exit code.
-    int Finish(const CueSource& source, const std::vector<Cue>& cues);
+    // The cues after those written, at the end of the input. Gives the exit
+    // code.
+    int Finish(const CueSource& source, const std::vector<Cue>& last);
 
     // After a playback that failed: says so when it was a write to the file.
     void Abandon();

@@ -100,11 +100,12 @@ int FinishPage(FinishedPage page, Session& session, const Survey& survey,
     const std::uint32_t arrivals = ArrivalsOfPage(events, page.source.page);
     CueClipping clipping;
     const auto cues = page.cues.Of(events, session.channel.language, &clipping);
-    if (cues.empty() && neverCame != nullptr && arrivals == 0) {
+    const bool none = cues.empty() && page.cues.Taken() == 0;
+    if (none && neverCame != nullptr && arrivals == 0) {
         neverCame->push_back(page.source.page);
         return exitSuccess;
     }
-    if (cues.empty()) {
+    if (none) {
         return Fail(exitBadInput, NothingCame(survey, page.source.page, page.source.pid, arrivals,
                                               !events.Subtitles().empty(), cueOptions.fromScreen));
     }
@@ -171,8 +172,9 @@ int WritePass(const PlayOptions& play, const Survey& survey, const ChannelOption
     // only the first page's, the others' after it.
     session.afterBlock = [&](const PlaybackReport&) {
         for (std::size_t page = 0; page < (toStdout != nullptr ? 1 : pass.size()); ++page) {
-            if (!outputs[page]->Update(sourceOf(page), cues[page]->Of(session.host->Events(),
-                                                                      session.channel.language))) {
+            if (!outputs[page]->Update(
+                    sourceOf(page),
+                    cues[page]->TakeComplete(session.host->Events(), session.channel.language))) {
                 return false;
             }
         }

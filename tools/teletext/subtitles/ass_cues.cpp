@@ -113,8 +113,10 @@ std::string EventText(const Cue& cue, bool plain) {
 
 }  // namespace
 
-void WriteAssCues(std::ostream& out, const std::vector<Cue>& cues, const CueWriteOptions& options) {
-    out << header;
+// The events end the script: nothing closes it.
+void WriteAssCues(std::ostream& out, std::span<const Cue> cues, const CueWriteOptions& options,
+                  const CuePart& part) {
+    if (part.opening) out << header;
     for (const Cue& cue : cues) {
         out << "Dialogue: 0," << AssTimestamp(cue.startMs) << ',' << AssTimestamp(cue.endMs)
             << ",Default,,0,0,0,," << EventText(cue, options.plain) << '\n';

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,12 +31,17 @@ inline constexpr Colour allColours[] = {Colour::black,  Colour::red,  Colour::gr
                                         Colour::yellow, Colour::blue, Colour::magenta,
                                         Colour::cyan,   Colour::white};
 
-void WriteSrtCues(std::ostream& out, const std::vector<Cue>& cues, const CueWriteOptions& options);
-void WriteVttCues(std::ostream& out, const std::vector<Cue>& cues, const CueWriteOptions& options);
-void WriteAssCues(std::ostream& out, const std::vector<Cue>& cues, const CueWriteOptions& options);
-void WriteTtmlCues(std::ostream& out, const std::vector<Cue>& cues, const CueSource& source,
-                   const CueWriteOptions& options);
-void WriteJsonCues(std::ostream& out, const std::vector<Cue>& cues, const CueSource& source);
+// Each writes the part of a file that part says (WriteCuePart).
+void WriteSrtCues(std::ostream& out, std::span<const Cue> cues, const CueWriteOptions& options,
+                  const CuePart& part);
+void WriteVttCues(std::ostream& out, std::span<const Cue> cues, const CueWriteOptions& options,
+                  const CuePart& part);
+void WriteAssCues(std::ostream& out, std::span<const Cue> cues, const CueWriteOptions& options,
+                  const CuePart& part);
+void WriteTtmlCues(std::ostream& out, std::span<const Cue> cues, const CueSource& source,
+                   const CueWriteOptions& options, const CuePart& part);
+void WriteJsonCues(std::ostream& out, std::span<const Cue> cues, const CueSource& source,
+                   const CuePart& part);
 // One line of a JSON cue, on one line: its row, text, double height and
 // runs, for whatever else gives a cue's lines as JSON does.
 void WriteJsonCueLine(JsonWriter& json, const CueLine& line);

@@ -1,38 +1,23 @@
-// Writing cues as they complete. Every format's text for the first cues is
-// the start of its text for more of them, up to the text that closes it
-// (JSON's bracket, TTML's closing tags): so the text of the complete cues is
-// made again and what it adds, short of the closing, goes out. A header
-// (ASS's script, TTML's head) goes out with the first cue.
+// Writing cues as they complete: each writing is the part of the file that
+// its cues make, numbered on from the cues before; the opening (ASS's
+// script, TTML's head) goes out with the first cue and the closing (JSON's
+// bracket, TTML's closing tags) at the end. Each cue is written once, so a
+// long run costs the same for each cue.
 #include "tools/teletext/subtitles/cue_stream.h"
-
-#include <sstream>
 
 namespace ttx::tool {
 
-bool CueStream::Update(const std::vector<Cue>& cues) {
-    if (cues.size() < 2 || cues.size() - 1 <= cuesWritten) return out.Flush();
-    const std::vector<Cue> complete(cues.begin(), cues.end() - 1);
-    std::ostringstream text;
-    WriteCues(text, complete, cueFormat, cueSource, writeOptions);
-    std::string made = text.str();
-    // The next cue goes before the closing.
-    if (made.ends_with(CueClosing(cueFormat)))
-        made.resize(made.size() - CueClosing(cueFormat).size());
-    WriteBeyond(made);
-    cuesWritten = complete.size();
+bool CueStream::Write(std::span<const Cue> complete) {
+    if (!complete.empty()) WritePart(complete, false);
     return out.Flush();
 }
 
-void CueStream::Finish(const std::vector<Cue>& cues) {
-    std::ostringstream text;
-    WriteCues(text, cues, cueFormat, cueSource, writeOptions);
-    WriteBeyond(text.str());
-}
+void CueStream::Finish(std::span<const Cue> last) { WritePart(last, true); }
 
-void CueStream::WriteBeyond(const std::string& text) {
-    if (text.size() <= bytesWritten) return;
-    out.Stream() << text.substr(bytesWritten);
-    bytesWritten = text.size();
+void CueStream::WritePart(std::span<const Cue> cues, bool closing) {
+    WriteCuePart(out.Stream(), cues, cueFormat, cueSource, writeOptions,
+                 {cuesWritten, cuesWritten == 0, closing});
+    cuesWritten += cues.size();
 }
 
 }  // namespace ttx::tool

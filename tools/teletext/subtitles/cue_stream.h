@@ -1,11 +1,10 @@
 // Subtitle cues written as they complete, for a live stream: a cue is
-// written and flushed once the text after it has started, so that a player
-// reading the output sees it at once; the last ones at the end. The bytes
-// are those that WriteCues gives for all the cues at once.
+// written and flushed once it is complete, so that a player reading the
+// output sees it at once; the last ones at the end. The bytes are those that
+// WriteCues gives for all the cues at once.
 #pragma once
 
-#include <string>
-#include <vector>
+#include <span>
 
 #include "tools/teletext/output/output_file.h"
 #include "tools/teletext/subtitles/subtitle_cues.h"
@@ -17,24 +16,24 @@ class CueStream {
     CueStream(OutputFile& output, CueFormat format, CueSource source, CueWriteOptions options = {})
         : out(output), cueFormat(format), cueSource(std::move(source)), writeOptions(options) {}
 
-    // The cues so far, the last of which may still change. False once a
-    // write has failed.
-    bool Update(const std::vector<Cue>& cues);
+    // The cues completed after those written before, which no later cue
+    // changes. False once a write has failed.
+    bool Write(std::span<const Cue> complete);
 
-    // Every cue, at the end of the input.
-    void Finish(const std::vector<Cue>& cues);
+    // At the end of the input: the cues after those written, and what
+    // closes the file.
+    void Finish(std::span<const Cue> last);
+
+    std::size_t CuesWritten() const { return cuesWritten; }
 
   private:
-    // Writes what the cues' text adds to what was written, without the
-    // text that closes a file (CueClosing).
-    void WriteBeyond(const std::string& text);
+    void WritePart(std::span<const Cue> cues, bool closing);
 
     OutputFile& out;
     CueFormat cueFormat;
     CueSource cueSource;
     CueWriteOptions writeOptions;
     std::size_t cuesWritten = 0;
-    std::size_t bytesWritten = 0;
 };
 
 }  // namespace ttx::tool

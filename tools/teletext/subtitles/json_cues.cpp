@@ -24,9 +24,16 @@ void WriteJsonCueLine(JsonWriter& json, const CueLine& line) {
     json.End();
 }
 
-void WriteJsonCues(std::ostream& out, const std::vector<Cue>& cues, const CueSource& source) {
+// A part after the first goes on in the list that one opened, after the
+// cues before it.
+void WriteJsonCues(std::ostream& out, std::span<const Cue> cues, const CueSource& source,
+                   const CuePart& part) {
     JsonWriter json(out);
-    json.BeginArray(JsonLayout::lines);
+    if (part.opening) {
+        json.BeginArray(JsonLayout::lines);
+    } else {
+        json.ContinueArray(JsonLayout::lines, part.first);
+    }
     for (const Cue& cue : cues) {
         json.BeginObject(JsonLayout::spaced);
         json.Key("start").RawNumber(MillisecondsText(cue.startMs));
@@ -40,6 +47,7 @@ void WriteJsonCues(std::ostream& out, const std::vector<Cue>& cues, const CueSou
         json.End();
         json.End();
     }
+    if (!part.closing) return;
     json.End();
     out << '\n';
 }

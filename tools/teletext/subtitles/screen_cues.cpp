@@ -32,7 +32,8 @@ void ScreenCues::Arrived(std::span<const std::uint16_t, 1200> cells,
     const std::size_t reception = arrivals++;
     // The screen starts blank; a reception that leaves it as it was
     // changes nothing.
-    if (changes.empty() ? lines.empty() : changes.back().lines == lines) return;
+    if (lines == shownLines) return;
+    shownLines = lines;
     changes.push_back({reception, std::move(lines)});
     if (keptChanges != 0 && changes.size() > keptChanges) changes.pop_front();
 }
@@ -44,8 +45,12 @@ std::size_t ScreenCues::Arrivals() {
 
 std::vector<CueLine> ScreenCues::LinesOnScreen() {
     std::lock_guard lock(mutex);
-    if (changes.empty()) return {};
-    return changes.back().lines;
+    return shownLines;
+}
+
+std::size_t ScreenCues::KeptChanges() {
+    std::lock_guard lock(mutex);
+    return changes.size();
 }
 
 std::set<CharacterDesignation> ScreenCues::Designations() {
@@ -53,19 +58,49 @@ std::set<CharacterDesignation> ScreenCues::Designations() {
     return designations;
 }
 
+std::vector<TimedText> ScreenCues::TimedChanges(const CueTiming& timing) const {
+    std::vector<TimedText> timed;
+    for (const ScreenChange& change : changes) {
+        const PageReception* reception = clock.Reception(change.reception);
+        if (reception == nullptr) break;
+        const StreamMs at = timing.fromHeader ? reception->beganMs : reception->completedMs;
+        timed.push_back({at + timing.shiftMs, reception->modulePts, change.lines});
+    }
+    return timed;
+}
+
 std::vector<Cue> ScreenCues::Cues(const CueTiming& timing) {
     std::vector<TimedText> timed;
     {
         std::lock_guard lock(mutex);
-        const std::vector<PageReception>& receptions = clock.Receptions();
-        for (const ScreenChange& change : changes) {
-            if (change.reception >= receptions.size()) break;
-            const PageReception& reception = receptions[change.reception];
-            const StreamMs at = timing.fromHeader ? reception.beganMs : reception.completedMs;
-            timed.push_back({at + timing.shiftMs, reception.modulePts, change.lines});
-        }
+        timed = TimedChanges(timing);
     }
-    return MakeCues(timed, timing.maxDurationMs, clock.EndMs() + timing.shiftMs, timing.clipping);
+    const std::int64_t streamEnd = clock.EndMs() + timing.shiftMs;
+    if (!taken) return MakeCues(timed, timing.maxDurationMs, streamEnd, timing.clipping);
+    // On from what TakeComplete made: the same cues as MakeCues over every
+    // change, as the stream's end comes after every change's time.
+    CueMaker maker = *taken;
+    std::vector<Cue> cues;
+    for (const TimedText& text : timed) maker.Add(text, cues);
+    maker.End(streamEnd, cues);
+    if (timing.clipping != nullptr) *timing.clipping = maker.Clipping();
+    return cues;
+}
+
+std::vector<Cue> ScreenCues::TakeComplete(const CueTiming& timing) {
+    std::vector<TimedText> timed;
+    {
+        std::lock_guard lock(mutex);
+        timed = TimedChanges(timing);
+        changes.erase(changes.begin(), changes.begin() + static_cast<std::ptrdiff_t>(timed.size()));
+        // The changes kept, and those to come, need none of the receptions
+        // before theirs.
+        clock.ForgetReceptionsBefore(changes.empty() ? arrivals : changes.front().reception);
+    }
+    if (!taken) taken.emplace(timing.maxDurationMs);
+    std::vector<Cue> complete;
+    for (const TimedText& text : timed) taken->Add(text, complete);
+    return complete;
 }
 
 }  // namespace ttx::tool

@@ -6,7 +6,8 @@
 // receptions (SubtitleClock) and for what each brought (ReceptionReader);
 // the n-th arrival is the n-th reception of both. Only the receptions that
 // changed the screen are kept, and with a bound only the latest of them, so
-// that a server on a live stream keeps its memory.
+// that a server on a live stream keeps its memory; a live writer takes the
+// complete cues as they come, and what made them is forgotten.
 #pragma once
 
 #include <cstdint>
@@ -40,8 +41,17 @@ class ScreenCues {
     void Arrived(std::span<const std::uint16_t, 1200> cells, const CharacterChoice& choice);
 
     // The data thread, or any thread that keeps Feed from running meanwhile:
-    // the cues of the receptions arrived so far.
+    // the cues of the receptions arrived so far, after those that
+    // TakeComplete gave.
     std::vector<Cue> Cues(const CueTiming& timing);
+    // For a live run, on the data thread: the cues completed since the last
+    // call, which no later reception changes, each given once. What made
+    // them (the screen's changes, the clock's receptions) is forgotten, so
+    // that the run keeps only what the cues to come need. timing: the same
+    // at every call, and at the Cues that ends the run.
+    std::vector<Cue> TakeComplete(const CueTiming& timing);
+    // The screen's changes kept for the cues to come.
+    std::size_t KeptChanges();
     // Any thread: the lines on screen after the last arrival; none before
     // the first.
     std::vector<CueLine> LinesOnScreen();
@@ -66,8 +76,17 @@ class ScreenCues {
         std::size_t reception = 0;   // its index among the clock's receptions
         std::vector<CueLine> lines;  // on screen after it
     };
-    // The receptions whose screen differs from the one before, oldest first.
+    // The mutex held: the stream times of the changes whose reception the
+    // clock has, oldest first.
+    std::vector<TimedText> TimedChanges(const CueTiming& timing) const;
+
+    // The receptions whose screen differs from the one before, oldest first,
+    // after those TakeComplete took.
     std::deque<ScreenChange> changes;
+    std::vector<CueLine> shownLines;  // after the last change
+    // The data thread: from TakeComplete's first call on, the cues made of
+    // the changes it took, whose last may still change.
+    std::optional<CueMaker> taken;
     std::size_t keptChanges;
     std::size_t arrivals = 0;
 };

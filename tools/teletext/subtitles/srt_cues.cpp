@@ -27,10 +27,12 @@ void WriteLine(std::ostream& out, const CueLine& line, bool plain) {
 
 }  // namespace
 
-void WriteSrtCues(std::ostream& out, const std::vector<Cue>& cues, const CueWriteOptions& options) {
+// A file of cues alone: nothing opens or closes it.
+void WriteSrtCues(std::ostream& out, std::span<const Cue> cues, const CueWriteOptions& options,
+                  const CuePart& part) {
     for (std::size_t i = 0; i < cues.size(); ++i) {
         const Cue& cue = cues[i];
-        out << i + 1 << '\n'
+        out << part.first + i + 1 << '\n'
             << CueTimestamp(cue.startMs, ',') << " --> " << CueTimestamp(cue.endMs, ',') << '\n';
         for (const CueLine& line : cue.lines) WriteLine(out, line, options.plain);
         out << '\n';

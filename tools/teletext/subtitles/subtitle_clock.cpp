@@ -40,6 +40,18 @@ void SubtitleClock::Header(std::optional<std::int32_t> page) {
     if (subtitleOpen) openedMs = EndMs();
 }
 
+const PageReception* SubtitleClock::Reception(std::size_t index) const {
+    if (index < forgotten || index >= ReceptionCount()) return nullptr;
+    return &receptions[index - forgotten];
+}
+
+void SubtitleClock::ForgetReceptionsBefore(std::size_t index) {
+    while (forgotten < index && !receptions.empty()) {
+        receptions.pop_front();
+        ++forgotten;
+    }
+}
+
 std::vector<const PageReception*> SubtitleClock::Match(
     const std::vector<SubtitleText>& texts) const {
     std::vector<const PageReception*> matched;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <span>
 #include <vector>
@@ -41,7 +42,16 @@ class SubtitleClock {
     std::optional<std::uint64_t> FirstPts() const { return firstPts; }
     // The stream time of the last PES that carried a PTS.
     StreamMs EndMs() const { return TicksToMs(timeline.ticks); }
-    const std::vector<PageReception>& Receptions() const { return receptions; }
+    // The receptions kept: all of them, unless some were forgotten.
+    const std::deque<PageReception>& Receptions() const { return receptions; }
+    // How many receptions came, those forgotten too.
+    std::size_t ReceptionCount() const { return forgotten + receptions.size(); }
+    // The reception at index, counted from the first that came; null when
+    // it has not come or was forgotten.
+    const PageReception* Reception(std::size_t index) const;
+    // For a live run, whose clock would else grow by one reception a page:
+    // forgets the receptions before index, which nothing will ask for.
+    void ForgetReceptionsBefore(std::size_t index);
     const std::vector<PtsJump>& Jumps() const { return jumps; }
 
     // For each text the module sent, in order, the reception it came from:
@@ -62,7 +72,8 @@ class SubtitleClock {
     std::int64_t modulePts = 0;
     bool subtitleOpen = false;  // the subtitle page's magazine is receiving it
     StreamMs openedMs = 0;
-    std::vector<PageReception> receptions;
+    std::deque<PageReception> receptions;
+    std::size_t forgotten = 0;  // receptions before the first kept
     std::vector<PtsJump> jumps;
 };
 

@@ -12,44 +12,60 @@
 
 namespace ttx::tool {
 
-std::vector<Cue> MakeCues(const std::vector<TimedText>& texts, std::uint64_t maxDurationMs,
-                          std::int64_t streamEndMs, CueClipping* clipping) {
-    std::vector<Cue> cues;
-    std::vector<bool> startsBeforeZero;  // by cue
-    std::optional<std::int64_t> lastStart;
-    const auto maxDuration = static_cast<std::int64_t>(maxDurationMs);
-    CueClipping clipped;
-    for (const TimedText& text : texts) {
-        const std::int64_t at = lastStart ? std::max(text.startMs, *lastStart + 1) : text.startMs;
-        if (!cues.empty() && static_cast<std::int64_t>(cues.back().endMs) > at) {
-            cues.back().endMs = static_cast<std::uint64_t>(std::max<std::int64_t>(at, 0));
-        }
-        lastStart = at;
-        if (text.lines.empty()) continue;
-        // The stream's end bounds a cue; one that starts there shows a frame.
-        const std::int64_t end =
-            std::min(at + maxDuration, std::max(streamEndMs, at + shortestCueMs));
-        if (end <= 0) {
-            ++clipped.leftOut;
-            continue;
-        }
-        cues.push_back({static_cast<std::uint64_t>(std::max<std::int64_t>(at, 0)),
-                        static_cast<std::uint64_t>(end), text.pts, text.lines});
-        startsBeforeZero.push_back(at < 0);
+CueMaker::CueMaker(std::uint64_t maxDurationMs, std::int64_t streamEndMs)
+    : maxDuration(static_cast<std::int64_t>(maxDurationMs)), streamEnd(streamEndMs) {}
+
+void CueMaker::Add(const TimedText& text, std::vector<Cue>& complete) {
+    const std::int64_t at = lastStart ? std::max(text.startMs, *lastStart + 1) : text.startMs;
+    if (open && static_cast<std::int64_t>(open->endMs) > at) {
+        open->endMs = static_cast<std::uint64_t>(std::max<std::int64_t>(at, 0));
     }
+    lastStart = at;
+    if (text.lines.empty()) return;
+    // The stream's end bounds a cue; one that starts there shows a frame.
+    const std::int64_t end = std::min(at + maxDuration, std::max(streamEnd, at + shortestCueMs));
+    if (end <= 0) {
+        ++clipped.leftOut;
+        return;
+    }
+    Complete(complete);
+    open = Cue{static_cast<std::uint64_t>(std::max<std::int64_t>(at, 0)),
+               static_cast<std::uint64_t>(end), text.pts, text.lines};
+    openAt = at;
+}
+
+void CueMaker::End(std::int64_t streamEndMs, std::vector<Cue>& complete) {
+    if (!open) return;
+    // As Add bounds a cue by an end known from the start.
+    const std::int64_t bound = std::max(streamEndMs, openAt + shortestCueMs);
+    if (bound <= 0) {
+        ++clipped.leftOut;
+        open.reset();
+        return;
+    }
+    if (static_cast<std::int64_t>(open->endMs) > bound) {
+        open->endMs = static_cast<std::uint64_t>(bound);
+    }
+    Complete(complete);
+}
+
+void CueMaker::Complete(std::vector<Cue>& complete) {
+    if (!open) return;
     // A cue shorter than a frame was never on screen; one the shift cut so
     // short counts as left out.
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < cues.size(); ++i) {
-        const bool tooShort =
-            static_cast<std::int64_t>(cues[i].endMs - cues[i].startMs) < shortestCueMs;
-        if (startsBeforeZero[i]) ++(tooShort ? clipped.leftOut : clipped.cut);
-        if (tooShort) continue;
-        if (kept != i) cues[kept] = std::move(cues[i]);
-        ++kept;
-    }
-    cues.resize(kept);
-    if (clipping != nullptr) *clipping = clipped;
+    const bool tooShort = static_cast<std::int64_t>(open->endMs - open->startMs) < shortestCueMs;
+    if (openAt < 0) ++(tooShort ? clipped.leftOut : clipped.cut);
+    if (!tooShort) complete.push_back(std::move(*open));
+    open.reset();
+}
+
+std::vector<Cue> MakeCues(const std::vector<TimedText>& texts, std::uint64_t maxDurationMs,
+                          std::int64_t streamEndMs, CueClipping* clipping) {
+    CueMaker maker(maxDurationMs, streamEndMs);
+    std::vector<Cue> cues;
+    for (const TimedText& text : texts) maker.Add(text, cues);
+    maker.End(streamEndMs, cues);
+    if (clipping != nullptr) *clipping = maker.Clipping();
     return cues;
 }
 
@@ -93,17 +109,22 @@ std::string_view ColourName(Colour colour) {
 
 void WriteCues(std::ostream& out, const std::vector<Cue>& cues, CueFormat format,
                const CueSource& source, const CueWriteOptions& options) {
+    WriteCuePart(out, cues, format, source, options, {});
+}
+
+void WriteCuePart(std::ostream& out, std::span<const Cue> cues, CueFormat format,
+                  const CueSource& source, const CueWriteOptions& options, const CuePart& part) {
     switch (format) {
         case CueFormat::srt:
-            return WriteSrtCues(out, cues, options);
+            return WriteSrtCues(out, cues, options, part);
         case CueFormat::vtt:
-            return WriteVttCues(out, cues, options);
+            return WriteVttCues(out, cues, options, part);
         case CueFormat::ass:
-            return WriteAssCues(out, cues, options);
+            return WriteAssCues(out, cues, options, part);
         case CueFormat::ttml:
-            return WriteTtmlCues(out, cues, source, options);
+            return WriteTtmlCues(out, cues, source, options, part);
         case CueFormat::json:
-            return WriteJsonCues(out, cues, source);
+            return WriteJsonCues(out, cues, source, part);
     }
 }
 

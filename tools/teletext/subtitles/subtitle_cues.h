@@ -6,7 +6,10 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
+#include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +51,37 @@ struct CueClipping {
 std::vector<Cue> MakeCues(const std::vector<TimedText>& texts, std::uint64_t maxDurationMs,
                           std::int64_t streamEndMs, CueClipping* clipping = nullptr);
 
+// MakeCues a text at a time, for a live stream: a cue is complete, and
+// never changes again, once the next one has started; the one still open
+// is ended by the stream's end. Fed the same texts, it gives MakeCues's
+// cues, in order, as long as no text starts after the stream's end (a
+// stream time read before the text came cannot be).
+class CueMaker {
+  public:
+    // streamEndMs: where the stream ends, when known from the start, which
+    // bounds every cue as MakeCues's does.
+    explicit CueMaker(std::uint64_t maxDurationMs,
+                      std::int64_t streamEndMs = std::numeric_limits<std::int64_t>::max());
+
+    // The next text; a cue it completed is added to complete.
+    void Add(const TimedText& text, std::vector<Cue>& complete);
+    // The stream ended at streamEndMs: the open cue is added to complete,
+    // unless it was too short.
+    void End(std::int64_t streamEndMs, std::vector<Cue>& complete);
+    // What the shift did to the cues completed so far.
+    const CueClipping& Clipping() const { return clipped; }
+
+  private:
+    void Complete(std::vector<Cue>& complete);
+
+    std::int64_t maxDuration;
+    std::int64_t streamEnd;
+    std::optional<std::int64_t> lastStart;
+    std::optional<Cue> open;  // the last cue made, whose end the next text may bring in
+    std::int64_t openAt = 0;  // its start before the clipping at 0
+    CueClipping clipped;
+};
+
 enum class CueFormat { srt, vtt, ass, ttml, json };
 
 // How the cues are written, beyond their format.
@@ -68,11 +102,20 @@ struct CueSource {
 // {lang} ("und" when there is none) replaced, each wherever it occurs.
 std::string CueFileName(std::string pattern, const CueSource& source);
 
-// The whole file of the cues. The text for the first cues is the start of
-// the text for more of them, up to CueClosing: what a live writer sends at
-// once.
+// The whole file of the cues.
 void WriteCues(std::ostream& out, const std::vector<Cue>& cues, CueFormat format,
                const CueSource& source, const CueWriteOptions& options = {});
+
+// A part of a file of cues, for a live writer that writes them as they come:
+// the parts written one after the other make the file that WriteCues writes
+// for all their cues.
+struct CuePart {
+    std::size_t first = 0;  // the file's index of the part's first cue
+    bool opening = true;    // with what goes before the first cue (only with first 0)
+    bool closing = true;    // with what goes after the last
+};
+void WriteCuePart(std::ostream& out, std::span<const Cue> cues, CueFormat format,
+                  const CueSource& source, const CueWriteOptions& options, const CuePart& part);
 
 // The text that ends each file of the format after its last cue (JSON's
 // closing bracket, TTML's closing tags), empty for formats without one.

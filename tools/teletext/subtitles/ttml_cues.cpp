@@ -122,16 +122,19 @@ void WriteParagraph(std::ostream& out, const Cue& cue, std::size_t number, bool 
 
 }  // namespace
 
-void WriteTtmlCues(std::ostream& out, const std::vector<Cue>& cues, const CueSource& source,
-                   const CueWriteOptions& options) {
-    out << documentStart << XmlEscape(source.language.empty() ? "und" : source.language)
-        << documentRest;
-    WriteStyling(out, options.plain);
-    WriteLayout(out);
-    out << "  </head>\n  <body>\n    <div>\n";
+void WriteTtmlCues(std::ostream& out, std::span<const Cue> cues, const CueSource& source,
+                   const CueWriteOptions& options, const CuePart& part) {
+    if (part.opening) {
+        out << documentStart << XmlEscape(source.language.empty() ? "und" : source.language)
+            << documentRest;
+        WriteStyling(out, options.plain);
+        WriteLayout(out);
+        out << "  </head>\n  <body>\n    <div>\n";
+    }
+    // The ids count the document's cues from 1.
     for (std::size_t i = 0; i < cues.size(); ++i)
-        WriteParagraph(out, cues[i], i + 1, options.plain);
-    out << ttmlClosing;
+        WriteParagraph(out, cues[i], part.first + i + 1, options.plain);
+    if (part.closing) out << ttmlClosing;
 }
 
 }  // namespace ttx::tool

@@ -77,9 +77,13 @@ void WriteTiming(std::ostream& out, const Cue& cue) {
 
 }  // namespace
 
-void WriteVttCues(std::ostream& out, const std::vector<Cue>& cues, const CueWriteOptions& options) {
-    out << "WEBVTT\n\n";
-    if (!options.plain) WriteStyle(out);
+// Nothing closes the file.
+void WriteVttCues(std::ostream& out, std::span<const Cue> cues, const CueWriteOptions& options,
+                  const CuePart& part) {
+    if (part.opening) {
+        out << "WEBVTT\n\n";
+        if (!options.plain) WriteStyle(out);
+    }
     for (const Cue& cue : cues) {
         WriteTiming(out, cue);
         for (const CueLine& line : cue.lines) {

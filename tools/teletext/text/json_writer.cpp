@@ -13,6 +13,10 @@ void JsonWriter::BeginObject(JsonLayout layout) { Begin(layout, '{', '}'); }
 
 void JsonWriter::BeginArray(JsonLayout layout) { Begin(layout, '[', ']'); }
 
+void JsonWriter::ContinueArray(JsonLayout layout, std::size_t itemsBefore) {
+    levels.push_back({layout, ']', itemsBefore});
+}
+
 void JsonWriter::Begin(JsonLayout layout, char open, char close) {
     BeforeValue();
     stream << open;

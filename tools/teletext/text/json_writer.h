@@ -25,6 +25,10 @@ class JsonWriter {
 
     void BeginObject(JsonLayout layout);
     void BeginArray(JsonLayout layout);
+    // Inside an array whose opening and first itemsBefore items went out
+    // before, from another writer: what comes next goes on as if this one
+    // had written them, for a document written in parts.
+    void ContinueArray(JsonLayout layout, std::size_t itemsBefore);
     // Closes the innermost object or array.
     void End();
 
