@@ -78,11 +78,12 @@ void CheckParsed(const tool::HttpRequest& request) {
     if (request.fields.size() > tool::maxHeaderFields) Fail("more fields than the bound");
 }
 
-// A connection is kept only for an HTTP/1.1 request that did not ask for a
-// close and carries no body, which the server would not read.
+// A connection is kept only for an HTTP/1.1 request (or a later 1.x, read as
+// 1.1) that did not ask for a close and carries no body, which the server
+// would not read.
 void CheckKeepAlive(const tool::HttpRequest& request) {
     if (!tool::KeepsAlive(request)) return;
-    if (request.minorVersion != 1) Fail("an HTTP/1.0 connection kept");
+    if (request.minorVersion < 1) Fail("an HTTP/1.0 connection kept");
     for (const auto& [name, value] : request.fields) {
         if (name == "transfer-encoding" || (name == "content-length" && value != "0")) {
             Fail("a connection kept with a body unread");
