@@ -7,7 +7,8 @@ under page 100 are labelled from its row 24 and go where its X/27/0 links
 say (F1, the letter keys, the index key); a page not received searches
 while the header ticks, and before any page has come the screen waits for
 the stream; the index lists each page's title by magazine; the page fills
-a desktop window in whole pixels and shows whole on a phone's 390 x 844;
+a desktop window in whole pixels and shows whole on a phone's 390 x 844,
+and f shows it full screen;
 /subtitles shows page 888's lines in order. Exits 77 (skipped) without
 Chromium.
 
@@ -228,6 +229,14 @@ def check_screens(chromium, failures, served, workdir):
         failures.check(right - left >= width * 0.85 or bottom - top >= height * 0.8,
                        "%s: the page is %d x %d" % (name, right - left, bottom - top))
         chromium.screenshot(os.path.join(workdir, "viewer-%s.png" % name), width, height)
+    # Full screen shows the page and its keys alone, and f again leaves it.
+    chromium.type_key("f")
+    failures.check(chromium.wait_for("document.fullscreenElement && getComputedStyle("
+                                     "document.getElementById('controls')).display === 'none'", 10),
+                   "f did not show the page full screen without its controls")
+    chromium.type_key("f")
+    failures.check(chromium.wait_for("!document.fullscreenElement", 10),
+                   "f again did not leave full screen")
     chromium.resize(*WINDOW)
 
 
