@@ -242,8 +242,9 @@ def check_screens(chromium, failures, served, workdir):
 
 def check_waiting(chromium, failures):
     """No page at all yet, as on a live stream before its first datagram:
-    the server's answers stood in for by a script."""
-    chromium.evaluate("""known.clear();
+    the server's answers stood in for by a script, and its events stopped."""
+    chromium.evaluate("""events.close();
+        known.clear();
         window.fetch = async path => path === '/api/pages'
             ? new Response('[]') : new Response('{}', {status: 404});
         show()""")
