@@ -3,7 +3,8 @@ commands on the same recording: every page and subpage that `pages` lists
 is listed with the same count and fetched with the text that `show` draws
 and cells that agree with it; the cues are those of `subs`, on the shared
 recordings too; bad requests get their status; idle connections past the
-bound make room for a polite one, and the bound on event streams holds; Ctrl-C
+bound make room for a polite one, and the bound on event streams holds; the
+fastext keys are the demo's and the page titles those of `html`'s index; Ctrl-C
 ends the server with exit code 0.
 
   check_api.py WORKDIR TOOL...     TOOL: the tool's command line (Wine too)
@@ -12,8 +13,10 @@ With TELETEXT_SAMPLES_DIR set to the shared recordings, their pages are
 listed and fetched the same way (skipped with a message when it is absent).
 """
 
+import html
 import json
 import os
+import re
 import socket
 import subprocess
 import sys
@@ -201,6 +204,37 @@ def check_samples(failures, tool, samples):
         failures.check(os.path.exists(path), path)
 
 
+def key(colour, label, page, subpage=None):
+    return {"colour": colour, "label": label, "page": page, "subpage": subpage}
+
+
+NO_KEYS = [key(c, "", None) for c in ("red", "green", "yellow", "cyan")]
+# Page 100 links its sections from X/27/0 and its index key to itself; 103
+# carries no X/27/0 and no labels, and its index key is page 100's.
+FASTEXT = {
+    100: {"keys": [key("red", "News", 101), key("green", "Weather", 102),
+                   key("yellow", "Languages", 103), key("cyan", "Subtitles", 888)],
+          "index": {"page": 100, "subpage": None}},
+    103: {"keys": NO_KEYS, "index": {"page": 100, "subpage": None}},
+}
+
+
+def check_fastext_and_titles(failures, served, tool, workdir):
+    """The pages' fastext keys, and their titles as `html`'s index gives
+    each page's first subpage."""
+    for page, fastext in FASTEXT.items():
+        got = served.json("/api/page/%d" % page).get("fastext")
+        failures.check(got == fastext, "/api/page/%d: fastext %s" % (page, got))
+    run(tool, workdir, "html", "demo.ts", "-o", "export")
+    with open(os.path.join(workdir, "export", "index.html"), encoding="utf-8") as index:
+        rows = re.findall(r'<tr><td><a href="\d+\.html">(\d+)</a></td><td>.*?</td><td>\d+</td>'
+                          r'<td>(.*?)</td></tr>', index.read())
+    titles = {page["page"]: page["title"] for page in served.json("/api/pages")}
+    exported = {int(page): html.unescape(caption) for page, caption in rows}
+    failures.check(titles == exported and len(titles) > 3,
+                   "/api/pages titles %s, html's index %s" % (titles, exported))
+
+
 def check_duration_and_names(failures, tool, workdir):
     """--duration ends the server, with exit 0; --allow-host adds a name the
     server answers to."""
@@ -232,6 +266,7 @@ def main():
         latest = served.json("/api/page/102")
         failures.check(latest["subpage"] in (1, 2, 3), "/api/page/102: no subpage of 102")
         check_subtitles(failures, served, tool, workdir)
+        check_fastext_and_titles(failures, served, tool, workdir)
         for path in ("/", "/subtitles", "/pages", "/viewer.css"):
             failures.check(served.get(path)[0] == 200, path + " not served")
         check_bad_requests(failures, served)

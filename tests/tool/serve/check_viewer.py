@@ -2,9 +2,15 @@
 uses it: page 100 comes first and looks as the HTML export draws it; 1 0 1
 typed goes to page 101, the box showing the digits as they are typed; the
 page updates in place as it arrives again; page 102's subpages cycle, and
-hold keeps one; a page number on the page is a link; a page not received
-searches while the header ticks; /subtitles shows page 888's lines in
-order. Exits 77 (skipped) without Chromium.
+hold keeps one; a page number on the page is a link; the fastext keys
+under page 100 are labelled from its row 24 and go where its X/27/0 links
+say (F1, the letter keys, the index key); a page not received searches
+while the header ticks, and before any page has come the screen waits for
+the stream; the index lists each page's title by magazine; the page fills
+a desktop window in whole pixels and shows whole on a phone's 390 x 844,
+and f shows it full screen;
+/subtitles shows page 888's lines in order. Exits 77 (skipped) without
+Chromium.
 
   check_viewer.py WORKDIR TOOL
 """
@@ -23,7 +29,11 @@ from check_report import SKIPPED, Failures, find_chromium  # noqa: E402
 from png_image import PngImage  # noqa: E402
 
 PAGE = (480, 500)
-WINDOW = (480, 560)
+# Room for the page's 12 x 20 cells, as the export draws them, and the keys
+# and controls under it.
+WINDOW = (480, 600)
+DESKTOP = (1280, 800)
+PHONE = (390, 844)
 SUBTITLES = (720, 440)
 SEXTANTS = set(chr(c) for c in range(0x1FB00, 0x1FB3C)) | set("\u2588\u258C\u2590")
 # Cells whose pixels may differ between two screenshots of the same page:
@@ -154,6 +164,95 @@ def check_link(chromium, failures):
     failures.check(False, "the link to 101 did not show page 101")
 
 
+# The demo's page 100: row 24's four labels, X/27/0's links to its
+# sections and its index link to itself.
+DEMO_KEYS = [["News", "101"], ["Weather", "102"], ["Languages", "103"], ["Subtitles", "888"],
+             ["Index", "100"]]
+KEYS = "[...document.querySelectorAll('#fastext button')].map(b => [b.textContent, b.dataset.go])"
+
+
+def check_fastext(chromium, failures):
+    type_page(chromium, failures, "100")
+    if not failures.check(shown(chromium, 100), "100 typed did not show page 100"):
+        return
+    keys = chromium.wait_for("(k => k[0][1] && k)(%s)" % KEYS, 10)
+    failures.check(keys == DEMO_KEYS, "page 100's fastext keys are %s" % keys)
+    # Each key goes where page 100's link says, and the index key back to
+    # 100: by 101's link, and on 888, which has no X/27/0, as the default.
+    for key, page in [("F1", 101), ("i", 100), ("F4", 888), ("i", 100), ("g", 102), ("i", 100),
+                      ("y", 103)]:
+        chromium.type_key(key)
+        failures.check(shown(chromium, page, 10), "%s did not go to page %d" % (key, page))
+
+
+def check_index(chromium, failures, served):
+    chromium.navigate(served.url + "pages")
+    rows = chromium.wait_for("(r => r.length && r)([...document.querySelectorAll('#pages tr')]"
+                             ".filter(r => r.querySelector('td'))"
+                             ".map(r => [...r.cells].slice(0, 3).map(c => c.textContent)))", 10)
+    listed = {int(page): (title, int(subpages)) for page, title, subpages in rows or []}
+    for page, title, subpages in [(100, "DEMO TELETEXT SERVICE", 1), (101, "NEWS", 1),
+                                  (102, "WEATHER 1/3", 3)]:
+        failures.check(listed.get(page) == (title, subpages),
+                       "the index lists page %d as %s" % (page, listed.get(page)))
+    headings = chromium.evaluate("[...document.querySelectorAll('#pages h2')]"
+                                 ".map(h => h.textContent)")
+    failures.check(headings == ["Magazine 1", "Magazine 8"], "the index's magazines: %s" % headings)
+    chromium.evaluate("document.querySelector('#pages a[href=\"/?page=102&subpage=2\"]').click()")
+    # Until the viewer has loaded, the index is still the document.
+    failures.check(chromium.wait_for("(g => g && g.dataset.state === 'shown' && g.dataset.page === "
+                                     "'102' && g.dataset.subpage === '2')(%s)" % GRID, 10),
+                   "the index's link to 102/2 did not show subpage 2")
+
+
+BOX = ("(e => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; })"
+       "(document.querySelector('%s'))")
+
+
+def check_screens(chromium, failures, served, workdir):
+    """The page fills a desktop window and shows whole, with its keys, on a
+    phone; its cells are whole pixels in both, so that nothing blurs."""
+    for name, (width, height) in [("desktop", DESKTOP), ("phone", PHONE)]:
+        chromium.resize(width, height)
+        chromium.navigate(served.url)
+        if not failures.check(shown(chromium, 100), "%s: page 100 was not shown" % name):
+            continue
+        for element in ("#page", "#fastext"):
+            left, top, right, bottom = chromium.evaluate(BOX % element)
+            failures.check(left >= 0 and top >= 0 and right <= width and bottom <= height,
+                           "%s: %s at %s is not within %d x %d"
+                           % (name, element, (left, top, right, bottom), width, height))
+        left, top, right, bottom = chromium.evaluate(BOX % "#page")
+        cell = ((right - left) / 40, (bottom - top) / 25)
+        failures.check(all(x == int(x) for x in cell + (left, top)),
+                       "%s: cells of %s at %s are not whole pixels" % (name, cell, (left, top)))
+        failures.check(right - left >= width * 0.85 or bottom - top >= height * 0.8,
+                       "%s: the page is %d x %d" % (name, right - left, bottom - top))
+        chromium.screenshot(os.path.join(workdir, "viewer-%s.png" % name), width, height)
+    # Full screen shows the page and its keys alone, and f again leaves it.
+    chromium.type_key("f")
+    failures.check(chromium.wait_for("document.fullscreenElement && getComputedStyle("
+                                     "document.getElementById('controls')).display === 'none'", 10),
+                   "f did not show the page full screen without its controls")
+    chromium.type_key("f")
+    failures.check(chromium.wait_for("!document.fullscreenElement", 10),
+                   "f again did not leave full screen")
+    chromium.resize(*WINDOW)
+
+
+def check_waiting(chromium, failures):
+    """No page at all yet, as on a live stream before its first datagram:
+    the server's answers stood in for by a script, and its events stopped."""
+    chromium.evaluate("""events.close();
+        known.clear();
+        window.fetch = async path => path === '/api/pages'
+            ? new Response('[]') : new Response('{}', {status: 404});
+        show()""")
+    failures.check(chromium.wait_for("%s.dataset.state === 'waiting'" % GRID, 10)
+                   and "waiting for the stream" in grid_text(chromium, 12),
+                   "with no page received the viewer did not wait for the stream")
+
+
 def check_searching(chromium, failures):
     type_page(chromium, failures, "150")
     failures.check(chromium.wait_for("%s.dataset.state === 'searching' && %s.dataset.page === "
@@ -204,7 +303,11 @@ def main():
         check_typing_and_update(chromium, failures, served)
         check_subpages(chromium, failures, served)
         check_link(chromium, failures)
+        check_fastext(chromium, failures)
         check_searching(chromium, failures)
+        check_waiting(chromium, failures)
+        check_index(chromium, failures, served)
+        check_screens(chromium, failures, served, workdir)
         check_subtitles(chromium, failures, served, tool, workdir)
     finally:
         chromium.close()

@@ -1,15 +1,21 @@
 // Answering the viewer's requests. A page's JSON holds the module's 1200
-// cells as numbers, the 25 displayed rows as text (mosaics as sextants) and
-// the grid drawn by the HTML export's code, so the viewer and the export
-// show a page alike.
+// cells as numbers, the 25 displayed rows as text (mosaics as sextants), the
+// grid drawn by the HTML export's code, so the viewer and the export show a
+// page alike, and its fastext keys as the export reads them (ETS 300 706,
+// 9.6.1: row 24's labels, X/27/0's links). The page list gives each page the
+// title that the export's index gives it.
 #include "tools/teletext/serve/serve_routes.h"
 
+#include <array>
 #include <optional>
 #include <sstream>
 #include <string_view>
 
+#include "tools/teletext/pages/html_index.h"
 #include "tools/teletext/pages/html_page.h"
 #include "tools/teletext/pages/terminal_page.h"
+#include "tools/teletext/screen/fastext_links.h"
+#include "tools/teletext/screen/fastext_row.h"
 #include "tools/teletext/serve/viewer_documents.h"
 #include "tools/teletext/subtitles/clocked_cues.h"
 #include "tools/teletext/subtitles/cue_formats.h"
@@ -66,8 +72,20 @@ std::string RowText(const PageLayout& layout, std::size_t row) {
     return text;
 }
 
-// The pages received, each with its subpages: one page a line.
-std::string PagesJson(ServedChannel& channel) {
+// A served page laid out as it was last on screen.
+PageLayout ServedLayout(const ServedPage& page, PageDrawing& drawing) {
+    return drawing.Draw(page.cells, page.page, page.shown ? &*page.shown : nullptr);
+}
+
+// A page's title as the index shows it: the first row of text under the
+// header of its lowest subpage, which a carousel keeps while it turns.
+std::string PageTitle(ServedChannel& channel, PageDrawing& drawing, const ServedPage& first) {
+    const auto page = channel.Page(first.page, first.subpage);
+    return page ? PageCaption(ServedLayout(*page, drawing)) : std::string();
+}
+
+// The pages received, each with its title and its subpages: one page a line.
+std::string PagesJson(ServedChannel& channel, PageDrawing& drawing) {
     std::ostringstream out;
     JsonWriter json(out, 0);
     json.BeginArray(JsonLayout::compact);
@@ -83,6 +101,7 @@ std::string PagesJson(ServedChannel& channel) {
         json.BreakLine();
         json.BeginObject(JsonLayout::compact);
         json.Key("page").Number(summaries[first].page);
+        json.Key("title").String(PageTitle(channel, drawing, summaries[first]));
         json.Key("count").Number(count);
         json.Key("last").RawNumber(MillisecondsText(last));
         json.Key("subpages").BeginArray(JsonLayout::compact);
@@ -102,9 +121,51 @@ std::string PagesJson(ServedChannel& channel) {
     return out.str();
 }
 
-// A served page laid out as it was last on screen.
-PageLayout ServedLayout(const ServedPage& page, PageDrawing& drawing) {
-    return drawing.Draw(page.cells, page.page, page.shown ? &*page.shown : nullptr);
+// Where a key goes: the page, and the subpage where the link asks for one;
+// nulls for none, or for a hex page, which the module does not keep.
+void WriteTarget(JsonWriter& json, const std::optional<PageLink>& target) {
+    const std::optional<std::int32_t> page = target ? target->DecimalPage() : std::nullopt;
+    json.Key("page");
+    if (page) {
+        json.Number(*page);
+    } else {
+        json.Null();
+    }
+    json.Key("subpage");
+    if (page && !target->AnySubpage()) {
+        json.Number(target->ModuleSubpage());
+    } else {
+        json.Null();
+    }
+}
+
+// The coloured keys as row 24 labels them and X/27/0 (else row 24's
+// numbers) links them, and the index key: the sixth link, else page 100,
+// where a set-top box's index key goes on a page that names none.
+void WriteFastext(JsonWriter& json, const PageCells& cells, std::int32_t pageNumber,
+                  const PageLayout& layout) {
+    constexpr std::array<const char*, fastextColourKeys> colours = {"red", "green", "yellow",
+                                                                    "cyan"};
+    const FastextRow row = MakeFastextRow(ReadFastextLinks(cells, pageNumber), layout);
+    json.Key("fastext").BeginObject(JsonLayout::compact);
+    json.Key("keys").BeginArray(JsonLayout::compact);
+    for (std::size_t key = 0; key < fastextColourKeys; ++key) {
+        json.BeginObject(JsonLayout::compact);
+        json.Key("colour").String(colours[key]);
+        json.Key("label").String(row.keys[key].label);
+        WriteTarget(json, row.keys[key].target);
+        json.End();
+    }
+    json.End();
+    json.Key("index").BeginObject(JsonLayout::compact);
+    if (row.index && row.index->DecimalPage()) {
+        WriteTarget(json, row.index);
+    } else {
+        json.Key("page").Number(100);
+        json.Key("subpage").Null();
+    }
+    json.End();
+    json.End();
 }
 
 // One page: its cells 40 a line, each displayed row a line.
@@ -133,6 +194,8 @@ std::string PageJson(const ServedPage& page, PageDrawing& drawing) {
     json.End();
     json.BreakLine();
     json.Key("html").String(PageGridHtml(layout));
+    json.BreakLine();
+    WriteFastext(json, page.cells, page.page, layout);
     json.End();
     out << '\n';
     return out.str();
@@ -249,7 +312,7 @@ HttpReply Route(const HttpRequest& request, ServeContext& context) {
         response.body = std::string(pageGridStyle) + viewerStyle;
         return Reply(std::move(response));
     }
-    if (path == "/api/pages") return Json(PagesJson(context.channel));
+    if (path == "/api/pages") return Json(PagesJson(context.channel, context.drawing));
     if (path == "/api/subtitles") return Json(SubtitlesJson(context));
     if (path == "/api/events") return EventStream(context);
     if (path == "/api/info") return Json(SubtitlePageJson(context));
