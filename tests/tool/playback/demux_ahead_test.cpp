@@ -119,6 +119,11 @@ TEST(DemuxAheadTest, StopsWhenTheDataThreadIsDoneFirst) {
         Foresight);
     DemuxedBatch batch;
     EXPECT_TRUE(demux.Next(batch));
+    // Stopped, its counts may be read while nothing reads on (ThreadSanitizer
+    // sees the race otherwise).
+    demux.Stop();
+    EXPECT_GT(demux.Stats().packets, 0u);
+    EXPECT_TRUE(demux.Error().empty());
 }
 
 }  // namespace

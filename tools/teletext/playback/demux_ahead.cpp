@@ -40,9 +40,11 @@ DemuxAhead::DemuxAhead(const std::vector<std::uint16_t>& pids, BlockReader block
     thread = std::thread([this] { Run(); });
 }
 
-DemuxAhead::~DemuxAhead() {
+DemuxAhead::~DemuxAhead() { Stop(); }
+
+void DemuxAhead::Stop() {
     ready.Close();
-    thread.join();
+    if (thread.joinable()) thread.join();
 }
 
 bool DemuxAhead::Next(DemuxedBatch& batch) {

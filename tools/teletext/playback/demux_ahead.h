@@ -67,7 +67,12 @@ class DemuxAhead {
     // (Error then says why).
     bool Next(DemuxedBatch& batch);
 
-    // Once Next returned false.
+    // The data thread, to end the reading before the input's end: stops the
+    // demultiplexing thread and waits for it, after which Error and Stats
+    // may be read as after Next returned false.
+    void Stop();
+
+    // Once Next returned false, or after Stop.
     const std::string& Error() const { return error; }
     ts::TsStats Stats() const { return reader.Stats(); }
 

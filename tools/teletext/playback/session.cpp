@@ -147,6 +147,9 @@ ts::TsStats PlayAhead(HeldInput& held, Playback& playback, Progress& progress, s
             playback.EndOfBatch();
             progress.Update(batch.bytesRead);
         }
+        // A playback that ended before the input did leaves the reading
+        // thread running: it stops before its counts are read.
+        if (!more) demux.Stop();
         error = demux.Error();
         stats = demux.Stats();
     }
