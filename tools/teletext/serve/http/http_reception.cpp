@@ -13,8 +13,10 @@
 namespace ttx::tool {
 namespace {
 
-// The longest wait with no connection to time out: a wake-up ends it.
-constexpr std::uint32_t longestWaitMs = 60000;
+// The longest wait with no connection to time out. A wake-up ends it
+// sooner; the bound keeps a stop prompt should a wake-up be lost, which a
+// run under Wine, that once did not stop on Ctrl-C, suggests can happen.
+constexpr std::uint32_t longestWaitMs = 250;
 
 // Connections accepted between two receives, far below the bound on one
 // address: a connection beyond the bound closes the oldest waiting, and a
