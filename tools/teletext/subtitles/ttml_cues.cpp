@@ -7,7 +7,7 @@
 #include <string>
 
 #include "tools/teletext/subtitles/cue_formats.h"
-#include "tools/teletext/text/utf8.h"
+#include "tools/teletext/text/html_text.h"
 
 namespace ttx::tool {
 namespace {
@@ -32,26 +32,14 @@ constexpr char documentRest[] =
 // control characters XML 1.0 does not allow as a replacement character.
 std::string XmlEscape(std::string_view text) {
     std::string out;
+    // As in the HTML export; the bytes of a character beyond ASCII pass as
+    // they are.
     for (const char byte : text) {
-        switch (byte) {
-            case '&':
-                out += "&amp;";
-                break;
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                if (static_cast<unsigned char>(byte) < 0x20 || byte == 0x7F) {
-                    AppendUtf8(out, U'\uFFFD');
-                } else {
-                    out += byte;
-                }
+        const auto unit = static_cast<unsigned char>(byte);
+        if (unit < 0x80) {
+            AppendHtmlChar(out, unit);
+        } else {
+            out += byte;
         }
     }
     return out;
