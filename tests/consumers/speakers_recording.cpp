@@ -13,6 +13,7 @@
 #include <iostream>
 #include <string>
 
+#include "tests/support/fixture_file.h"
 #include "tools/encoder/demo_pages.h"
 #include "tools/encoder/descriptors.h"
 #include "tools/encoder/page_builder.h"
@@ -72,12 +73,7 @@ class Recording {
     }
 
     bool Write(const std::string& path) const {
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(mux.Bytes().data()),
-                  static_cast<std::streamsize>(mux.Bytes().size()));
-        out.close();
-        if (!out) std::cerr << "speakers_recording: cannot write " << path << '\n';
-        return static_cast<bool>(out);
+        return ttx::test::WriteFixtureFile("speakers_recording", path, mux.Bytes());
     }
 
   private:

@@ -22,6 +22,7 @@ set(rewrap_samples
     tv3-cat888-b-derived)
 
 add_executable(ts_rewrap ts_rewrap.cpp)
+target_include_directories(ts_rewrap PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(ts_rewrap PRIVATE project_warnings)
 set(rewrap_paths)
 foreach(sample IN LISTS rewrap_samples)

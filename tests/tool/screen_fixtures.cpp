@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/fixture_file.h"
 #include "tools/encoder/page_builder.h"
 #include "tools/encoder/ts_muxer.h"
 
@@ -33,13 +34,7 @@ class Recording {
         for (const auto& pes : page.Pes(pts)) muxer.WritePes(pid, pes);
     }
     bool Write(const std::string& name) const {
-        std::ofstream out(name, std::ios::binary);
-        const auto& bytes = muxer.Bytes();
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) std::cerr << "screen_fixtures: cannot write " << name << '\n';
-        return static_cast<bool>(out);
+        return ttx::test::WriteFixtureFile("screen_fixtures", name, muxer.Bytes());
     }
 
   private:

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/fixture_file.h"
 #include "tools/encoder/byte_coding.h"
 #include "tools/encoder/page_builder.h"
 #include "tools/encoder/ts_muxer.h"
@@ -41,13 +42,7 @@ class Recording {
         }
     }
     bool Write(const std::string& name) const {
-        std::ofstream out(name, std::ios::binary);
-        const auto& bytes = muxer.Bytes();
-        out.write(reinterpret_cast<const char*>(bytes.data()),
-                  static_cast<std::streamsize>(bytes.size()));
-        out.close();
-        if (!out) std::cerr << "subtitle_fixtures: cannot write " << name << '\n';
-        return static_cast<bool>(out);
+        return ttx::test::WriteFixtureFile("subtitle_fixtures", name, muxer.Bytes());
     }
 
   private:

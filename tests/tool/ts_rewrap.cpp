@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/fixture_file.h"
+
 namespace {
 
 constexpr std::size_t packetSize = 188;
@@ -30,12 +32,7 @@ bool Load(const std::string& path, Bytes& bytes) {
 }
 
 bool Save(const std::string& name, const Bytes& bytes) {
-    std::ofstream out(name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) std::cerr << "ts_rewrap: cannot write " << name << '\n';
-    return static_cast<bool>(out);
+    return ttx::test::WriteFixtureFile("ts_rewrap", name, bytes);
 }
 
 // The packets in frames; a cut final packet stays cut, in its frame.

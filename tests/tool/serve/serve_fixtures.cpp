@@ -8,6 +8,7 @@
 #include <iostream>
 #include <string>
 
+#include "tests/support/fixture_file.h"
 #include "tools/encoder/page_builder.h"
 #include "tools/encoder/ts_muxer.h"
 
@@ -47,14 +48,5 @@ int main() {
         Send(muxer, pagesPid, Page(0x101, "News of the pages service"), at + second / 4);
         if (i % 2 == 0) Send(muxer, subtitlesPid, Subtitle(i / 2), at + second / 8);
     }
-    std::ofstream out("two-services.ts", std::ios::binary);
-    const auto& bytes = muxer.Bytes();
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-        std::cerr << "serve_fixtures: cannot write two-services.ts\n";
-        return 1;
-    }
-    return 0;
+    return ttx::test::WriteFixtureFile("serve_fixtures", "two-services.ts", muxer.Bytes()) ? 0 : 1;
 }
