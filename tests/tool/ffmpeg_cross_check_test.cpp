@@ -9,13 +9,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "tests/tool/command_output.h"
+#include "tests/tool/ffmpeg_reference.h"
 #include "tests/tool/srt_texts.h"
 #include "tests/tool/text_alignment.h"
 
@@ -62,20 +62,13 @@ std::string JoinedLines(const CueText& text) {
     return joined;
 }
 
-bool FfmpegIsInstalled() { return RunCommand("command -v ffmpeg >/dev/null").succeeded; }
-
-// FFmpeg drops teletext time stamps until it has seen a PCR; most of these
-// recordings have none, hence -fix_teletext_pts 0.
 std::string FfmpegCommand(const CrossCheckCase& c, const std::string& path) {
-    return "ffmpeg -nostdin -loglevel error -fix_teletext_pts 0 -txt_format text -txt_page " +
-           std::to_string(c.page) + " -i " + ShellQuoted(path) + " -map " + c.ffmpegStream +
-           " -f srt - 2>/dev/null";
+    return FfmpegSrtCommand(c.page, c.ffmpegStream, path);
 }
 
 // The module's own subtitle texts, which its rules make.
 std::string ToolCommand(const CrossCheckCase& c, const std::string& path) {
-    return ShellQuoted(TELETEXT_TOOL) + " subs " + ShellQuoted(path) + " --text message --page " +
-           std::to_string(c.page) + " " + c.toolOptions;
+    return ToolSubsCommand(c.page, std::string("--text message ") + c.toolOptions, path);
 }
 
 class FfmpegCrossCheckTest : public ::testing::TestWithParam<CrossCheckCase> {};
@@ -83,11 +76,7 @@ class FfmpegCrossCheckTest : public ::testing::TestWithParam<CrossCheckCase> {};
 TEST_P(FfmpegCrossCheckTest, ToolHasEveryTextFfmpegShowsThatTheModuleCanMake) {
     const CrossCheckCase& c = GetParam();
     const std::string path = std::string(TELETEXT_SAMPLES_DIR) + "/" + c.file;
-    if (!std::filesystem::exists(path)) {
-        GTEST_SKIP() << "sample recording not found: " << path
-                     << " (the shared samples folder is absent)";
-    }
-    if (!FfmpegIsInstalled()) GTEST_SKIP() << "ffmpeg not found (scripts/setup installs it)";
+    if (const std::string why = WhyNotComparable(path); !why.empty()) GTEST_SKIP() << why;
 
     const CommandOutput ffmpeg = RunCommand(FfmpegCommand(c, path));
     ASSERT_TRUE(ffmpeg.succeeded) << FfmpegCommand(c, path);

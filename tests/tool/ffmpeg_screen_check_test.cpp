@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <regex>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "tests/tool/command_output.h"
+#include "tests/tool/ffmpeg_reference.h"
 
 namespace ttx::test {
 namespace {
@@ -106,19 +106,12 @@ std::vector<Shown> WithoutRepeats(const std::vector<Shown>& cues) {
     return kept;
 }
 
-bool FfmpegIsInstalled() { return RunCommand("command -v ffmpeg >/dev/null").succeeded; }
-
-// FFmpeg drops teletext time stamps until it has seen a PCR; most of these
-// recordings have none, hence -fix_teletext_pts 0.
 std::string FfmpegCommand(const ScreenCheckCase& c, const std::string& path) {
-    return "ffmpeg -nostdin -loglevel error -fix_teletext_pts 0 -txt_format text -txt_page " +
-           std::to_string(c.page) + " -i " + ShellQuoted(path) + " -map " + c.ffmpegStream +
-           " -f srt - 2>/dev/null";
+    return FfmpegSrtCommand(c.page, c.ffmpegStream, path);
 }
 
 std::string ToolCommand(const ScreenCheckCase& c, const std::string& path) {
-    return ShellQuoted(TELETEXT_TOOL) + " subs " + ShellQuoted(path) + " --page " +
-           std::to_string(c.page) + " " + c.toolOptions;
+    return ToolSubsCommand(c.page, c.toolOptions, path);
 }
 
 class FfmpegScreenCheckTest : public ::testing::TestWithParam<ScreenCheckCase> {};
@@ -126,11 +119,7 @@ class FfmpegScreenCheckTest : public ::testing::TestWithParam<ScreenCheckCase> {
 TEST_P(FfmpegScreenCheckTest, EveryTextFfmpegShowsIsACueWithTheSameLettersAndStart) {
     const ScreenCheckCase& c = GetParam();
     const std::string path = std::string(TELETEXT_SAMPLES_DIR) + "/" + c.file;
-    if (!std::filesystem::exists(path)) {
-        GTEST_SKIP() << "sample recording not found: " << path
-                     << " (the shared samples folder is absent)";
-    }
-    if (!FfmpegIsInstalled()) GTEST_SKIP() << "ffmpeg not found (scripts/setup installs it)";
+    if (const std::string why = WhyNotComparable(path); !why.empty()) GTEST_SKIP() << why;
     const CommandOutput ffmpeg = RunCommand(FfmpegCommand(c, path));
     ASSERT_TRUE(ffmpeg.succeeded) << FfmpegCommand(c, path);
     const CommandOutput tool = RunCommand(ToolCommand(c, path));
