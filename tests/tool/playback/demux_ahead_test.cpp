@@ -85,7 +85,7 @@ TEST_P(DemuxAheadPidsTest, BatchesCarryWhatAReaderOfTheSameBlocksFinds) {
     reader.Finish();
     ASSERT_FALSE(expected.empty());
 
-    DemuxAhead demux(pids, ReaderOf(blocks), Foresight);
+    DemuxAhead demux(pids, ReadingCpu::dataThreads, ReaderOf(blocks), Foresight);
     std::size_t batches = 0;
     EXPECT_EQ(TakeAll(demux, batches), expected);
     EXPECT_GT(batches, 1u);
@@ -100,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(OneOrTwo, DemuxAheadPidsTest,
 
 TEST(DemuxAheadTest, AFailedReadEndsTheBatchesWithItsMessage) {
     const auto blocks = Blocks(1);
-    DemuxAhead demux({encoder::demoTeletextPid}, ReaderOf(blocks, 3), Foresight);
+    DemuxAhead demux({encoder::demoTeletextPid}, ReadingCpu::dataThreads, ReaderOf(blocks, 3),
+                     Foresight);
     std::size_t batches = 0;
     TakeAll(demux, batches);
     EXPECT_EQ(demux.Error(), "the disk went away");
@@ -111,7 +112,7 @@ TEST(DemuxAheadTest, StopsWhenTheDataThreadIsDoneFirst) {
     // data thread, which takes one batch and goes.
     const auto blocks = Blocks(1);
     DemuxAhead demux(
-        {encoder::demoTeletextPid},
+        {encoder::demoTeletextPid}, ReadingCpu::dataThreads,
         [&blocks, next = std::size_t{0}](std::vector<std::uint8_t>& block, std::string&) mutable {
             block = blocks[next++ % blocks.size()];
             return true;

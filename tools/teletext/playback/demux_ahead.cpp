@@ -22,9 +22,10 @@ constexpr std::size_t batchRoom = 2 * batchBytes;
 
 }  // namespace
 
-DemuxAhead::DemuxAhead(const std::vector<std::uint16_t>& pids, BlockReader blockReader,
-                       PesForesight foresight)
-    : read(std::move(blockReader)),
+DemuxAhead::DemuxAhead(const std::vector<std::uint16_t>& pids, ReadingCpu readingCpu,
+                       BlockReader blockReader, PesForesight foresight)
+    : cpu(readingCpu),
+      read(std::move(blockReader)),
       foresee(std::move(foresight)),
       inPlace(pids.size() == 1),
       reader([this](std::uint16_t pid, std::span<const std::uint8_t> pes) { Found(pid, pes); }),
@@ -59,9 +60,8 @@ bool DemuxAhead::Next(DemuxedBatch& batch) {
 }
 
 void DemuxAhead::Run() {
-    // The data thread stays on its CPU with the module's worker; this one
-    // goes where the system finds room.
-    LeaveThisCpu();
+    // Started on the data thread's CPU, and kept there unless asked.
+    if (cpu == ReadingCpu::own) LeaveThisCpu();
     std::vector<std::uint8_t> block;
     std::uint64_t bytesRead = 0;
     for (;;) {

@@ -1,13 +1,10 @@
 // Reads a recording and takes its PES out of the transport stream on a
 // thread of its own, ahead of the data thread, which gets them in batches.
-// Reading and demultiplexing are work that needs nothing of the module, so
-// it goes to a second CPU, while the data thread and the module's worker,
-// which hand each other a batch far more often, share one. The reading
-// thread sleeps when it is several batches ahead and wakes when the data
-// thread has taken most of them, so that the two CPUs seldom wake each
+// The reading thread sleeps when it is several batches ahead and wakes when
+// the data thread has taken most of them, so that the two seldom wake each
 // other, while what is ahead stays small enough to be still in the caches
-// when the data thread takes it. The measurements behind the sizes:
-// docs/performance.md, "Threads of a recording".
+// when the data thread takes it. The measurements behind the sizes and the
+// placement: docs/performance.md, "Threads of a recording".
 #pragma once
 
 #include <cstdint>
@@ -53,10 +50,21 @@ using BlockReader = std::function<bool(std::vector<std::uint8_t>& block, std::st
 // stream's order: what the batch carries beside it.
 using PesForesight = std::function<Foreseen(std::uint16_t pid, std::span<const std::uint8_t> pes)>;
 
+// Where the reading thread runs. Every byte of PES it hands over crosses
+// from its CPU's caches to the data thread's when the two run apart, which
+// costs more than the reading it takes off a data thread that only feeds
+// the module; a data thread with work of its own at the arrivals it awaits
+// finishes sooner with the reading beside it.
+enum class ReadingCpu {
+    dataThreads,  // the CPU of the data thread and the module's worker
+    own,          // where the system finds room
+};
+
 class DemuxAhead {
   public:
     // Starts reading at once; pids: those whose PES the batches carry.
-    DemuxAhead(const std::vector<std::uint16_t>& pids, BlockReader read, PesForesight foresee);
+    DemuxAhead(const std::vector<std::uint16_t>& pids, ReadingCpu cpu, BlockReader read,
+               PesForesight foresee);
     // Stops reading and waits for the thread.
     ~DemuxAhead();
     DemuxAhead(const DemuxAhead&) = delete;
@@ -84,6 +92,7 @@ class DemuxAhead {
 
     void Found(std::uint16_t pid, std::span<const std::uint8_t> pes);
 
+    ReadingCpu cpu;
     BlockReader read;
     PesForesight foresee;
     // With one PID, its PES are assembled straight into the batch: each is

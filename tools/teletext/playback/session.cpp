@@ -121,15 +121,25 @@ class LiveOutput {
     bool failed = false;
 };
 
+// The data thread has work of its own when it watches the PES, or takes
+// the arrivals of awaited pages or the module's subtitle texts; else it
+// only feeds the module.
+ReadingCpu ReadingCpuFor(const Session& session, const PesWatch& watch) {
+    const bool takesTexts = session.keepsSubtitleTexts && session.channel.subtitlePage > 0;
+    const bool onlyFeeds = !watch && session.awaitedPages.empty() && !takesTexts;
+    return onlyFeeds ? ReadingCpu::dataThreads : ReadingCpu::own;
+}
+
 // A recording whose window the data thread serves: read, demultiplexed and
 // its notifications foreseen on a thread of its own, ahead of the data
 // thread. What the reader saw.
-ts::TsStats PlayAhead(HeldInput& held, Playback& playback, Progress& progress, std::string& error) {
+ts::TsStats PlayAhead(HeldInput& held, Playback& playback, ReadingCpu cpu, Progress& progress,
+                      std::string& error) {
     ts::TsStats stats;
     {
         std::size_t heldTaken = 0;
         DemuxAhead demux(
-            playback.Pids(),
+            playback.Pids(), cpu,
             [&](std::vector<std::uint8_t>& block, std::string& why) {
                 return NextHeldBlock(held, heldTaken, block, why);
             },
@@ -307,7 +317,7 @@ int PlayOpenedChannel(const PlayOptions& given, const Survey& survey, Session& s
     bool played = true;
     ts::TsStats stats;
     if (session.host->Place() == WindowPlace::callingThread && !gate) {
-        stats = PlayAhead(*held, playback, progress, error);
+        stats = PlayAhead(*held, playback, ReadingCpuFor(session, watch), progress, error);
     } else {
         played = PlayAsRead(*held, playback, progress, output, error);
         stats = playback.Stats();
