@@ -125,7 +125,11 @@ class Service {
     unsigned subtitles = 0;
 };
 
-void WritePsi(TsMuxer& mux) {
+std::uint16_t ServicePid(unsigned service) {
+    return static_cast<std::uint16_t>(teletextPid + service);
+}
+
+void WritePsi(TsMuxer& mux, unsigned services) {
     const std::array<PatProgram, 1> programs = {{{1, pmtPid}}};
     mux.WriteSection(0x0000, PatSection(1, programs));
     const std::array<TeletextEntry, 2> entries = {{
@@ -134,7 +138,9 @@ void WritePsi(TsMuxer& mux) {
     }};
     PmtFields pmt;
     pmt.pcrPid = teletextPid;
-    pmt.streams.push_back({0x06, teletextPid, TeletextDescriptor(entries)});
+    for (unsigned service = 0; service < services; ++service) {
+        pmt.streams.push_back({0x06, ServicePid(service), TeletextDescriptor(entries)});
+    }
     mux.WriteSection(pmtPid, PmtSection(pmt));
 }
 
@@ -148,14 +154,14 @@ DataUnit Unit(const QueuedPacket& queued, std::size_t slot) {
 
 }  // namespace
 
-void WriteFullService(std::ostream& out, unsigned seconds) {
+void WriteFullService(std::ostream& out, unsigned seconds, unsigned services) {
     const unsigned frames = seconds * framesPerSecond;
     TsMuxer mux;
     Service service;
     int magazine = 0;
     for (unsigned frame = 0; frame <= frames; ++frame) {
         const std::uint64_t pcrBase = firstPcrBase + frame * frameTicks;
-        if (frame % psiInterval == 0) WritePsi(mux);
+        if (frame % psiInterval == 0) WritePsi(mux, services);
         if (frame % pcrInterval == 0) mux.WritePcr(teletextPid, pcrBase * 300);
         std::vector<DataUnit> units;
         if (frame < frames) {
@@ -170,7 +176,9 @@ void WriteFullService(std::ostream& out, unsigned seconds) {
                 units.push_back(EncodeDataUnit(closer.Packets().front()));
             }
         }
-        mux.WritePes(teletextPid, EncodePes({.pts = pcrBase + ptsDelay}, PadToTsPackets(units)));
+        const std::vector<std::uint8_t> pes =
+            EncodePes({.pts = pcrBase + ptsDelay}, PadToTsPackets(units));
+        for (unsigned copy = 0; copy < services; ++copy) mux.WritePes(ServicePid(copy), pes);
         const std::vector<std::uint8_t> bytes = mux.TakeBytes();
         out.write(reinterpret_cast<const char*>(bytes.data()),
                   static_cast<std::streamsize>(bytes.size()));

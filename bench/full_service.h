@@ -12,6 +12,8 @@ inline constexpr unsigned short fullServicePid = 0x0200;
 inline constexpr int fullServiceSubtitlePage = 888;
 
 // Writes `seconds` of the service to `out`; check `out` for write errors.
-void WriteFullService(std::ostream& out, unsigned seconds);
+// With several services, each is the same service on a PID of its own, from
+// fullServicePid up, and the PMT names them all.
+void WriteFullService(std::ostream& out, unsigned seconds, unsigned services = 1);
 
 }  // namespace ttx::bench
