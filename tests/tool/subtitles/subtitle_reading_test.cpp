@@ -177,8 +177,10 @@ TEST(SubtitleClockTest, AReceptionBeginsAtItsHeaderAndEndsAtTheNextHeaderOfItsMa
 
     SubtitleText sent{};
     sent.pts = static_cast<std::int64_t>(13 * second);
-    const auto matched = clock.Match({sent});
+    std::size_t next = 0;
+    const auto matched = clock.Match({sent}, next);
     EXPECT_EQ(matched[0], &clock.Receptions()[1]);
+    EXPECT_EQ(next, 2u);
 }
 
 TEST(SubtitleClockTest, APtsJumpEitherWayStartsANewTimelineWhereTheOldOneStopped) {

@@ -1,12 +1,10 @@
 // One subtitle page's cues.
 #include "tools/teletext/cli/page_cues.h"
 
-#include <algorithm>
 #include <cstdlib>
 
 #include "charsets/language_selection.h"
 #include "tools/teletext/output/diagnostics.h"
-#include "tools/teletext/subtitles/clocked_cues.h"
 #include "tools/teletext/text/time_text.h"
 
 namespace ttx::tool {
@@ -16,7 +14,7 @@ PageCues::PageCues(std::int32_t number, const CueOptions& cueOptions)
     if (cueOptions.fromScreen) {
         screen.emplace(number);
     } else {
-        clock.emplace(number);
+        messages.emplace(number);
     }
 }
 
@@ -24,7 +22,7 @@ void PageCues::Feed(std::span<const std::uint8_t> pes) {
     if (screen) {
         screen->Feed(pes);
     } else {
-        clock->Feed(pes);
+        messages->Feed(pes);
     }
 }
 
@@ -37,28 +35,18 @@ std::vector<Cue> PageCues::Of(HostEvents& events, const std::string& language,
                               CueClipping* clipping) {
     const CueTiming timing{options.fromHeader, ShiftMs(), options.maxDurationMs, clipping};
     if (screen) return screen->Cues(timing);
-    auto cues =
-        ClockedCues(*clock, events.Subtitles(), IsEnglishLanguage(language.c_str()), timing);
-    cues.erase(cues.begin(),
-               cues.begin() + static_cast<std::ptrdiff_t>(std::min(taken, cues.size())));
-    return cues;
+    return messages->Cues(events.Subtitles(), IsEnglishLanguage(language.c_str()), timing);
 }
 
 std::vector<Cue> PageCues::TakeComplete(HostEvents& events, const std::string& language) {
     // With --absolute every time waits for the stream's first PTS.
     if (options.absolute && !Clock().FirstPts()) return {};
-    if (screen) {
-        auto complete =
-            screen->TakeComplete({options.fromHeader, ShiftMs(), options.maxDurationMs, nullptr});
-        taken += complete.size();
-        return complete;
-    }
-    // The module's texts are all kept: the cues are made again, and those
-    // before the last, which the texts after them have ended, are complete.
-    std::vector<Cue> cues = Of(events, language);
-    if (!cues.empty()) cues.pop_back();
-    taken += cues.size();
-    return cues;
+    const CueTiming timing{options.fromHeader, ShiftMs(), options.maxDurationMs, nullptr};
+    auto complete = screen ? screen->TakeComplete(timing)
+                           : messages->TakeComplete(events.TakeSubtitles(),
+                                                    IsEnglishLanguage(language.c_str()), timing);
+    taken += complete.size();
+    return complete;
 }
 
 void PageCues::NoteLetters(const std::string& where) {

@@ -11,8 +11,8 @@
 
 #include "tools/teletext/cli/subs_writer.h"
 #include "tools/teletext/hosting/host_events.h"
+#include "tools/teletext/subtitles/clocked_cues.h"
 #include "tools/teletext/subtitles/screen_cues.h"
-#include "tools/teletext/subtitles/subtitle_clock.h"
 
 namespace ttx::tool {
 
@@ -32,7 +32,7 @@ class PageCues {
         screen->Arrived(cells, choice);
     }
 
-    const SubtitleClock& Clock() const { return screen ? screen->Clock() : *clock; }
+    const SubtitleClock& Clock() const { return screen ? screen->Clock() : messages->Clock(); }
 
     // What every time is shifted by: --offset, and with --absolute the
     // stream's first PTS.
@@ -44,8 +44,7 @@ class PageCues {
     std::vector<Cue> Of(HostEvents& events, const std::string& language,
                         CueClipping* clipping = nullptr);
     // On a live input, the data thread: the cues completed since the last
-    // call, each given once. With the screen's text, what made them is
-    // forgotten.
+    // call, each given once; what made them is forgotten.
     std::vector<Cue> TakeComplete(HostEvents& events, const std::string& language);
     // The cues TakeComplete gave.
     std::size_t Taken() const { return taken; }
@@ -59,7 +58,7 @@ class PageCues {
     std::int32_t page;
     const CueOptions& options;
     std::optional<ScreenCues> screen;
-    std::optional<SubtitleClock> clock;
+    std::optional<MessageCues> messages;
     std::size_t taken = 0;
 };
 

@@ -107,7 +107,7 @@ int FinishPage(FinishedPage page, Session& session, const Survey& survey,
     }
     if (none) {
         return Fail(exitBadInput, NothingCame(survey, page.source.page, page.source.pid, arrivals,
-                                              !events.Subtitles().empty(), cueOptions.fromScreen));
+                                              events.SubtitleCount() > 0, cueOptions.fromScreen));
     }
     if (!choiceNote.empty()) Warn(choiceNote);
     page.cues.NoteLetters(where);

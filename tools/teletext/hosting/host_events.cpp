@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <utility>
 
 namespace ttx::tool {
 
@@ -110,6 +111,17 @@ std::int32_t HostEvents::LastSubpage(std::int32_t page) {
 std::vector<SubtitleText> HostEvents::Subtitles() {
     std::lock_guard lock(mutex);
     return subtitles;
+}
+
+std::vector<SubtitleText> HostEvents::TakeSubtitles() {
+    std::lock_guard lock(mutex);
+    subtitlesTaken += subtitles.size();
+    return std::exchange(subtitles, {});
+}
+
+std::size_t HostEvents::SubtitleCount() {
+    std::lock_guard lock(mutex);
+    return subtitlesTaken + subtitles.size();
 }
 
 }  // namespace ttx::tool

@@ -72,7 +72,13 @@ class HostEvents {
     std::map<std::uint32_t, PageArrivals> Arrivals();
     // The subpage that arrived last for a page, or -1 when none did.
     std::int32_t LastSubpage(std::int32_t page);
+    // The subtitle texts kept, after those TakeSubtitles took.
     std::vector<SubtitleText> Subtitles();
+    // For a live run: the texts kept since the last take, given once, so
+    // that the run does not grow with them.
+    std::vector<SubtitleText> TakeSubtitles();
+    // How many texts came, those taken too.
+    std::size_t SubtitleCount();
 
   private:
     // With the mutex held: Handle's work.
@@ -96,6 +102,7 @@ class HostEvents {
     std::unordered_map<std::uint32_t, ArrivalRecord> arrivals;
     std::unordered_map<std::int32_t, std::int32_t> lastSubpage;
     std::vector<SubtitleText> subtitles;
+    std::size_t subtitlesTaken = 0;
     bool keepsSubtitles = true;
     std::bitset<900> watchedPages;  // by page number less 100
     ArrivalHook arrivalHook;

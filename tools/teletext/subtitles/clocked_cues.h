@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "teletext/subtitle_text.h"
@@ -23,5 +25,35 @@ struct CueTiming {
 // the one before. english: as ScreenLines takes it.
 std::vector<Cue> ClockedCues(const SubtitleClock& clock, const std::vector<SubtitleText>& texts,
                              bool english, const CueTiming& timing);
+
+// ClockedCues with a clock of its own, for a run that may be live: a live
+// writer hands it the texts as they come and takes the cues they complete,
+// and the receptions no text to come can match are forgotten, so that the
+// run keeps only the texts since the last take.
+class MessageCues {
+  public:
+    explicit MessageCues(std::int32_t page) : clock(page) {}
+
+    // The data thread: each PES, before the module gets it.
+    void Feed(std::span<const std::uint8_t> pes) { clock.Feed(pes); }
+    const SubtitleClock& Clock() const { return clock; }
+
+    // The texts that came since the last call: the cues they completed,
+    // each given once. timing: the same at every call, and at the Cues that
+    // ends the run.
+    std::vector<Cue> TakeComplete(const std::vector<SubtitleText>& texts, bool english,
+                                  const CueTiming& timing);
+    // The texts that came after those TakeComplete took: the cues after
+    // those it gave, up to the stream's end; ClockedCues's when it took none.
+    std::vector<Cue> Cues(const std::vector<SubtitleText>& texts, bool english,
+                          const CueTiming& timing) const;
+
+  private:
+    SubtitleClock clock;
+    // Where the texts taken left the matching off.
+    std::size_t nextReception = 0;
+    StreamMs lastMs = 0;
+    std::optional<CueMaker> taken;
+};
 
 }  // namespace ttx::tool

@@ -1,6 +1,8 @@
 // The subtitle page's receptions on the stream's time.
 #include "tools/teletext/subtitles/subtitle_clock.h"
 
+#include <algorithm>
+
 #include "teletext/unit_walk.h"
 #include "tools/teletext/stream/page_headers.h"
 
@@ -52,19 +54,19 @@ void SubtitleClock::ForgetReceptionsBefore(std::size_t index) {
     }
 }
 
-std::vector<const PageReception*> SubtitleClock::Match(
-    const std::vector<SubtitleText>& texts) const {
+std::vector<const PageReception*> SubtitleClock::Match(const std::vector<SubtitleText>& texts,
+                                                       std::size_t& next) const {
     std::vector<const PageReception*> matched;
-    std::size_t next = 0;
+    next = std::max(next, forgotten);
     for (const SubtitleText& text : texts) {
-        std::size_t at = next;
+        std::size_t at = next - forgotten;
         while (at < receptions.size() && receptions[at].modulePts != text.pts) ++at;
         if (at == receptions.size()) {
             matched.push_back(nullptr);
             continue;
         }
         matched.push_back(&receptions[at]);
-        next = at + 1;
+        next = forgotten + at + 1;
     }
     return matched;
 }

@@ -56,8 +56,11 @@ class SubtitleClock {
 
     // For each text the module sent, in order, the reception it came from:
     // the next one whose PTS is the text's, as the module sends texts in
-    // the order of completion. Null where none matches.
-    std::vector<const PageReception*> Match(const std::vector<SubtitleText>& texts) const;
+    // the order of completion. Null where none matches. next: the index,
+    // counted as Reception counts, where the search starts, and where the
+    // next text's will start.
+    std::vector<const PageReception*> Match(const std::vector<SubtitleText>& texts,
+                                            std::size_t& next) const;
 
   private:
     static StreamMs TicksToMs(std::uint64_t ticks) { return static_cast<StreamMs>(ticks / 90); }
