@@ -7,7 +7,8 @@
 // empty or without text, starts that never go back, none longer than the
 // maximum. The same records make the cues of the page on screen too: the
 // page stored as the module stores it, rendered at each of its completions
-// and paired with what the tool read of that reception.
+// and paired with what the tool read of that reception; and the texts'
+// cues once more as a live run takes them, record by record.
 #include <array>
 #include <cstring>
 #include <iterator>
@@ -93,12 +94,6 @@ void SubtitleCuesInput(const std::uint8_t* data, std::size_t size) {
     tool::ScreenCues screen(subtitlePage);
     SentTexts sent(screen);
     tool::SubtitleClock clock(subtitlePage);
-    ForEachFramedRecord({data, size}, [&](std::span<const std::uint8_t> record) {
-        clock.Feed(record);
-        screen.Feed(record);
-        sent.decoder.DecodePacket(record.data(), static_cast<std::int32_t>(record.size()), true,
-                                  sent);
-    });
     // One way of timing and writing for each input, chosen by its size,
     // which the fuzzer varies as readily as the bytes: the cue building
     // costs more than the decoding, and every way still gets its inputs.
@@ -108,6 +103,25 @@ void SubtitleCuesInput(const std::uint8_t* data, std::size_t size) {
     };
     const tool::CueTiming& timing = timings[size % 2];
     const bool english = size / 2 % 2 == 0;
+    // A live run's: the texts taken as they come, after each record.
+    tool::MessageCues live(subtitlePage);
+    std::vector<tool::Cue> liveCues;
+    std::size_t textsTaken = 0;
+    ForEachFramedRecord({data, size}, [&](std::span<const std::uint8_t> record) {
+        clock.Feed(record);
+        live.Feed(record);
+        screen.Feed(record);
+        sent.decoder.DecodePacket(record.data(), static_cast<std::int32_t>(record.size()), true,
+                                  sent);
+        const std::vector<SubtitleText> texts(
+            sent.texts.begin() + static_cast<std::ptrdiff_t>(textsTaken), sent.texts.end());
+        textsTaken = sent.texts.size();
+        for (tool::Cue& cue : live.TakeComplete(texts, english, timing)) {
+            liveCues.push_back(std::move(cue));
+        }
+    });
+    for (tool::Cue& cue : live.Cues({}, english, timing)) liveCues.push_back(std::move(cue));
+    CheckCues(liveCues, timing.maxDurationMs);
     const std::vector<tool::Cue> cues = tool::ClockedCues(clock, sent.texts, english, timing);
     CheckCues(cues, timing.maxDurationMs);
     const std::vector<tool::Cue> shown = screen.Cues(timing);
