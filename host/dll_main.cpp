@@ -48,7 +48,8 @@ BOOL CALLBACK RunOnceRoutine(PINIT_ONCE, PVOID routine, PVOID*) {
 // the module would lose a TLS slot at each load, and the process would abort
 // once the slots ran out, after about a thousand loads. The system's one-time
 // initialisation gives the same guarantee, that every caller returns after
-// the routine has run once, and keeps nothing.
+// the routine has run once, and keeps nothing. A routine must not throw, as
+// no exception unwinds through the system's frames; the runtime's do not.
 extern "C" int __wrap_pthread_once(long* once, void (*routine)()) {
     static_assert(sizeof(long) == sizeof(INIT_ONCE), "the flag holds an INIT_ONCE");
     InitOnceExecuteOnce(reinterpret_cast<PINIT_ONCE>(once), RunOnceRoutine,

@@ -2,8 +2,10 @@
 // walked so that other threads leave it alone meanwhile.
 #include "tests/wine_host/heap_census.h"
 
-#include <psapi.h>
 #include <windows.h>
+
+// After windows.h, whose types it uses.
+#include <psapi.h>
 
 namespace ttx::test {
 namespace {
