@@ -26,8 +26,10 @@ using AllocationFailureHook = bool (*)(std::size_t bytes);
 void SetAllocationFailureHook(AllocationFailureHook hook);
 
 // Memory that stays valid until the process ends, even after the module has
-// been unloaded: for data whose address the host may keep.
+// been unloaded: for data whose address the host may keep. A block that was
+// never handed out may be given back with ProcessLifetimeRelease.
 void* ProcessLifetimeAllocate(std::size_t bytes);
+void ProcessLifetimeRelease(void* block);
 
 // True once the process has begun to exit; from then on nothing may wait,
 // lock or free (on Win32 the loader lock is held and other threads are gone).

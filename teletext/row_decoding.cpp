@@ -62,19 +62,18 @@ void StoreUnits(const std::uint8_t* unit, std::int32_t bytes, MagazineBuffer* ma
 
 constexpr RowDecoding plain{PlainRows::Characters, PlainRows::HammingValues, StoreUnits};
 
-const RowDecoding& ChooseFastest() {
-    if (const RowDecoding* wide = WideRowDecoding()) return *wide;
-    if (const RowDecoding* shuffled = ShuffledRowDecoding()) return *shuffled;
-    return plain;
-}
-
 }  // namespace
 
 const RowDecoding& PlainRowDecoding() { return plain; }
 
+// Asked again at each call, which is once for each decoder, rather than kept
+// in a function-local static: the first use of such a static makes the static
+// C++ runtime of the Windows DLL create a lock that it never frees, one for
+// every load of the module. The processor's answer is kept by the runtime.
 const RowDecoding& FastestRowDecoding() {
-    static const RowDecoding& fastest = ChooseFastest();
-    return fastest;
+    if (const RowDecoding* wide = WideRowDecoding()) return *wide;
+    if (const RowDecoding* shuffled = ShuffledRowDecoding()) return *shuffled;
+    return plain;
 }
 
 }  // namespace ttx

@@ -114,8 +114,7 @@ bool ProcessorShuffles() {
 
 const RowDecoding* ShuffledRowDecoding() {
 #ifdef TELETEXT_SHUFFLES
-    static const bool shuffles = ProcessorShuffles();
-    return shuffles ? &shuffled : nullptr;
+    return ProcessorShuffles() ? &shuffled : nullptr;
 #else
     return nullptr;
 #endif

@@ -117,8 +117,7 @@ bool ProcessorShufflesWide() {
 
 const RowDecoding* WideRowDecoding() {
 #ifdef TELETEXT_WIDE_SHUFFLES
-    static const bool shuffles = ProcessorShufflesWide();
-    return shuffles ? &wide : nullptr;
+    return ProcessorShufflesWide() ? &wide : nullptr;
 #else
     return nullptr;
 #endif

@@ -37,4 +37,6 @@ void DebugOutput(const char* text) { std::fputs(text, stderr); }
 
 void* ProcessLifetimeAllocate(std::size_t bytes) { return std::malloc(bytes); }
 
+void ProcessLifetimeRelease(void* block) { std::free(block); }
+
 }  // namespace ttx::platform

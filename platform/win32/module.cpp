@@ -22,4 +22,6 @@ void* ProcessLifetimeAllocate(std::size_t bytes) {
     return HeapAlloc(GetProcessHeap(), 0, bytes);
 }
 
+void ProcessLifetimeRelease(void* block) { HeapFree(GetProcessHeap(), 0, block); }
+
 }  // namespace ttx::platform
