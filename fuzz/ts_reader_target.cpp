@@ -20,22 +20,33 @@ namespace {
 
 [[noreturn]] void Fail(const char* what) { fuzz::Fail("ts_reader", what); }
 
+// The PES delivered, in order: their PIDs and sizes, and their bytes end to
+// end in one buffer, so that a reading makes a few allocations rather than
+// one for each PES.
 struct Delivered {
-    std::uint16_t pid;
+    std::vector<std::pair<std::uint16_t, std::size_t>> pes;  // PID, size
     std::vector<std::uint8_t> bytes;
 
+    explicit Delivered(std::size_t inputSize) { bytes.reserve(inputSize); }
+    void Add(std::uint16_t pid, std::span<const std::uint8_t> data) {
+        pes.emplace_back(pid, data.size());
+        bytes.insert(bytes.end(), data.begin(), data.end());
+    }
     bool operator==(const Delivered&) const = default;
 };
 
 struct Reading {
-    std::vector<Delivered> pes;
+    explicit Reading(std::size_t inputSize) : delivered(inputSize) {}
+
+    Delivered delivered;
     ts::TsStats stats;
     std::vector<ts::TeletextStream> streams;
 };
 
 // Piece sizes from 1 to 512 bytes, drawn from a generator seeded with a
 // hash of the input (FNV-1a, then xorshift), so the same input always
-// splits the same way.
+// splits the same way. The hash is taken once and each reading starts
+// its own copy of the generator.
 class PieceSizes {
   public:
     explicit PieceSizes(std::span<const std::uint8_t> input) {
@@ -53,17 +64,17 @@ class PieceSizes {
     std::uint64_t state = 0xCBF29CE484222325;
 };
 
-Reading Read(std::span<const std::uint8_t> input, bool inPieces) {
-    Reading reading;
+Reading Read(std::span<const std::uint8_t> input, const PieceSizes* pieces) {
+    Reading reading(input.size());
     ts::TsReader reader([&](std::uint16_t pid, std::span<const std::uint8_t> pes) {
         if (pes.size() < 3 || pes[0] != 0 || pes[1] != 0 || pes[2] != 1) {
             Fail("PES without its start code");
         }
         if (pes.size() > ts::PesAssembler::maxPesSize) Fail("PES above the size limit");
-        reading.pes.push_back({pid, std::vector<std::uint8_t>(pes.begin(), pes.end())});
+        reading.delivered.Add(pid, pes);
     });
-    if (inPieces) {
-        PieceSizes sizes(input);
+    if (pieces != nullptr) {
+        PieceSizes sizes = *pieces;
         for (std::size_t at = 0; at < input.size();) {
             const std::size_t piece = std::min(sizes.Next(), input.size() - at);
             reader.Feed(input.subspan(at, piece));
@@ -80,8 +91,9 @@ Reading Read(std::span<const std::uint8_t> input, bool inPieces) {
 
 // Only `pid`, in pieces: in the reader's own buffer, or in a store of the
 // caller's swapped after every piece, where each PES must follow the last.
-Reading ReadOnePid(std::span<const std::uint8_t> input, std::uint16_t pid, bool intoStore) {
-    Reading reading;
+Reading ReadOnePid(std::span<const std::uint8_t> input, PieceSizes sizes, std::uint16_t pid,
+                   bool intoStore) {
+    Reading reading(input.size());
     std::vector<std::uint8_t> store;
     std::size_t end = 0;  // of the last PES in the store
     ts::TsReader reader([&](std::uint16_t from, std::span<const std::uint8_t> pes) {
@@ -89,7 +101,7 @@ Reading ReadOnePid(std::span<const std::uint8_t> input, std::uint16_t pid, bool 
             if (pes.data() != store.data() + end) Fail("PES not where the last one ended");
             end += pes.size();
         }
-        reading.pes.push_back({from, std::vector<std::uint8_t>(pes.begin(), pes.end())});
+        reading.delivered.Add(from, pes);
     });
     reader.SetAutoTeletext(false);
     if (intoStore) {
@@ -97,7 +109,6 @@ Reading ReadOnePid(std::span<const std::uint8_t> input, std::uint16_t pid, bool 
     } else {
         reader.SelectPid(pid);
     }
-    PieceSizes sizes(input);
     for (std::size_t at = 0; at < input.size();) {
         const std::size_t piece = std::min(sizes.Next(), input.size() - at);
         reader.Feed(input.subspan(at, piece));
@@ -126,9 +137,8 @@ bool SameStreams(const std::vector<ts::TeletextStream>& a,
     return true;
 }
 
-void ReadAsDatagrams(std::span<const std::uint8_t> input) {
+void ReadAsDatagrams(std::span<const std::uint8_t> input, PieceSizes sizes) {
     ts::TsReader reader;
-    PieceSizes sizes(input);
     for (std::size_t at = 0; at < input.size();) {
         const auto datagram = input.subspan(at, std::min(sizes.Next() * 4, input.size() - at));
         const auto payload = ts::DatagramPayload(datagram);
@@ -146,22 +156,24 @@ void ReadAsDatagrams(std::span<const std::uint8_t> input) {
 
 void TsReaderInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> input(data, size);
-    const Reading whole = Read(input, false);
+    const PieceSizes sizes(input);
+    const Reading whole = Read(input, nullptr);
     if (whole.stats.packets * ts::packetSize + whole.stats.skippedBytes +
             whole.stats.framingBytes !=
         size) {
         Fail("bytes neither in a packet nor skipped");
     }
-    const Reading pieces = Read(input, true);
-    if (pieces.pes != whole.pes) Fail("PES differ when fed in pieces");
+    const Reading pieces = Read(input, &sizes);
+    if (pieces.delivered != whole.delivered) Fail("PES differ when fed in pieces");
     if (!(pieces.stats == whole.stats)) Fail("counts differ when fed in pieces");
     if (!SameStreams(pieces.streams, whole.streams)) Fail("streams differ when fed in pieces");
-    ReadAsDatagrams(input);
-    if (!whole.pes.empty()) {
-        const std::uint16_t pid = whole.pes.front().pid;
-        const Reading own = ReadOnePid(input, pid, false);
-        const Reading inStore = ReadOnePid(input, pid, true);
-        if (inStore.pes != own.pes) Fail("PES differ when assembled in the caller's store");
+    ReadAsDatagrams(input, sizes);
+    if (!whole.delivered.pes.empty()) {
+        const std::uint16_t pid = whole.delivered.pes.front().first;
+        const Reading own = ReadOnePid(input, sizes, pid, false);
+        const Reading inStore = ReadOnePid(input, sizes, pid, true);
+        if (inStore.delivered != own.delivered)
+            Fail("PES differ when assembled in the caller's store");
         if (!(inStore.stats == own.stats))
             Fail("counts differ when assembled in the caller's store");
     }

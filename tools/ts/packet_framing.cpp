@@ -4,6 +4,7 @@
 #include "tools/ts/packet_framing.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace ttx::ts {
@@ -60,10 +61,21 @@ void PacketFraming::Finish() {
 }
 
 void PacketFraming::Detect(bool atEnd) {
-    for (; searched < pending.size() && searched < searchLimit; ++searched) {
+    const std::size_t end = std::min(pending.size(), searchLimit);
+    // Before the end of input, offsets from here on lack the bytes that
+    // settle them: the search waits there for more.
+    const std::size_t settled =
+        atEnd ? end
+              : std::min(end, pending.size() + 1 - std::min(pending.size() + 1, detectLookahead));
+    for (; searched < end; ++searched) {
         const bool whole = pending.size() - searched >= detectLookahead;
         if (!whole && !atEnd) return;
-        if (pending[searched] != syncByte) continue;
+        if (pending[searched] != syncByte) {
+            // No run starts before the next sync byte; the loop's step
+            // lands on it.
+            searched = NextSync(searched, settled) - 1;
+            continue;
+        }
         // At one offset the sizes are tried in order, the usual one first.
         // An input shorter than a run settles it with the syncs it has, two
         // at least.
@@ -142,16 +154,29 @@ bool PacketFraming::StepLocked(std::size_t& at, bool atEnd) {
 }
 
 bool PacketFraming::StepSearching(std::size_t& at, bool atEnd) {
-    if (pending[at] == syncByte) {
-        if (pending.size() - at <= (detectCount - 1) * frameSize && !atEnd) return false;
-        if (SyncsAgree(at, frameSize, detectCount, atEnd)) {
-            locked = true;
-            return true;
-        }
+    if (pending[at] != syncByte) {
+        // No frame starts before the next sync byte.
+        const std::size_t next = NextSync(at, pending.size());
+        skippedBytes += next - at;
+        at = next;
+        return true;
+    }
+    if (pending.size() - at <= (detectCount - 1) * frameSize && !atEnd) return false;
+    if (SyncsAgree(at, frameSize, detectCount, atEnd)) {
+        locked = true;
+        return true;
     }
     ++skippedBytes;
     ++at;
     return true;
+}
+
+std::size_t PacketFraming::NextSync(std::size_t at, std::size_t end) const {
+    if (at >= end) return end;
+    const void* found = std::memchr(pending.data() + at, syncByte, end - at);
+    return found == nullptr
+               ? end
+               : static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - pending.data());
 }
 
 bool PacketFraming::SyncsAgree(std::size_t at, std::size_t stride, std::size_t count,

@@ -4,11 +4,21 @@
 #include "tools/ts/packet_sync.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace ttx::ts {
 
 namespace {
+
+// The offset of the first sync byte in `bytes` from `at`, or its size.
+// memchr, as it is the fastest search for one byte value.
+std::size_t NextSync(std::span<const std::uint8_t> bytes, std::size_t at) {
+    const void* found = std::memchr(bytes.data() + at, syncByte, bytes.size() - at);
+    return found == nullptr
+               ? bytes.size()
+               : static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - bytes.data());
+}
 
 // Bytes after a packet's start that settle whether it overlaps a lock run:
 // the packet, then a full run from its last byte.
@@ -92,15 +102,21 @@ bool PacketSync::StepLocked(std::span<const std::uint8_t> bytes, std::size_t& at
 }
 
 bool PacketSync::StepSearching(std::span<const std::uint8_t> bytes, std::size_t& at, bool atEnd) {
-    if (bytes[at] == syncByte) {
-        const bool enough = bytes.size() - at > (lockCount - 1) * packetSize;
-        if (!enough && !atEnd) {
-            return false;
-        }
-        if (SyncsAgree(bytes, at, atEnd)) {
-            locked = true;
-            return true;
-        }
+    if (bytes[at] != syncByte) {
+        // No packet starts before the next sync byte: the bytes up to it
+        // are skipped at once rather than one step each.
+        const std::size_t next = NextSync(bytes, at);
+        skippedBytes += next - at;
+        at = next;
+        return true;
+    }
+    const bool enough = bytes.size() - at > (lockCount - 1) * packetSize;
+    if (!enough && !atEnd) {
+        return false;
+    }
+    if (SyncsAgree(bytes, at, atEnd)) {
+        locked = true;
+        return true;
     }
     ++skippedBytes;
     ++at;

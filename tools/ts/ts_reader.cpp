@@ -4,7 +4,10 @@
 #include "tools/ts/ts_reader.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <new>
+#include <type_traits>
 #include <utility>
 
 #include "tools/ts/pes_header.h"
@@ -32,9 +35,15 @@ TsReader::TsReader(PesHandler handler)
           // The same bytes again leave the programs as they are.
           if (!repeat) HandlePat(section);
       }),
-      routes(nullPid + 1) {
+      routes(static_cast<PidRoute*>(std::calloc(nullPid + 1, sizeof(PidRoute)))) {
+    // Zero bytes are a PidRoute as its initialisers make it: null pointers
+    // and a continuity counter not yet seen.
+    static_assert(std::is_aggregate_v<PidRoute> && std::is_trivially_destructible_v<PidRoute>);
+    if (!routes) throw std::bad_alloc();
     routes[patPid].sections = &patSections;
 }
+
+void TsReader::FreeRoutes::operator()(PidRoute* block) const { std::free(block); }
 
 void TsReader::SelectPid(std::uint16_t pid) { StartPes(static_cast<std::uint16_t>(pid & nullPid)); }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <span>
@@ -101,7 +102,7 @@ class TsReader {
     // stats.pids, made at its first packet, its continuity counter, and its
     // assembler, the PAT's or a PMT's taking the place of a PES assembler on
     // the same PID. Pointers to elements of the maps, which stay where they
-    // are.
+    // are. All zero bytes at first, as calloc gives them.
     struct PidRoute {
         PidStats* stats = nullptr;
         SectionAssembler* sections = nullptr;
@@ -127,7 +128,13 @@ class TsReader {
     std::map<std::uint16_t, Program> programs;
     std::map<std::uint16_t, MapSource> mapSources;  // by program_number
     TsStats stats;
-    std::vector<PidRoute> routes;  // by PID
+    // By PID, from calloc: a large block's zero pages are made only when
+    // first written, so that a reader used for a few PIDs, or for a short
+    // input, does not clear the 256 KB of all 8192.
+    struct FreeRoutes {
+        void operator()(PidRoute* block) const;
+    };
+    std::unique_ptr<PidRoute[], FreeRoutes> routes;
 };
 
 // Feeds the whole file at `path` to `reader` and finishes it; false when the
