@@ -20,7 +20,47 @@ constexpr std::size_t resumeAt = 2;
 // it has each time.
 constexpr std::size_t batchRoom = 2 * batchBytes;
 
+// The trial of the reading apart: a stretch read beside the data thread,
+// after the first blocks have warmed the caches, then one apart, after a
+// stretch for the move.
+constexpr std::uint64_t warmingBytes = 1 << 20;
+constexpr std::uint64_t trialBytes = 4 << 20;
+// How much more a byte may cost apart than beside for the reading to stay
+// apart: on a far CPU it costs two to three times as much.
+constexpr double apartCostLimit = 1.3;
+
 }  // namespace
+
+void DemuxAhead::PlacementTrial::Read(std::uint64_t bytesRead) {
+    const auto stretchEnd = [&](int stretch) {
+        return warmingBytes + static_cast<std::uint64_t>(stretch) * (trialBytes + warmingBytes) +
+               trialBytes;
+    };
+    if (stage == Stage::settled) return;
+    if (stage == Stage::warming && bytesRead >= warmingBytes) {
+        Start(bytesRead, Stage::beside);
+    } else if (stage == Stage::beside && bytesRead >= stretchEnd(0)) {
+        besideCost = Cost(bytesRead);
+        LeaveThisCpu();
+        stage = Stage::moving;
+    } else if (stage == Stage::moving && bytesRead >= stretchEnd(0) + warmingBytes) {
+        Start(bytesRead, Stage::apart);
+    } else if (stage == Stage::apart && bytesRead >= stretchEnd(1)) {
+        if (Cost(bytesRead) > apartCostLimit * besideCost) ReturnToKeptCpu();
+        stage = Stage::settled;
+    }
+}
+
+void DemuxAhead::PlacementTrial::Start(std::uint64_t bytesRead, Stage next) {
+    startBytes = bytesRead;
+    startNanoseconds = ThreadCpuNanoseconds();
+    stage = next;
+}
+
+double DemuxAhead::PlacementTrial::Cost(std::uint64_t bytesRead) const {
+    return static_cast<double>(ThreadCpuNanoseconds() - startNanoseconds) /
+           static_cast<double>(bytesRead - startBytes);
+}
 
 DemuxAhead::DemuxAhead(const std::vector<std::uint16_t>& pids, ReadingCpu readingCpu,
                        BlockReader blockReader, PesForesight foresight)
@@ -60,8 +100,10 @@ bool DemuxAhead::Next(DemuxedBatch& batch) {
 }
 
 void DemuxAhead::Run() {
-    // Started on the data thread's CPU, and kept there unless asked.
+    // Started on the data thread's CPU.
     if (cpu == ReadingCpu::own) LeaveThisCpu();
+    PlacementTrial trial{cpu == ReadingCpu::own ? PlacementTrial::Stage::settled
+                                                : PlacementTrial::Stage::warming};
     std::vector<std::uint8_t> block;
     std::uint64_t bytesRead = 0;
     for (;;) {
@@ -76,6 +118,7 @@ void DemuxAhead::Run() {
         }
         bytesRead += block.size();
         reader.Feed(block);
+        trial.Read(bytesRead);
         filling.bytesRead = bytesRead;
         if (filling.Used() >= batchBytes && !HandOver()) return;
     }

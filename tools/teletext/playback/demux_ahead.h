@@ -51,12 +51,16 @@ using BlockReader = std::function<bool(std::vector<std::uint8_t>& block, std::st
 using PesForesight = std::function<Foreseen(std::uint16_t pid, std::span<const std::uint8_t> pes)>;
 
 // Where the reading thread runs. Every byte of PES it hands over crosses
-// from its CPU's caches to the data thread's when the two run apart, which
-// costs more than the reading it takes off a data thread that only feeds
-// the module; a data thread with work of its own at the arrivals it awaits
-// finishes sooner with the reading beside it.
+// from its CPU's caches to the data thread's when the two run apart. On a
+// CPU that shares the data thread's caches that costs little and the run
+// ends sooner; on a far one it costs the reading two to three times its work,
+// more than the reading takes off a data thread that only feeds the module.
+// Which CPUs are near this system does not say, so a data thread that only
+// feeds the module has its reading tried apart and brought back when it cost
+// more there. A data thread with work of its own at the arrivals it awaits
+// finishes sooner with the reading apart, wherever it goes.
 enum class ReadingCpu {
-    dataThreads,  // the CPU of the data thread and the module's worker
+    dataThreads,  // the CPU of the data thread and the module's worker, unless apart cost no more
     own,          // where the system finds room
 };
 
@@ -85,6 +89,21 @@ class DemuxAhead {
     ts::TsStats Stats() const { return reader.Stats(); }
 
   private:
+    // Where the reading goes for ReadingCpu::dataThreads, on the reading
+    // thread: a stretch apart, after one beside, and back unless apart cost
+    // no more for each byte.
+    struct PlacementTrial {
+        enum class Stage { warming, beside, moving, apart, settled };
+        void Read(std::uint64_t bytesRead);
+        void Start(std::uint64_t bytesRead, Stage next);
+        double Cost(std::uint64_t bytesRead) const;  // the thread's nanoseconds a byte
+
+        Stage stage;
+        std::uint64_t startBytes = 0;
+        std::int64_t startNanoseconds = 0;
+        double besideCost = 0;
+    };
+
     void Run();
     // The demultiplexing thread: hands over the batch it fills, waiting
     // while the data thread has enough in hand. False once stopped.

@@ -7,6 +7,8 @@
 // "Threads of a recording".
 #pragma once
 
+#include <cstdint>
+
 namespace ttx::tool {
 
 // Whether the data thread serves the tool's host window for a recording.
@@ -27,5 +29,13 @@ void KeepOnThisCpu();
 // For a thread started since: back on the CPUs, and under the scheduling
 // policy, that the process had before.
 void LeaveThisCpu();
+
+// For a thread that left: back on the CPU that KeepOnThisCpu kept, as batch
+// work again.
+void ReturnToKeptCpu();
+
+// The CPU time the calling thread has run, in nanoseconds; 0 where the
+// system does not tell.
+std::int64_t ThreadCpuNanoseconds();
 
 }  // namespace ttx::tool

@@ -3,6 +3,7 @@
 #include "tools/teletext/system/recording_threads.h"
 
 #include <sched.h>
+#include <time.h>
 
 #include <atomic>
 
@@ -13,6 +14,16 @@ namespace {
 // once before any thread that leaves starts.
 cpu_set_t formerCpus;
 std::atomic<bool> kept{false};
+std::atomic<int> keptCpu{-1};
+
+void KeepOn(int cpu) {
+    cpu_set_t only;
+    CPU_ZERO(&only);
+    CPU_SET(cpu, &only);
+    sched_setaffinity(0, sizeof only, &only);
+    const sched_param normal{};
+    sched_setscheduler(0, SCHED_BATCH, &normal);
+}
 
 }  // namespace
 
@@ -25,12 +36,8 @@ void KeepOnThisCpu() {
         if (sched_getaffinity(0, sizeof formerCpus, &formerCpus) != 0) return;
         kept.store(true);
     }
-    cpu_set_t only;
-    CPU_ZERO(&only);
-    CPU_SET(cpu, &only);
-    sched_setaffinity(0, sizeof only, &only);
-    const sched_param normal{};
-    sched_setscheduler(0, SCHED_BATCH, &normal);
+    keptCpu.store(cpu);
+    KeepOn(cpu);
 }
 
 void LeaveThisCpu() {
@@ -38,6 +45,16 @@ void LeaveThisCpu() {
     sched_setaffinity(0, sizeof formerCpus, &formerCpus);
     const sched_param normal{};
     sched_setscheduler(0, SCHED_OTHER, &normal);
+}
+
+void ReturnToKeptCpu() {
+    if (const int cpu = keptCpu.load(); cpu >= 0) KeepOn(cpu);
+}
+
+std::int64_t ThreadCpuNanoseconds() {
+    timespec now{};
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) != 0) return 0;
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
 }  // namespace ttx::tool

@@ -11,4 +11,8 @@ void KeepOnThisCpu() {}
 
 void LeaveThisCpu() {}
 
+void ReturnToKeptCpu() {}
+
+std::int64_t ThreadCpuNanoseconds() { return 0; }
+
 }  // namespace ttx::tool
