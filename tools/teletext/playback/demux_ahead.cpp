@@ -25,9 +25,6 @@ constexpr std::size_t batchRoom = 2 * batchBytes;
 // stretch for the move.
 constexpr std::uint64_t warmingBytes = 1 << 20;
 constexpr std::uint64_t trialBytes = 4 << 20;
-// How much more a byte may cost apart than beside for the reading to stay
-// apart: on a far CPU it costs two to three times as much.
-constexpr double apartCostLimit = 1.3;
 
 }  // namespace
 
@@ -46,7 +43,9 @@ void DemuxAhead::PlacementTrial::Read(std::uint64_t bytesRead) {
     } else if (stage == Stage::moving && bytesRead >= stretchEnd(0) + warmingBytes) {
         Start(bytesRead, Stage::apart);
     } else if (stage == Stage::apart && bytesRead >= stretchEnd(1)) {
-        if (Cost(bytesRead) > apartCostLimit * besideCost) ReturnToKeptCpu();
+        // Near, a byte costs the reading about half what it costs beside,
+        // where the module's work shares its caches; far, nearly twice.
+        if (Cost(bytesRead) > besideCost) ReturnToKeptCpu();
         stage = Stage::settled;
     }
 }
