@@ -38,14 +38,22 @@ void DemuxAhead::PlacementTrial::Read(std::uint64_t bytesRead) {
         Start(bytesRead, Stage::beside);
     } else if (stage == Stage::beside && bytesRead >= stretchEnd(0)) {
         besideCost = Cost(bytesRead);
-        LeaveThisCpu();
+        // Off the data thread's CPU at once: a thread merely let go stays
+        // where it is until the system moves it.
+        MoveOffKeptCpu();
         stage = Stage::moving;
     } else if (stage == Stage::moving && bytesRead >= stretchEnd(0) + warmingBytes) {
         Start(bytesRead, Stage::apart);
     } else if (stage == Stage::apart && bytesRead >= stretchEnd(1)) {
         // Near, a byte costs the reading about half what it costs beside,
         // where the module's work shares its caches; far, nearly twice.
-        if (Cost(bytesRead) > besideCost) ReturnToKeptCpu();
+        // Where it stays apart it stays on that CPU, which the system would
+        // otherwise swap for a far one as readily.
+        if (Cost(bytesRead) > besideCost) {
+            ReturnToKeptCpu();
+        } else {
+            StayOnThisCpu();
+        }
         stage = Stage::settled;
     }
 }

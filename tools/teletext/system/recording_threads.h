@@ -30,6 +30,15 @@ void KeepOnThisCpu();
 // policy, that the process had before.
 void LeaveThisCpu();
 
+// For a thread started since: on any CPU the process had before but the one
+// KeepOnThisCpu kept, under the policy it had; where there is no other, it
+// stays.
+void MoveOffKeptCpu();
+
+// For a thread that left: kept on the CPU it runs on now, under the policy
+// it has.
+void StayOnThisCpu();
+
 // For a thread that left: back on the CPU that KeepOnThisCpu kept, as batch
 // work again.
 void ReturnToKeptCpu();

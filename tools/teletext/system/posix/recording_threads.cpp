@@ -47,6 +47,26 @@ void LeaveThisCpu() {
     sched_setscheduler(0, SCHED_OTHER, &normal);
 }
 
+void MoveOffKeptCpu() {
+    const int cpu = keptCpu.load();
+    if (!kept.load() || cpu < 0) return;
+    cpu_set_t others = formerCpus;
+    CPU_CLR(cpu, &others);
+    if (CPU_COUNT(&others) == 0) return;
+    sched_setaffinity(0, sizeof others, &others);
+    const sched_param normal{};
+    sched_setscheduler(0, SCHED_OTHER, &normal);
+}
+
+void StayOnThisCpu() {
+    const int cpu = sched_getcpu();
+    if (cpu < 0) return;
+    cpu_set_t only;
+    CPU_ZERO(&only);
+    CPU_SET(cpu, &only);
+    sched_setaffinity(0, sizeof only, &only);
+}
+
 void ReturnToKeptCpu() {
     if (const int cpu = keptCpu.load(); cpu >= 0) KeepOn(cpu);
 }

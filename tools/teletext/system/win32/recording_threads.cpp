@@ -11,6 +11,10 @@ void KeepOnThisCpu() {}
 
 void LeaveThisCpu() {}
 
+void MoveOffKeptCpu() {}
+
+void StayOnThisCpu() {}
+
 void ReturnToKeptCpu() {}
 
 std::int64_t ThreadCpuNanoseconds() { return 0; }
