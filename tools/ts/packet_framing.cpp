@@ -4,7 +4,6 @@
 #include "tools/ts/packet_framing.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 namespace ttx::ts {
@@ -73,7 +72,7 @@ void PacketFraming::Detect(bool atEnd) {
         if (pending[searched] != syncByte) {
             // No run starts before the next sync byte; the loop's step
             // lands on it.
-            searched = NextSync(searched, settled) - 1;
+            searched = NextSyncByte(std::span(pending).first(settled), searched) - 1;
             continue;
         }
         // At one offset the sizes are tried in order, the usual one first.
@@ -156,7 +155,7 @@ bool PacketFraming::StepLocked(std::size_t& at, bool atEnd) {
 bool PacketFraming::StepSearching(std::size_t& at, bool atEnd) {
     if (pending[at] != syncByte) {
         // No frame starts before the next sync byte.
-        const std::size_t next = NextSync(at, pending.size());
+        const std::size_t next = NextSyncByte(pending, at);
         skippedBytes += next - at;
         at = next;
         return true;
@@ -169,14 +168,6 @@ bool PacketFraming::StepSearching(std::size_t& at, bool atEnd) {
     ++skippedBytes;
     ++at;
     return true;
-}
-
-std::size_t PacketFraming::NextSync(std::size_t at, std::size_t end) const {
-    if (at >= end) return end;
-    const void* found = std::memchr(pending.data() + at, syncByte, end - at);
-    return found == nullptr
-               ? end
-               : static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - pending.data());
 }
 
 bool PacketFraming::SyncsAgree(std::size_t at, std::size_t stride, std::size_t count,

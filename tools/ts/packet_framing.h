@@ -62,9 +62,6 @@ class PacketFraming {
     // byte, unless the frame proves to be garbage; false to wait for more.
     bool StepLocked(std::size_t& at, bool atEnd);
     bool StepSearching(std::size_t& at, bool atEnd);
-    // The offset of the first sync byte in pending from `at` to `end`, or
-    // `end`: memchr, the fastest search for one byte value.
-    std::size_t NextSync(std::size_t at, std::size_t end) const;
     // Whether sync bytes lie every `stride` bytes from `at`, `count` in all;
     // `lenient`: those past the end of pending count as agreeing.
     bool SyncsAgree(std::size_t at, std::size_t stride, std::size_t count, bool lenient) const;

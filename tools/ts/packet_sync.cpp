@@ -4,21 +4,11 @@
 #include "tools/ts/packet_sync.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 namespace ttx::ts {
 
 namespace {
-
-// The offset of the first sync byte in `bytes` from `at`, or its size.
-// memchr, as it is the fastest search for one byte value.
-std::size_t NextSync(std::span<const std::uint8_t> bytes, std::size_t at) {
-    const void* found = std::memchr(bytes.data() + at, syncByte, bytes.size() - at);
-    return found == nullptr
-               ? bytes.size()
-               : static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - bytes.data());
-}
 
 // Bytes after a packet's start that settle whether it overlaps a lock run:
 // the packet, then a full run from its last byte.
@@ -105,7 +95,7 @@ bool PacketSync::StepSearching(std::span<const std::uint8_t> bytes, std::size_t&
     if (bytes[at] != syncByte) {
         // No packet starts before the next sync byte: the bytes up to it
         // are skipped at once rather than one step each.
-        const std::size_t next = NextSync(bytes, at);
+        const std::size_t next = NextSyncByte(bytes, at);
         skippedBytes += next - at;
         at = next;
         return true;

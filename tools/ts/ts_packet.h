@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 
@@ -13,6 +14,16 @@ namespace ttx::ts {
 inline constexpr std::size_t packetSize = 188;
 inline constexpr std::uint8_t syncByte = 0x47;
 inline constexpr std::uint16_t nullPid = 0x1FFF;
+
+// The offset of the first sync byte of bytes from `at` on, or the size of
+// bytes: memchr, the fastest search for one byte value.
+inline std::size_t NextSyncByte(std::span<const std::uint8_t> bytes, std::size_t at) {
+    if (at >= bytes.size()) return bytes.size();
+    const void* found = std::memchr(bytes.data() + at, syncByte, bytes.size() - at);
+    return found == nullptr
+               ? bytes.size()
+               : static_cast<std::size_t>(static_cast<const std::uint8_t*>(found) - bytes.data());
+}
 
 struct TsPacket {
     static constexpr std::size_t headerSize = 4;
