@@ -54,12 +54,7 @@ std::vector<Cue> MessageCues::Cues(const std::vector<SubtitleText>& texts, bool 
     StreamMs at = lastMs;
     const auto timed = TimedTexts(clock, texts, english, timing, next, at);
     // On from what TakeComplete made, as ScreenCues::Cues goes on.
-    CueMaker maker = *taken;
-    std::vector<Cue> cues;
-    for (const TimedText& text : timed) maker.Add(text, cues);
-    maker.End(clock.EndMs() + timing.shiftMs, cues);
-    if (timing.clipping != nullptr) *timing.clipping = maker.Clipping();
-    return cues;
+    return MakeCues(*taken, timed, clock.EndMs() + timing.shiftMs, timing.clipping);
 }
 
 }  // namespace ttx::tool

@@ -79,12 +79,7 @@ std::vector<Cue> ScreenCues::Cues(const CueTiming& timing) {
     if (!taken) return MakeCues(timed, timing.maxDurationMs, streamEnd, timing.clipping);
     // On from what TakeComplete made: the same cues as MakeCues over every
     // change, as the stream's end comes after every change's time.
-    CueMaker maker = *taken;
-    std::vector<Cue> cues;
-    for (const TimedText& text : timed) maker.Add(text, cues);
-    maker.End(streamEnd, cues);
-    if (timing.clipping != nullptr) *timing.clipping = maker.Clipping();
-    return cues;
+    return MakeCues(*taken, timed, streamEnd, timing.clipping);
 }
 
 std::vector<Cue> ScreenCues::TakeComplete(const CueTiming& timing) {

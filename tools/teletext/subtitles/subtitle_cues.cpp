@@ -61,7 +61,11 @@ void CueMaker::Complete(std::vector<Cue>& complete) {
 
 std::vector<Cue> MakeCues(const std::vector<TimedText>& texts, std::uint64_t maxDurationMs,
                           std::int64_t streamEndMs, CueClipping* clipping) {
-    CueMaker maker(maxDurationMs, streamEndMs);
+    return MakeCues(CueMaker(maxDurationMs, streamEndMs), texts, streamEndMs, clipping);
+}
+
+std::vector<Cue> MakeCues(CueMaker maker, const std::vector<TimedText>& texts,
+                          std::int64_t streamEndMs, CueClipping* clipping) {
     std::vector<Cue> cues;
     for (const TimedText& text : texts) maker.Add(text, cues);
     maker.End(streamEndMs, cues);

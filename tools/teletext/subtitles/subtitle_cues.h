@@ -82,6 +82,12 @@ class CueMaker {
     CueClipping clipped;
 };
 
+// MakeCues on from a maker that took the texts before these: the cues of the
+// texts and of the one it still has open, ended at streamEndMs; clipping,
+// when given, counts those it took too.
+std::vector<Cue> MakeCues(CueMaker maker, const std::vector<TimedText>& texts,
+                          std::int64_t streamEndMs, CueClipping* clipping);
+
 enum class CueFormat { srt, vtt, ass, ttml, json };
 
 // How the cues are written, beyond their format.
