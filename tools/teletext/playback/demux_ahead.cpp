@@ -25,26 +25,25 @@ constexpr std::size_t batchRoom = 2 * batchBytes;
 // stretch for the move.
 constexpr std::uint64_t warmingBytes = 1 << 20;
 constexpr std::uint64_t trialBytes = 4 << 20;
+constexpr std::uint64_t besideEnds = warmingBytes + trialBytes;
+constexpr std::uint64_t apartStarts = besideEnds + warmingBytes;
+constexpr std::uint64_t apartEnds = apartStarts + trialBytes;
 
 }  // namespace
 
 void DemuxAhead::PlacementTrial::Read(std::uint64_t bytesRead) {
-    const auto stretchEnd = [&](int stretch) {
-        return warmingBytes + static_cast<std::uint64_t>(stretch) * (trialBytes + warmingBytes) +
-               trialBytes;
-    };
     if (stage == Stage::settled) return;
     if (stage == Stage::warming && bytesRead >= warmingBytes) {
         Start(bytesRead, Stage::beside);
-    } else if (stage == Stage::beside && bytesRead >= stretchEnd(0)) {
+    } else if (stage == Stage::beside && bytesRead >= besideEnds) {
         besideCost = Cost(bytesRead);
         // Off the data thread's CPU at once: a thread merely let go stays
         // where it is until the system moves it.
         MoveOffKeptCpu();
         stage = Stage::moving;
-    } else if (stage == Stage::moving && bytesRead >= stretchEnd(0) + warmingBytes) {
+    } else if (stage == Stage::moving && bytesRead >= apartStarts) {
         Start(bytesRead, Stage::apart);
-    } else if (stage == Stage::apart && bytesRead >= stretchEnd(1)) {
+    } else if (stage == Stage::apart && bytesRead >= apartEnds) {
         // Near, a byte costs the reading about half what it costs beside,
         // where the module's work shares its caches; far, nearly twice.
         // Where it stays apart it stays on that CPU, which the system would

@@ -16,13 +16,18 @@ cpu_set_t formerCpus;
 std::atomic<bool> kept{false};
 std::atomic<int> keptCpu{-1};
 
-void KeepOn(int cpu) {
+// The calling thread on cpus, under policy.
+void RunOn(const cpu_set_t& cpus, int policy) {
+    sched_setaffinity(0, sizeof cpus, &cpus);
+    const sched_param normal{};
+    sched_setscheduler(0, policy, &normal);
+}
+
+cpu_set_t Only(int cpu) {
     cpu_set_t only;
     CPU_ZERO(&only);
     CPU_SET(cpu, &only);
-    sched_setaffinity(0, sizeof only, &only);
-    const sched_param normal{};
-    sched_setscheduler(0, SCHED_BATCH, &normal);
+    return only;
 }
 
 }  // namespace
@@ -37,14 +42,11 @@ void KeepOnThisCpu() {
         kept.store(true);
     }
     keptCpu.store(cpu);
-    KeepOn(cpu);
+    RunOn(Only(cpu), SCHED_BATCH);
 }
 
 void LeaveThisCpu() {
-    if (!kept.load()) return;
-    sched_setaffinity(0, sizeof formerCpus, &formerCpus);
-    const sched_param normal{};
-    sched_setscheduler(0, SCHED_OTHER, &normal);
+    if (kept.load()) RunOn(formerCpus, SCHED_OTHER);
 }
 
 void MoveOffKeptCpu() {
@@ -52,23 +54,15 @@ void MoveOffKeptCpu() {
     if (!kept.load() || cpu < 0) return;
     cpu_set_t others = formerCpus;
     CPU_CLR(cpu, &others);
-    if (CPU_COUNT(&others) == 0) return;
-    sched_setaffinity(0, sizeof others, &others);
-    const sched_param normal{};
-    sched_setscheduler(0, SCHED_OTHER, &normal);
+    if (CPU_COUNT(&others) > 0) RunOn(others, SCHED_OTHER);
 }
 
 void StayOnThisCpu() {
-    const int cpu = sched_getcpu();
-    if (cpu < 0) return;
-    cpu_set_t only;
-    CPU_ZERO(&only);
-    CPU_SET(cpu, &only);
-    sched_setaffinity(0, sizeof only, &only);
+    if (const int cpu = sched_getcpu(); cpu >= 0) RunOn(Only(cpu), sched_getscheduler(0));
 }
 
 void ReturnToKeptCpu() {
-    if (const int cpu = keptCpu.load(); cpu >= 0) KeepOn(cpu);
+    if (const int cpu = keptCpu.load(); cpu >= 0) RunOn(Only(cpu), SCHED_BATCH);
 }
 
 std::int64_t ThreadCpuNanoseconds() {
